@@ -1,0 +1,50 @@
+#include "game/form.h"
+
+#include "game/sections.h"
+#include "game/state.h"
+#include "platform/application.h"
+
+TForm1::TForm1() : DXSprite(&DXDraw.Surface) {
+  DXTimer.Enabled = true;
+  DXTimer.OnTimer = [this](int lagCount) { DXTimerTimer(lagCount); };
+  GegnerT.SetEnabled(false);
+  GegnerT.SetInterval(3000);
+  GegnerT.OnTimer = [] { GegnerTTimer(); };
+}
+
+void TForm1::FormCreate() { GetBackend().showCursor(false); }
+
+// Escape and p act only while a game is being played. Left to themselves,
+// they would also act on the title screens after a game left with Escape.
+static bool Playing() { return GameScreen == 5 && PlayerState == 1; }
+
+void TForm1::FormKeyDown(uint16_t Key) {
+  if (Key != 27 || !Playing()) return;
+  ReturnToTitle = 1;
+  GegnerT.SetEnabled(false);
+  pausedWaveTimer_ = false;
+  DXMusikList.Items.Find("Musik")->Stop();
+}
+
+void TForm1::FormKeyPress(char Key) {
+  if (Key != 'p' || !Playing()) return;
+  if (DXTimer.Enabled) {
+    pausedWaveTimer_ = GegnerT.Enabled();
+    DXTimer.Enabled = false;
+    GegnerT.SetEnabled(false);
+  } else {
+    // Resume exactly what was running: the last interval of a level without
+    // a boss must still tick to end the level.
+    if (pausedWaveTimer_) GegnerT.SetEnabled(true);
+    DXTimer.Enabled = true;
+  }
+}
+
+FormEvents TForm1::Events() {
+  FormEvents events;
+  events.keyChanged = [this](Key key, bool down) { DXInput.KeyChanged(key, down); };
+  events.keyDown = [this](uint16_t key) { FormKeyDown(key); };
+  events.keyPress = [this](char key) { FormKeyPress(key); };
+  events.closeRequested = [] { Application.Terminate(); };
+  return events;
+}

@@ -1,0 +1,54 @@
+// The frame handler: one call is one frame, in a fixed order.
+#include <cmath>
+
+#include "game/form.h"
+#include "game/overlay.h"
+#include "game/sections.h"
+#include "game/state.h"
+
+void TForm1::DXTimerTimer(int LagCount) {
+  if (!DXDraw.CanDraw()) return;
+  DXDraw.Flip();  // shows what the previous frame drew
+  DXInput.Update();
+  DXSprite.Move(LagCount);
+  DXDraw.Surface.Fill(0);
+  DXSprite.Draw();
+  DXSprite.Dead();
+
+  if (ReturnToTitle == 1) {
+    DXSprite.Engine->Clear();
+    ReturnToTitle = 0;
+    GameScreen = 2;
+    ScreenTicks = 250;
+  }
+
+  // Separate tests, not a choice of one: a section that changes the screen
+  // lets the later sections act on the new value in the same frame.
+  if (GameScreen == 0) StartupSection();
+  if (GameScreen == 1) LogoSection();
+  if (GameScreen == 2) TitleFadeSection();
+  if (GameScreen == 3) TitleMenuSection();
+  if (GameScreen == 4) OptionsSection();
+  if (GameScreen == 5) InGameSection();
+  if (GamePhase == 2) ShopLeaveSection();
+  if (GamePhase == 4) ShopSection();
+  if (GameScreen == 6) ScoreSection();
+}
+
+void StartupSection() {
+  ScreenTicks = 150;
+  GameScreen = 1;
+  Form1->DXWaveList.Items.LoadFromFile("Sound.dxw");
+  Form1->DXImageList.Items.LoadFromFile("Grafik.dxg");
+}
+
+void LogoSection() {
+  ScreenTicks = ScreenTicks + 1;
+  DrawOverlay("Morwick", 292, 228, 216, 144, int(std::trunc(Cos256(ScreenTicks) * 1000.0)));
+  SoundOn = 1;
+  Difficulty = 2;
+  if (ScreenTicks >= 350) {
+    GameScreen = 2;
+    ScreenTicks = 150;
+  }
+}

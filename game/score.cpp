@@ -1,0 +1,3 @@
+#include "game/sections.h"
+
+void ScoreSection() {}

@@ -1,0 +1,69 @@
+#pragma once
+// Reader and writer of the game's two asset file kinds: image lists
+// ("Grafik.dxg") and wave lists ("Sound.dxw", the music files). The byte
+// layout is documented in docs/asset-formats.md.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+
+// One named picture: patternCount patterns of patternWidth x patternHeight,
+// side by side in one strip, so the pixel rows are patternWidth * patternCount
+// wide. Pixels are 0xAARRGGBB with straight (not premultiplied) alpha.
+struct ImageEntry {
+  std::string name;
+  int patternWidth = 0;
+  int patternHeight = 0;
+  int patternCount = 0;
+  std::vector<uint32_t> pixels;
+
+  int stripWidth() const { return patternWidth * patternCount; }
+};
+
+// One named sound: interleaved signed 16-bit samples.
+struct WaveEntry {
+  std::string name;
+  bool loop = false;
+  int sampleRate = 0;
+  int channels = 0;
+  std::vector<int16_t> samples;
+
+  size_t frameCount() const { return channels > 0 ? samples.size() / channels : 0; }
+  double seconds() const { return sampleRate > 0 ? double(frameCount()) / sampleRate : 0.0; }
+};
+
+// Parsing checks every length against the data's real size; a bad file raises
+// EPlatformError with a message that starts with `origin` (the file name).
+std::vector<ImageEntry> parseImageList(std::span<const uint8_t> bytes, const std::string& origin);
+std::vector<WaveEntry> parseWaveList(std::span<const uint8_t> bytes, const std::string& origin);
+std::vector<uint8_t> encodeImageList(const std::vector<ImageEntry>& entries);
+std::vector<uint8_t> encodeWaveList(const std::vector<WaveEntry>& entries);
+
+// File helpers: raise EPlatformError naming the file and the reason
+// ("Grafik.dxg: cannot open: No such file or directory").
+std::vector<uint8_t> readWholeFile(const std::string& path);
+void writeWholeFile(const std::string& path, std::span<const uint8_t> bytes);
+std::vector<ImageEntry> readImageList(const std::string& path);
+std::vector<WaveEntry> readWaveList(const std::string& path);
+void writeImageList(const std::string& path, const std::vector<ImageEntry>& entries);
+void writeWaveList(const std::string& path, const std::vector<WaveEntry>& entries);
+
+// What a file is, told by its first four bytes.
+enum class AssetKind { Unknown, ImageList, WaveList };
+AssetKind detectAssetKind(std::span<const uint8_t> bytes);
+
+// The bounds every item is checked against on load and on encode; a file
+// outside them is rejected before anything is allocated for it.
+namespace asset_limits {
+constexpr uint16_t kFormatVersion = 1;
+constexpr size_t kMaxNameLength = 64;
+constexpr int kMaxPatternSide = 4096;
+constexpr int kMaxPatternCount = 256;
+constexpr uint64_t kMaxImagePixels = uint64_t(1) << 24;  // one picture's whole strip
+constexpr int kMinSampleRate = 4000;
+constexpr int kMaxSampleRate = 192000;
+constexpr int kMaxChannels = 2;
+constexpr uint64_t kMaxWaveSamples = uint64_t(1) << 27;  // interleaved, all channels
+}  // namespace asset_limits

@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/asset_format.h"
+#include "platform/surface.h"
+
+class TPictureCollectionItem {
+ public:
+  explicit TPictureCollectionItem(ImageEntry entry) : entry_(std::move(entry)) {}
+  const std::string& Name() const { return entry_.name; }
+  int Width() const { return entry_.patternWidth; }
+  int Height() const { return entry_.patternHeight; }
+  int PatternCount() const { return entry_.patternCount; }
+  // Top-left pixel of a pattern (indices wrap modulo the pattern count).
+  const uint32_t* PatternPixels(int pattern) const;
+  int Stride() const { return entry_.stripWidth(); }
+
+  void Draw(TSurface& dest, int x, int y, int pattern) const;
+  void DrawAdd(TSurface& dest, const TRect& rect, int pattern, int alpha) const;
+
+ private:
+  ImageEntry entry_;
+};
+
+class TPictureCollection {
+ public:
+  void LoadFromFile(const std::string& fileName);  // replaces the list
+  void Assign(std::vector<ImageEntry> entries);    // replaces the list
+  // Ignores letter case; raises "Image '%s' not found".
+  TPictureCollectionItem* Find(const std::string& name) const;
+  int Count() const { return int(items_.size()); }
+  TPictureCollectionItem* operator[](int i) const { return items_[i].get(); }
+
+ private:
+  std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
+};
+
+class TDXImageList {
+ public:
+  TPictureCollection Items;
+};

@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/asset_format.h"
+#include "platform/audio.h"
+
+class TWaveCollectionItem {
+ public:
+  TWaveCollectionItem(WaveEntry entry, std::unique_ptr<SoundVoice> voice);
+  const std::string& Name() const { return entry_.name; }
+  bool Looped() const { return entry_.loop; }
+  void Play(bool wait);  // the game always passes false; it never waits
+  void Stop();
+  bool Playing() const;
+
+ private:
+  WaveEntry entry_;
+  std::unique_ptr<SoundVoice> voice_;
+};
+
+class TWaveCollection {
+ public:
+  void LoadFromFile(const std::string& fileName);  // replaces the list
+  void Assign(std::vector<WaveEntry> entries);
+  // Ignores letter case; raises "Wave '%s' not found".
+  TWaveCollectionItem* Find(const std::string& name) const;
+  int Count() const { return int(items_.size()); }
+  TWaveCollectionItem* operator[](int i) const { return items_[i].get(); }
+  // The file name given to the last LoadFromFile, empty if none.
+  const std::string& LoadedFile() const { return loadedFile_; }
+
+ private:
+  std::vector<std::unique_ptr<TWaveCollectionItem>> items_;
+  std::string loadedFile_;
+};
+
+class TDXWaveList {
+ public:
+  TWaveCollection Items;
+};
+
+// Every Play of any wave is reported here (the simulator's trace lists them).
+class PlayLog {
+ public:
+  static std::vector<std::string>& started();
+};

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: the normal build, then the same
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer. Needs no
+# display and no sound card: window tests run on a private Xvfb server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+
+scripts/setup.sh build
+# The sanitizer build reuses the data the normal build generated.
+scripts/setup.sh build-asan -DTESSARIL_SANITIZE=ON -DTESSARIL_BENCH=OFF \
+  -DTESSARIL_PREBUILT_DATA="$PWD/build/data"
+
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 1
+
+for dir in build build-asan; do
+  echo "== tests: $dir"
+  ctest --test-dir "$dir" -L headless --output-on-failure -j "$jobs"
+  DISPLAY=$display SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+    ctest --test-dir "$dir" -L display --output-on-failure
+done
+echo "All tests passed. Screenshots: build/test-output/"

@@ -1,0 +1,4 @@
+#include "game/sections.h"
+
+void ShopLeaveSection() {}
+void ShopSection() {}

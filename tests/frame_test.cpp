@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/overlay.h"
+#include "game/state.h"
+#include "support/fixtures.h"
+
+namespace {
+
+TEST(Overlay, FadeAlphaReachesTheValuesTheScreensRelyOn) {
+  const std::pair<int, int> table[] = {{196, -1}, {197, 22},  {198, 46},  {200, 95}, {203, 166},
+                                       {206, 236}, {207, 259}, {250, 889}, {251, 892}};
+  for (auto [n, alpha] : table) EXPECT_EQ(FadeAlpha(n), alpha) << n;
+  EXPECT_EQ(FullStrength(), 889);
+}
+
+TEST(Overlay, Cos256UsesOnlyTheLowEightBits) {
+  EXPECT_DOUBLE_EQ(Cos256(0), 1.0);
+  EXPECT_DOUBLE_EQ(Cos256(256), 1.0);
+  EXPECT_DOUBLE_EQ(Cos256(350), Cos256(94));
+  EXPECT_DOUBLE_EQ(Cos256(-1), Cos256(255));
+  EXPECT_NEAR(Cos256(64), 0.0, 1e-12);
+}
+
+// The fixture's logo is a solid 0x404040 block at (292, 228, 216, 144).
+uint32_t LogoPixel(GameSession& g) { return g.form().DXDraw.Surface.Pixel(400, 300); }
+
+uint32_t ExpectedLogoPixel(int alpha) {
+  if (alpha <= 0) return 0;
+  const uint32_t a = uint32_t(std::min(alpha, 255));
+  const uint32_t c = (0x40 * 255 * a + 32512) / 65025;
+  return c << 16 | c << 8 | c;
+}
+
+TEST(Logo, RunsTwoHundredFramesWithItsFade) {
+  GameSession g;
+  g.frames(1);
+  EXPECT_EQ(GameScreen, 1);
+  EXPECT_EQ(ScreenTicks, 151);
+  EXPECT_EQ(SoundOn, 1);
+  EXPECT_EQ(Difficulty, 2);
+  EXPECT_EQ(LogoPixel(g), 0u);  // the first logo frame is black
+  for (int frame = 2; frame <= 199; ++frame) {
+    g.frames(1);
+    ASSERT_EQ(GameScreen, 1) << frame;
+    ASSERT_EQ(ScreenTicks, 150 + frame);
+    const int alpha = int(std::trunc(Cos256(ScreenTicks) * 1000.0));
+    ASSERT_EQ(LogoPixel(g), ExpectedLogoPixel(alpha)) << "ScreenTicks " << ScreenTicks;
+  }
+  g.frames(1);  // ScreenTicks 350 ends the logo; the title section follows
+  EXPECT_EQ(GameScreen >= 2, true);
+}
+
+TEST(Logo, AlphaMilestones) {
+  const std::pair<int, int> milestones[] = {{192, 0}, {193, 24}, {202, 242}, {203, 255},
+                                            {256, 1000}, {310, 242}, {319, 24}, {320, 0}};
+  for (auto [ticks, alpha] : milestones) {
+    const int a = int(std::trunc(Cos256(ticks) * 1000.0));
+    if (alpha <= 0) EXPECT_LE(a, 0) << ticks;
+    else if (alpha == 255) EXPECT_GE(a, 255) << ticks;
+    else EXPECT_EQ(a, alpha) << ticks;
+  }
+}
+
+TEST(Frame, FlipPresentsWhatThePreviousFrameDrew) {
+  GameSession g;
+  g.frames(100);
+  const TSurface drawn = g.form().DXDraw.Surface;
+  EXPECT_NE(drawn.Pixel(400, 300), 0u);
+  g.frames(1);
+  const TSurface* shown = g.sim().backend().lastPresented();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(g.sim().backend().presentCount(), 101);
+  EXPECT_TRUE(std::equal(drawn.Pixels(), drawn.Pixels() + 800 * 600, shown->Pixels()));
+}
+
+TEST(Frame, NothingHappensWhileTheDisplayCannotDraw) {
+  GameSession g;
+  g.frames(10);
+  g.sim().backend().setCanDraw(false);
+  g.frames(5);
+  EXPECT_EQ(ScreenTicks, 160);
+  EXPECT_EQ(g.sim().backend().presentCount(), 10);
+  g.sim().backend().setCanDraw(true);
+  g.frames(1);
+  EXPECT_EQ(ScreenTicks, 161);
+}
+
+TEST(Frame, MissingAssetFileIsReportedByName) {
+  TempDir empty;
+  SimOptions options;
+  options.dataDir = empty.path().string();
+  options.frames = 1;
+  Simulator sim(options);
+  try {
+    sim.step();
+    FAIL() << "no error";
+  } catch (const EPlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find("Sound.dxw"), std::string::npos) << e.what();
+  }
+}
+
+// A game in progress without its sprites: the keys only look at the state.
+class KeysDuringPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g.frames(1);  // loads the assets
+    g.form().DXMusikList.Items.LoadFromFile("Musik1.dxw");
+    g.form().DXMusikList.Items.Find("Musik")->Play(false);
+    GameScreen = 5;
+    GamePhase = 1;
+    PlayerState = 1;
+    WavesLeft = 12;
+    g.form().GegnerT.SetEnabled(true);
+  }
+  void press(char c) { g.form().Events().keyPress(c); }
+  void keyDown(uint16_t vk) { g.form().Events().keyDown(vk); }
+  bool frameClock() { return g.form().DXTimer.Enabled; }
+  bool waveTimer() { return g.form().GegnerT.Enabled(); }
+  bool music() { return g.form().DXMusikList.Items.Find("Musik")->Playing(); }
+  GameSession g;
+};
+
+TEST_F(KeysDuringPlay, LowerCasePPausesAndResumes) {
+  press('P');
+  EXPECT_TRUE(frameClock());
+  press('p');
+  EXPECT_FALSE(frameClock());
+  EXPECT_FALSE(waveTimer());
+  const int ticks = ScreenTicks;
+  g.frames(3);  // paused iterations run no frame
+  EXPECT_EQ(ScreenTicks, ticks);
+  press('p');
+  EXPECT_TRUE(frameClock());
+  EXPECT_TRUE(waveTimer());
+}
+
+TEST_F(KeysDuringPlay, ResumeRestoresTheWaveTimerAsItWas) {
+  // The last interval of a level without a boss: the timer must tick again.
+  WavesLeft = 0;
+  press('p');
+  press('p');
+  EXPECT_TRUE(waveTimer());
+  // A boss fight: the timer was off and stays off.
+  g.form().GegnerT.SetEnabled(false);
+  WavesLeft = 5;
+  press('p');
+  press('p');
+  EXPECT_FALSE(waveTimer());
+}
+
+TEST_F(KeysDuringPlay, EscapeWhilePausedReturnsAfterTheResume) {
+  press('p');
+  keyDown(27);
+  EXPECT_EQ(ReturnToTitle, 1);
+  EXPECT_FALSE(waveTimer());
+  EXPECT_FALSE(music());
+  press('p');
+  EXPECT_TRUE(frameClock());
+  EXPECT_FALSE(waveTimer());  // Escape forgot what the pause remembered
+  g.frames(1);
+  EXPECT_EQ(ReturnToTitle, 0);
+  EXPECT_NE(GameScreen, 5);
+}
+
+TEST_F(KeysDuringPlay, KeysDoNothingOutsidePlay) {
+  struct Case {
+    int screen, state;
+  };
+  for (Case c : {Case{2, 1}, Case{3, 1}, Case{4, 1}, Case{5, 0}, Case{5, 2}, Case{5, 9}, Case{5, 10}}) {
+    GameScreen = uint8_t(c.screen);
+    PlayerState = c.state;
+    press('p');
+    keyDown(27);
+    EXPECT_TRUE(frameClock()) << c.screen << "/" << c.state;
+    EXPECT_EQ(ReturnToTitle, 0) << c.screen << "/" << c.state;
+    EXPECT_TRUE(waveTimer());
+  }
+  GameScreen = 5;
+  PlayerState = 1;
+  keyDown(13);  // only Escape acts
+  EXPECT_EQ(ReturnToTitle, 0);
+}
+
+TEST(GameState, VariablesKeepTheirWidths) {
+  ResetGameState();
+  FindStateVariable("SpawnTicks")->set(255);
+  SpawnTicks = uint8_t(SpawnTicks + 2);
+  EXPECT_EQ(SpawnTicks, 1);
+  FindStateVariable("Lives")->set(-1);
+  EXPECT_EQ(Lives, -1);
+  EXPECT_EQ(FindStateVariable("Lives")->get(), -1);
+  FindStateVariable("GameScreen")->set(261);
+  EXPECT_EQ(GameScreen, 5);
+  FindStateVariable("Money")->set(123456);
+  EXPECT_EQ(Money, 123456);
+  EXPECT_EQ(FindStateVariable("Form1"), nullptr);
+  EXPECT_EQ(StateVariables().size(), 52u);
+  EXPECT_STREQ(StateVariables().front().name, "GameScreen");
+  EXPECT_STREQ(StateVariables().back().name, "SpawnTicks");
+  ResetGameState();
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The simulator as a program: its options, its trace and its screenshots.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "support/fixtures.h"
+
+namespace {
+
+struct SimRun {
+  int status;
+  std::string out;
+};
+
+SimRun RunSim(const std::string& args) {
+  const std::string command = std::string(TESSARIL_SIM) + " " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 65536> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+int Field(const std::string& record, const std::string& name) {
+  const std::regex re("\"" + name + "\":(-?[0-9]+)");
+  std::smatch m;
+  if (!std::regex_search(record, m, re)) return -999999;
+  return std::stoi(m[1]);
+}
+
+// Mean brightness of a PNG written by the simulator.
+double MeanBrightness(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return -1;
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
+  double sum = 0;
+  for (uint8_t p : pixels) sum += p;
+  return sum / pixels.size();
+}
+
+TEST(SimProgram, LogoTimelineWithTheGameData) {
+  TempDir out;
+  const SimRun r = RunSim(std::string("--data ") + TESSARIL_DATA_DIR + " --frames 300 --trace - " +
+                       "--screenshot 20:" + out.file("f20.png") + " --screenshot 100:" +
+                       out.file("f100.png"));
+  ASSERT_EQ(r.status, 0) << r.out.substr(0, 2000);
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 300u);
+  for (int f = 1; f <= 199; ++f) {
+    ASSERT_EQ(Field(lines[f - 1], "frame"), f);
+    ASSERT_EQ(Field(lines[f - 1], "GameScreen"), 1) << f;
+    ASSERT_EQ(Field(lines[f - 1], "ScreenTicks"), 150 + f) << f;
+  }
+  for (int f = 200; f <= 300; ++f) ASSERT_GE(Field(lines[f - 1], "GameScreen"), 2) << f;
+  EXPECT_EQ(Field(lines[0], "clock"), 16);
+  EXPECT_EQ(MeanBrightness(out.file("f20.png")), 0.0);
+  EXPECT_GT(MeanBrightness(out.file("f100.png")), 1.0);
+  std::filesystem::copy_file(out.file("f100.png"), std::string(TESSARIL_TEST_OUTPUT_DIR) + "/logo.png",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST(SimProgram, TraceIsDeterministicAndReadsTheStartClock) {
+  TempDir dir;
+  WriteFixtureData(dir);
+  const std::string base = "--data " + dir.path().string() + " --frames 5 --trace - ";
+  const SimRun a = RunSim(base + "--start-clock 5000 --frame-ms 20");
+  const SimRun b = RunSim(base + "--start-clock 5000 --frame-ms 20");
+  ASSERT_EQ(a.status, 0) << a.out;
+  EXPECT_EQ(a.out, b.out);
+  const auto lines = Lines(a.out);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(Field(lines[0], "clock"), 5020);
+  EXPECT_EQ(Field(lines[4], "clock"), 5100);
+  EXPECT_NE(lines[0].find("\"gegner_timer\":{\"enabled\":false,\"interval\":3000}"), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find("\"frame_clock_enabled\":true"), std::string::npos);
+  EXPECT_NE(lines[0].find("\"music\":{\"loaded\":null,\"playing\":false}"), std::string::npos);
+  EXPECT_EQ(lines[0].find("Form1"), std::string::npos);
+}
+
+TEST(SimProgram, SetAndLagLinesTakeEffectBeforeTheirFrame) {
+  TempDir dir;
+  WriteFixtureData(dir);
+  {
+    std::ofstream keys(dir.file("keys.txt"));
+    keys << "# comment\n3 lag 40\n\n2 down Return\n4 up Return\n";
+  }
+  const SimRun r = RunSim("--data " + dir.path().string() + " --frames 4 --trace - --keys " +
+                       dir.file("keys.txt") + " --set 2:Money=77 --set 3:SpawnTicks=300");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(Field(lines[0], "Money"), 0);
+  EXPECT_EQ(Field(lines[1], "Money"), 77);
+  EXPECT_EQ(Field(lines[2], "SpawnTicks"), 44);  // a byte wraps
+  EXPECT_EQ(Field(lines[1], "clock"), 32);
+  EXPECT_EQ(Field(lines[2], "clock"), 72);
+  EXPECT_EQ(Field(lines[3], "clock"), 112);
+}
+
+TEST(SimProgram, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
+  TempDir dir;
+  WriteFixtureData(dir);
+  {
+    std::ofstream keys(dir.file("bad.txt"));
+    keys << "5 down Shift\n";
+  }
+  const std::string data = "--data " + dir.path().string();
+  const std::string cases[] = {
+      "",
+      "--frames 3",
+      data + " --frames x",
+      data + " --frames 3 --bogus",
+      data + " --frames 3 --set 1:NoSuchVar=1",
+      data + " --frames 3 --set Money=1",
+      data + " --frames 3 --keys " + dir.file("missing.txt"),
+      data + " --frames 3 --keys " + dir.file("bad.txt"),
+      "--data " + dir.file("nowhere") + " --frames 3",
+  };
+  for (const std::string& args : cases) {
+    const SimRun r = RunSim(args);
+    EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
+    EXPECT_EQ(r.out.rfind("tessaril-sim: ", 0), 0u) << args << "\n" << r.out;
+  }
+  const SimRun bad = RunSim(data + " --frames 3 --keys " + dir.file("bad.txt"));
+  EXPECT_NE(bad.out.find("bad.txt:1: unknown key 'Shift'"), std::string::npos) << bad.out;
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// Small asset fixtures written on the fly, and a game session on them.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/asset_format.h"
+#include "tools/sim/simulator.h"
+
+ImageEntry SolidImage(const std::string& name, int w, int h, int patterns, uint32_t argb);
+WaveEntry ShortWave(const std::string& name, bool loop, int milliseconds);
+
+// A fresh directory under the system's temp dir, removed at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes Grafik.dxg, Sound.dxw and the five music files: every picture name
+// the game uses as a small solid block (tests that look at pixels add their
+// own), the six effects and a looping "Musik" in each music file.
+void WriteFixtureData(const TempDir& dir, const std::vector<ImageEntry>& extraImages = {});
+
+// The names, sizes and pattern counts of every picture the game uses.
+struct PictureSize {
+  const char* name;
+  int width, height, patterns;
+};
+const std::vector<PictureSize>& GamePictures();
+
+// Runs the game headless on fixture data.
+class GameSession {
+ public:
+  explicit GameSession(std::vector<ScriptLine> script = {}, int frameMs = 16);
+  Simulator& sim() { return *sim_; }
+  TForm1& form() { return sim_->form(); }
+  void frames(int n);  // runs n iterations
+  // Runs until pred() holds or `limit` iterations have passed; returns pred().
+  template <typename Pred>
+  bool runUntil(Pred pred, int limit) {
+    for (int i = 0; i < limit && !pred(); ++i) sim_->step();
+    return pred();
+  }
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<Simulator> sim_;
+};

@@ -1,0 +1,98 @@
+// tessaril-sim: the game without a window, on a virtual clock.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/errors.h"
+#include "tools/sim/simulator.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tessaril-sim --data DIR --frames N [--frame-ms MS] [--start-clock MS] [--keys FILE]\n"
+    "                    [--set F:NAME=VALUE]... [--trace FILE|-] [--screenshot F:PATH.png]...";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tessaril-sim: %s\n", message.c_str());
+  return 2;
+}
+
+int64_t Number(const char* text, const char* option, int64_t minimum) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno || end == text || *end || v < minimum)
+    throw std::invalid_argument(std::string(option) + " expects a number >= " +
+                                std::to_string(minimum) + ", got '" + text + "'");
+  return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SimOptions options;
+  std::string tracePath;
+  bool haveFrames = false;
+  try {
+    for (int i = 1; i < argc; ++i) {
+      const std::string arg = argv[i];
+      auto value = [&]() -> const char* {
+        if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
+        return argv[++i];
+      };
+      if (arg == "--data") {
+        options.dataDir = value();
+      } else if (arg == "--frames") {
+        options.frames = int(Number(value(), "--frames", 0));
+        haveFrames = true;
+      } else if (arg == "--frame-ms") {
+        options.frameMs = int(Number(value(), "--frame-ms", 1));
+      } else if (arg == "--start-clock") {
+        options.startClockMs = Number(value(), "--start-clock", 0);
+      } else if (arg == "--keys") {
+        const std::string path = value();
+        std::ifstream in(path);
+        if (!in) throw std::invalid_argument(path + ": cannot open: " + std::strerror(errno));
+        std::stringstream text;
+        text << in.rdbuf();
+        auto lines = ParseKeyScript(text.str(), path);
+        options.script.insert(options.script.end(), lines.begin(), lines.end());
+      } else if (arg == "--set") {
+        options.assignments.push_back(ParseAssignment(value()));
+      } else if (arg == "--trace") {
+        tracePath = value();
+      } else if (arg == "--screenshot") {
+        options.screenshots.push_back(ParseScreenshot(value()));
+      } else if (arg == "--help" || arg == "-h") {
+        std::puts(kUsage);
+        return 0;
+      } else {
+        throw std::invalid_argument("unknown option '" + arg + "'\n" + kUsage);
+      }
+    }
+    if (options.dataDir.empty() || !haveFrames)
+      throw std::invalid_argument(std::string("--data and --frames are required\n") + kUsage);
+  } catch (const std::invalid_argument& e) {
+    return Fail(e.what());
+  }
+
+  std::ofstream traceFile;
+  std::ostream* trace = nullptr;
+  if (tracePath == "-") {
+    trace = &std::cout;
+  } else if (!tracePath.empty()) {
+    traceFile.open(tracePath);
+    if (!traceFile) return Fail(tracePath + ": cannot write: " + std::strerror(errno));
+    trace = &traceFile;
+  }
+  try {
+    Simulator sim(std::move(options));
+    sim.run(trace);
+  } catch (const EPlatformError& e) {
+    return Fail(e.what());
+  }
+  return 0;
+}

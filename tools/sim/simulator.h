@@ -1,0 +1,83 @@
+#pragma once
+// The game on a virtual clock with no window and no sound device: the real
+// form, frame handler and timers, driven by scripted keys.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/form.h"
+#include "game/state.h"
+#include "platform/headless_backend.h"
+#include "platform/input.h"
+
+struct ScriptLine {
+  enum class Kind { Down, Up, Press, Lag };
+  int frame = 0;
+  Kind kind = Kind::Down;
+  Key key = Key::Count;
+  char character = 0;
+  int lagMs = 0;
+};
+
+struct StateAssignment {
+  int frame = 0;
+  const StateVariable* variable = nullptr;
+  int64_t value = 0;
+};
+
+struct ScreenshotRequest {
+  int frame = 0;
+  std::string path;
+};
+
+struct SimOptions {
+  std::string dataDir;
+  int frames = 0;
+  int frameMs = 16;
+  int64_t startClockMs = 0;
+  std::vector<ScriptLine> script;
+  std::vector<StateAssignment> assignments;
+  std::vector<ScreenshotRequest> screenshots;
+};
+
+// Parsers for the command-line pieces; they raise std::invalid_argument with
+// a one-line message.
+std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::string& origin);
+StateAssignment ParseAssignment(const std::string& text);
+ScreenshotRequest ParseScreenshot(const std::string& text);
+std::optional<Key> KeyByName(const std::string& name);
+
+class Simulator {
+ public:
+  explicit Simulator(SimOptions options);
+  ~Simulator();
+
+  // One iteration of the idle loop: lag lines, window timers due before the
+  // frame, key lines, assignments, then the frame (unless paused).
+  void step();
+  // Runs the remaining iterations, writing a trace record after each if
+  // `trace` is set. Stops early when the game terminates itself.
+  void run(std::ostream* trace);
+
+  int iteration() const { return iteration_; }
+  bool finished() const { return iteration_ >= options_.frames || terminated(); }
+  bool terminated() const;
+  TForm1& form() { return *form_; }
+  HeadlessBackend& backend() { return backend_; }
+  // Sounds started during the last iteration.
+  const std::vector<std::string>& sounds() const { return sounds_; }
+  std::string traceRecord() const;
+
+ private:
+  SimOptions options_;
+  mutable HeadlessBackend backend_;  // its clock is read by const queries
+  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<TextRasterizer> text_;
+  std::unique_ptr<TForm1> form_;
+  int iteration_ = 0;
+  int lagMs_ = 16;
+  std::vector<std::string> sounds_;
+};
