@@ -6,8 +6,6 @@ namespace {
 
 TextRasterizer* g_rasterizer = nullptr;
 
-inline uint32_t Channel(uint32_t c, int shift) { return (c >> shift) & 0xFF; }
-
 }  // namespace
 
 void SetTextRasterizer(TextRasterizer* rasterizer) { g_rasterizer = rasterizer; }
@@ -18,6 +16,20 @@ TSurface::TSurface(int width, int height)
 
 void TSurface::Fill(uint32_t rgb) { std::fill(pixels_.begin(), pixels_.end(), rgb & 0xFFFFFF); }
 
+// x / 255, rounded, for each of two channels packed 16 bits apart
+// (each x at most 255 * 255).
+inline uint32_t DivideBy255Packed(uint32_t x) {
+  x += 0x800080;
+  return ((x + ((x >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+}
+
+inline uint32_t Blend(uint32_t src, uint32_t dst, uint32_t a) {
+  const uint32_t na = 255 - a;
+  const uint32_t rb = DivideBy255Packed((src & 0xFF00FF) * a + (dst & 0xFF00FF) * na);
+  const uint32_t g = DivideBy255Packed(((src >> 8) & 0xFF) * a + ((dst >> 8) & 0xFF) * na);
+  return rb | g << 8;
+}
+
 void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, int w, int h) {
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
@@ -26,17 +38,11 @@ void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, int 
     uint32_t* d = &pixels_[size_t(dy) * width_ + x0];
     for (int dx = x0; dx < x1; ++dx, ++s, ++d) {
       const uint32_t a = *s >> 24;
-      if (a == 0) continue;
       if (a == 255) {
         *d = *s & 0xFFFFFF;
-        continue;
+      } else if (a != 0) {
+        *d = Blend(*s, *d, a);
       }
-      uint32_t out = 0;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t v = (Channel(*s, shift) * a + Channel(*d, shift) * (255 - a) + 127) / 255;
-        out |= v << shift;
-      }
-      *d = out;
     }
   }
 }
@@ -47,22 +53,27 @@ void TSurface::DrawAdd(const TRect& dest, const uint32_t* src, int srcStride, in
   const uint32_t strength = uint32_t(std::min(alpha, 255));
   const int x0 = std::max(dest.Left, 0), y0 = std::max(dest.Top, 0);
   const int x1 = std::min(dest.Right, width_), y1 = std::min(dest.Bottom, height_);
+  if (x0 >= x1 || y0 >= y1) return;
   const int64_t dw = dest.Width(), dh = dest.Height();
+  // Source column of every destination column, worked out once.
+  std::vector<int> column(size_t(x1 - x0));
+  for (int dx = x0; dx < x1; ++dx) column[dx - x0] = int((int64_t(dx - dest.Left) * w) / dw);
   for (int dy = y0; dy < y1; ++dy) {
     const int sy = int((int64_t(dy - dest.Top) * h) / dh);
     const uint32_t* row = src + size_t(sy) * srcStride;
-    uint32_t* d = &pixels_[size_t(dy) * width_];
-    for (int dx = x0; dx < x1; ++dx) {
-      const int sx = int((int64_t(dx - dest.Left) * w) / dw);
-      const uint32_t s = row[sx];
-      const uint32_t scale = (s >> 24) * strength;  // 0 .. 255*255
-      if (scale == 0) continue;
-      uint32_t out = 0;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t add = (Channel(s, shift) * scale + 32512) / 65025;
-        out |= std::min<uint32_t>(255, Channel(d[dx], shift) + add) << shift;
-      }
-      d[dx] = out;
+    uint32_t* d = &pixels_[size_t(dy) * width_ + x0];
+    for (int i = 0; i < x1 - x0; ++i) {
+      const uint32_t s = row[column[i]];
+      const uint32_t a = s >> 24;
+      if (a == 0) continue;
+      // The picture's own alpha and the requested strength, both out of 255.
+      const uint32_t f = a == 255 ? strength : (a * strength + 127) / 255;
+      const uint32_t rb = DivideBy255Packed((s & 0xFF00FF) * f);
+      const uint32_t g = DivideBy255Packed(((s >> 8) & 0xFF) * f);
+      const uint32_t r = std::min<uint32_t>(255, ((d[i] >> 16) & 0xFF) + (rb >> 16));
+      const uint32_t gg = std::min<uint32_t>(255, ((d[i] >> 8) & 0xFF) + g);
+      const uint32_t b = std::min<uint32_t>(255, (d[i] & 0xFF) + (rb & 0xFF));
+      d[i] = r << 16 | gg << 8 | b;
     }
   }
 }

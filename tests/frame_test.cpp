@@ -203,3 +203,60 @@ TEST(GameState, VariablesKeepTheirWidths) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records what it sees of the frame around it.
+class FrameProbe : public TSprite {
+ public:
+  explicit FrameProbe(TSpriteEngine* engine) : TSprite(engine) { Z = 50; }
+  HeadlessBackend* backend = nullptr;
+  int presentsAtMove = -1;
+  bool returnHeldAtMove = false;
+  uint32_t pixelBeforeDraw = 1;
+  bool requestTitle = false;
+
+ protected:
+  void DoMove(int) override {
+    presentsAtMove = backend->presentCount();
+    returnHeldAtMove = Form1->DXInput.States.Contains(isButton2);
+    if (requestTitle) ReturnToTitle = 1;
+  }
+  void DoDraw(TSurface& surface) override {
+    pixelBeforeDraw = surface.Pixel(400, 300);
+    surface.Pixels()[300 * 800 + 400] = 0x100000;  // under the logo
+  }
+};
+
+TEST(Frame, StepsRunInTheirFixedOrder) {
+  GameSession g;
+  g.frames(150);  // the logo is at full strength
+  auto* probe = new FrameProbe(g.form().DXSprite.Engine);
+  probe->backend = &g.sim().backend();
+  g.form().Events().keyChanged(Key::Return, true);
+  g.frames(1);
+  EXPECT_EQ(probe->presentsAtMove, 151);  // flipped before the sprites move
+  EXPECT_TRUE(probe->returnHeldAtMove);   // input read before the sprites move
+  EXPECT_EQ(probe->pixelBeforeDraw, 0u);  // cleared before the draw
+  // The overlay is added on top of what the sprites drew.
+  EXPECT_EQ(g.form().DXDraw.Surface.Pixel(400, 300), 0x504040u);
+}
+
+TEST(Frame, AReturnRequestedDuringTheMoveIsHandledInTheSameFrame) {
+  GameSession g;
+  g.frames(1);
+  GameScreen = 5;
+  GamePhase = 1;
+  auto* probe = new FrameProbe(g.form().DXSprite.Engine);
+  probe->backend = &g.sim().backend();
+  probe->requestTitle = true;
+  g.frames(1);
+  EXPECT_EQ(ReturnToTitle, 0);
+  EXPECT_EQ(GameScreen >= 2 && GameScreen != 5, true);
+  EXPECT_GE(ScreenTicks, 250);
+  for (TSprite* s : g.form().DXSprite.Engine->Sprites())
+    EXPECT_EQ(dynamic_cast<FrameProbe*>(s), nullptr);
+  EXPECT_EQ(GamePhase, 1);  // the return keeps the rest of the state
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// What a frame and the start-up cost. A frame at 60 per second has 16.7 ms;
+// the frame benchmarks should stay far below that on one core.
+#include <benchmark/benchmark.h>
+
+#include "platform/image_list.h"
+#include "platform/sprite.h"
+#include "platform/surface.h"
+#include "platform/wave_list.h"
+
+namespace {
+
+const std::string kData = TESSARIL_DATA_DIR;
+
+class Flyer : public TImageSprite {
+ public:
+  using TImageSprite::TImageSprite;
+  void DoMove(int MoveCount) override {
+    TImageSprite::DoMove(MoveCount);
+    X -= 0.2 * MoveCount;
+    if (X < -100) X += 900;
+    Collision();  // every enemy tests for hits in its own move
+  }
+};
+
+// A busy level: three tiled layers and `range(0)` animated sprites that all
+// test for collisions, moved and drawn as a frame does.
+void BM_BusyFrame(benchmark::State& state) {
+  TPictureCollection pictures;
+  pictures.LoadFromFile(kData + "/Grafik.dxg");
+  TSurface surface(800, 600);
+  TSpriteEngine engine(&surface);
+  for (const char* name : {"Hint3", "Hint2", "Hint1"}) {
+    auto* layer = new TBackgroundSprite(&engine);
+    layer->Image = pictures.Find(name);
+    layer->SetMapSize(200, 10);
+    layer->Tile = true;
+  }
+  const int count = int(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    auto* s = new Flyer(&engine);
+    s->Image = pictures.Find(i % 2 ? "Gegner1" : "Gegner5");
+    s->Width = s->Image->Width();
+    s->Height = s->Image->Height();
+    s->X = (i * 37) % 800;
+    s->Y = (i * 53) % 560;
+    s->AnimCount = s->Image->PatternCount();
+    s->AnimLooped = true;
+    s->AnimSpeed = 0.015;
+  }
+  for (auto _ : state) {
+    engine.Move(16);
+    surface.Fill(0);
+    engine.Draw();
+    engine.Dead();
+    pictures.Find("PowerBar")->DrawAdd(surface, Bounds(350, 15, 100, 20), 0, 889);
+    benchmark::DoNotOptimize(surface.Pixels()[1000]);
+  }
+}
+BENCHMARK(BM_BusyFrame)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_FullScreenOverlay(benchmark::State& state) {
+  TPictureCollection pictures;
+  pictures.LoadFromFile(kData + "/Grafik.dxg");
+  TSurface surface(800, 600);
+  const TPictureCollectionItem* logo = pictures.Find("Morwick");
+  for (auto _ : state) {
+    logo->DrawAdd(surface, Bounds(0, 0, 800, 600), 0, 200);
+    benchmark::DoNotOptimize(surface.Pixels()[0]);
+  }
+}
+BENCHMARK(BM_FullScreenOverlay)->Unit(benchmark::kMicrosecond);
+
+// The first frame loads the effects and every picture: it should feel instant.
+void BM_LoadPicturesAndEffects(benchmark::State& state) {
+  for (auto _ : state) {
+    TWaveCollection waves;
+    waves.LoadFromFile(kData + "/Sound.dxw");
+    TPictureCollection pictures;
+    pictures.LoadFromFile(kData + "/Grafik.dxg");
+    benchmark::DoNotOptimize(pictures.Count());
+  }
+}
+BENCHMARK(BM_LoadPicturesAndEffects)->Unit(benchmark::kMillisecond);
+
+// A music file is loaded inside a frame, at the start of a level.
+void BM_LoadMusic(benchmark::State& state) {
+  for (auto _ : state) {
+    TWaveCollection music;
+    music.LoadFromFile(kData + "/Musik1.dxw");
+    benchmark::DoNotOptimize(music.Count());
+  }
+}
+BENCHMARK(BM_LoadMusic)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,489 @@
+#include "platform/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <thread>
+
+#include "platform/errors.h"
+
+namespace {
+
+constexpr int kWindowedWidth = 800;
+constexpr int kWindowedHeight = 600;
+// The OS sleep is only good to about a millisecond; the rest is spun off.
+constexpr int64_t kSpinMs = 1;
+
+// The game binds physical keys, like the keyboard device it was written for,
+// so the binding goes by scancode, not by what the layout prints on the key.
+std::optional<Key> BoundKey(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_H:
+      return Key::H;
+    case SDL_SCANCODE_J:
+      return Key::J;
+    case SDL_SCANCODE_K:
+      return Key::K;
+    case SDL_SCANCODE_L:
+      return Key::L;
+    case SDL_SCANCODE_KP_2:
+      return Key::KP2;
+    case SDL_SCANCODE_KP_4:
+      return Key::KP4;
+    case SDL_SCANCODE_KP_6:
+      return Key::KP6;
+    case SDL_SCANCODE_KP_8:
+      return Key::KP8;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_RETURN:
+      return Key::Return;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Return;
+    case SDL_SCANCODE_M:
+      return Key::M;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_P:
+      return Key::P;
+    case SDL_SCANCODE_F2:
+      return Key::F2;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The control characters a key-press handler receives besides typed text,
+// which SDL leaves out of its text events.
+std::optional<char> ControlCharacter(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_BACKSPACE:
+      return '\b';
+    case SDLK_TAB:
+      return '\t';
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return '\r';
+    case SDLK_ESCAPE:
+      return '\x1b';
+    default:
+      return std::nullopt;
+  }
+}
+
+bool IsScreenModeSwitch(const SDL_Keysym& key) {
+  const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+  return key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT) != 0);
+}
+
+// Text events carry UTF-8; the key-press handler takes single-byte
+// characters, so only code points below 256 get through.
+void DeliverText(const char* utf8, const FormEvents& events) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+  while (*s) {
+    uint32_t codePoint = *s;
+    int extra = 0;
+    if (codePoint >= 0xF0) {
+      codePoint &= 0x07;
+      extra = 3;
+    } else if (codePoint >= 0xE0) {
+      codePoint &= 0x0F;
+      extra = 2;
+    } else if (codePoint >= 0xC0) {
+      codePoint &= 0x1F;
+      extra = 1;
+    }
+    ++s;
+    for (; extra > 0 && (*s & 0xC0) == 0x80; --extra, ++s) codePoint = codePoint << 6 | (*s & 0x3F);
+    if (codePoint < 256 && events.keyPress) events.keyPress(char(codePoint));
+  }
+}
+
+class SteadyClock : public Clock {
+ public:
+  int64_t nowMs() override {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
+  int64_t timeOfDayMs() override {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const int64_t ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    return ((int64_t(local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms;
+  }
+};
+
+}  // namespace
+
+LetterboxRect FitLetterbox(int outWidth, int outHeight, int picWidth, int picHeight) {
+  if (outWidth <= 0 || outHeight <= 0 || picWidth <= 0 || picHeight <= 0) return {};
+  LetterboxRect r;
+  if (int64_t(outWidth) * picHeight <= int64_t(outHeight) * picWidth) {
+    r.width = outWidth;
+    r.height = int((int64_t(outWidth) * picHeight + picWidth / 2) / picWidth);
+  } else {
+    r.height = outHeight;
+    r.width = int((int64_t(outHeight) * picWidth + picHeight / 2) / picHeight);
+  }
+  r.x = (outWidth - r.width) / 2;
+  r.y = (outHeight - r.height) / 2;
+  return r;
+}
+
+uint16_t VirtualKeyOfSdlKey(int32_t sdlKeycode) {
+  const SDL_Keycode k = sdlKeycode;
+  if (k >= SDLK_a && k <= SDLK_z) return uint16_t('A' + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return uint16_t('0' + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return uint16_t(0x70 + (k - SDLK_F1));
+  if (k >= SDLK_F13 && k <= SDLK_F24) return uint16_t(0x7C + (k - SDLK_F13));
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return uint16_t(0x61 + (k - SDLK_KP_1));
+  switch (k) {
+    case SDLK_BACKSPACE:
+      return 0x08;
+    case SDLK_TAB:
+      return 0x09;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return 0x0D;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return 0x10;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return 0x11;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return 0x12;
+    case SDLK_PAUSE:
+      return 0x13;
+    case SDLK_CAPSLOCK:
+      return 0x14;
+    case SDLK_ESCAPE:
+      return 0x1B;
+    case SDLK_SPACE:
+      return 0x20;
+    case SDLK_PAGEUP:
+      return 0x21;
+    case SDLK_PAGEDOWN:
+      return 0x22;
+    case SDLK_END:
+      return 0x23;
+    case SDLK_HOME:
+      return 0x24;
+    case SDLK_LEFT:
+      return 0x25;
+    case SDLK_UP:
+      return 0x26;
+    case SDLK_RIGHT:
+      return 0x27;
+    case SDLK_DOWN:
+      return 0x28;
+    case SDLK_PRINTSCREEN:
+      return 0x2C;
+    case SDLK_INSERT:
+      return 0x2D;
+    case SDLK_DELETE:
+      return 0x2E;
+    case SDLK_LGUI:
+      return 0x5B;
+    case SDLK_RGUI:
+      return 0x5C;
+    case SDLK_APPLICATION:
+      return 0x5D;
+    case SDLK_KP_0:
+      return 0x60;
+    case SDLK_KP_MULTIPLY:
+      return 0x6A;
+    case SDLK_KP_PLUS:
+      return 0x6B;
+    case SDLK_KP_MINUS:
+      return 0x6D;
+    case SDLK_KP_PERIOD:
+      return 0x6E;
+    case SDLK_KP_DIVIDE:
+      return 0x6F;
+    case SDLK_NUMLOCKCLEAR:
+      return 0x90;
+    case SDLK_SCROLLLOCK:
+      return 0x91;
+    case SDLK_SEMICOLON:
+      return 0xBA;
+    case SDLK_EQUALS:
+      return 0xBB;
+    case SDLK_COMMA:
+      return 0xBC;
+    case SDLK_MINUS:
+      return 0xBD;
+    case SDLK_PERIOD:
+      return 0xBE;
+    case SDLK_SLASH:
+      return 0xBF;
+    case SDLK_BACKQUOTE:
+      return 0xC0;
+    case SDLK_LEFTBRACKET:
+      return 0xDB;
+    case SDLK_BACKSLASH:
+      return 0xDC;
+    case SDLK_RIGHTBRACKET:
+      return 0xDD;
+    case SDLK_QUOTE:
+      return 0xDE;
+    default:
+      return 0;
+  }
+}
+
+struct SdlBackend::Impl {
+  std::string caption;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0, textureHeight = 0;
+  // Bound keys the game has been told are down, by scancode, so that a
+  // release it never saw pressed (a swallowed Alt+Enter) is not reported.
+  std::array<bool, SDL_NUM_SCANCODES> held{};
+
+  ~Impl() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
+
+  bool keyStillHeld(Key key) const {
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
+      if (held[s] && BoundKey(SDL_Scancode(s)) == key) return true;
+    return false;
+  }
+
+  void releaseAll(const FormEvents& events) {
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+      if (!held[s]) continue;
+      held[s] = false;
+      const Key key = *BoundKey(SDL_Scancode(s));
+      if (!keyStillHeld(key) && events.keyChanged) events.keyChanged(key, false);
+    }
+  }
+
+  void keyEvent(const SDL_KeyboardEvent& e, const FormEvents& events, SdlBackend& owner) {
+    const SDL_Scancode scancode = e.keysym.scancode;
+    const std::optional<Key> key = BoundKey(scancode);
+    if (e.type == SDL_KEYUP) {
+      if (key && held[scancode]) {
+        held[scancode] = false;
+        if (!keyStillHeld(*key) && events.keyChanged) events.keyChanged(*key, false);
+      }
+      return;
+    }
+    if (IsScreenModeSwitch(e.keysym)) {
+      if (!e.repeat) owner.setFullScreen(!owner.fullScreen());
+      return;
+    }
+    if (key && !e.repeat && !held[scancode]) {
+      const bool wasHeld = keyStillHeld(*key);
+      held[scancode] = true;
+      if (!wasHeld && events.keyChanged) events.keyChanged(*key, true);
+    }
+    const uint16_t virtualKey = VirtualKeyOfSdlKey(e.keysym.sym);
+    if (virtualKey != 0 && events.keyDown) events.keyDown(virtualKey);
+    const std::optional<char> control = ControlCharacter(e.keysym.sym);
+    if (control && (e.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0 && events.keyPress)
+      events.keyPress(*control);
+  }
+
+  void ensureTexture(int width, int height) {
+    if (texture && textureWidth == width && textureHeight == height) return;
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+    if (!texture) throw EPlatformError(std::string("cannot create texture: ") + SDL_GetError());
+    // The back buffer's top byte is always 0; it must not be read as alpha.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    textureWidth = width;
+    textureHeight = height;
+  }
+
+  void compose() {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (!texture) return;
+    int outWidth = 0, outHeight = 0;
+    SDL_GetRendererOutputSize(renderer, &outWidth, &outHeight);
+    const LetterboxRect box = FitLetterbox(outWidth, outHeight, textureWidth, textureHeight);
+    const SDL_Rect dest{box.x, box.y, box.width, box.height};
+    SDL_RenderCopy(renderer, texture, nullptr, &dest);
+  }
+};
+
+SdlBackend::SdlBackend(const std::string& caption, bool fullScreen)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->caption = caption;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw EPlatformError(std::string("cannot open the display: ") + SDL_GetError());
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  impl_->window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kWindowedWidth, kWindowedHeight, flags);
+  if (!impl_->window) throw EPlatformError(std::string("cannot open a window: ") + SDL_GetError());
+  // Vsync only keeps the picture from tearing; frames are paced by deadline.
+  // SDL picks the driver itself, honouring SDL_RENDER_DRIVER.
+  impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
+  if (!impl_->renderer)
+    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!impl_->renderer)
+    throw EPlatformError(std::string("cannot create a renderer: ") + SDL_GetError());
+  // Mouse events would only wake the idle loop for nothing.
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_IGNORE);
+  SDL_EventState(SDL_MOUSEBUTTONUP, SDL_IGNORE);
+  SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
+  SDL_StartTextInput();
+  impl_->compose();
+  SDL_RenderPresent(impl_->renderer);
+}
+
+SdlBackend::~SdlBackend() = default;
+
+bool SdlBackend::canDraw() {
+  const Uint32 flags = SDL_GetWindowFlags(impl_->window);
+  return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
+void SdlBackend::present(const TSurface& backBuffer) {
+  impl_->ensureTexture(backBuffer.Width(), backBuffer.Height());
+  SDL_UpdateTexture(impl_->texture, nullptr, backBuffer.Pixels(),
+                    backBuffer.Width() * int(sizeof(uint32_t)));
+  impl_->compose();
+  SDL_RenderPresent(impl_->renderer);
+}
+
+void SdlBackend::pumpEvents(const FormEvents& events) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        if (events.closeRequested) events.closeRequested();
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        impl_->keyEvent(e.key, events, *this);
+        break;
+      case SDL_TEXTINPUT:
+        DeliverText(e.text.text, events);
+        break;
+      case SDL_WINDOWEVENT:
+        // Keys let go while another window has the keyboard never report
+        // their release here.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          impl_->releaseAll(events);
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+        impl_->texture = nullptr;
+        impl_->textureWidth = impl_->textureHeight = 0;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void SdlBackend::waitEvents(int64_t untilMs) {
+  for (;;) {
+    const int64_t remaining = untilMs - NowMs();
+    if (remaining <= 0) return;
+    // Nothing is drawn while the window is away, so there is no frame to be
+    // precise for: block all the way.
+    const bool precise = canDraw();
+    if (!precise || remaining > kSpinMs) {
+      const int64_t sleep = precise ? remaining - kSpinMs : remaining;
+      if (SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(sleep, 1000))) == 1) return;
+      continue;
+    }
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    std::this_thread::yield();
+  }
+}
+
+void SdlBackend::showCursor(bool visible) {
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlBackend::showError(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  // Unattended runs (tests under a virtual display) must not hang on a box
+  // nobody can click.
+  if (!impl_->window || std::getenv("TESSARIL_NO_MESSAGE_BOX")) return;
+  setFullScreen(false);
+  SDL_ShowCursor(SDL_ENABLE);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, impl_->caption.c_str(), message.c_str(),
+                           impl_->window);
+}
+
+bool SdlBackend::fullScreen() const {
+  return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlBackend::setFullScreen(bool on) {
+  if (on == fullScreen()) return;
+  if (on) {
+    SDL_SetWindowFullscreen(impl_->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(impl_->window, 0);
+  SDL_SetWindowSize(impl_->window, kWindowedWidth, kWindowedHeight);
+  SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+uint32_t SdlBackend::windowId() const {
+  return SDL_GetWindowID(impl_->window);
+}
+
+SdlBackend::Picture SdlBackend::readBack() {
+  // The window's contents are undefined after a present, so the last picture
+  // is composed again and read before presenting it.
+  Picture picture;
+  SDL_GetRendererOutputSize(impl_->renderer, &picture.width, &picture.height);
+  picture.pixels.resize(size_t(picture.width) * picture.height);
+  impl_->compose();
+  if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                           picture.pixels.data(), picture.width * int(sizeof(uint32_t))) != 0)
+    throw EPlatformError(std::string("cannot read the window: ") + SDL_GetError());
+  SDL_RenderPresent(impl_->renderer);
+  for (uint32_t& p : picture.pixels) p &= 0xFFFFFF;
+  return picture;
+}
+
+std::unique_ptr<Backend> MakeSdlBackend(const std::string& caption) {
+  return std::make_unique<SdlBackend>(caption, true);
+}
+
+Clock& SdlClock() {
+  static SteadyClock clock;
+  return clock;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The real window: a full-screen SDL window that shows the 800 x 600 back
+// buffer scaled up with black bars, and the keyboard under it. Nothing here
+// names an SDL type, so the game's start-up can include it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/timers.h"
+
+// Where a picture of picWidth x picHeight goes in an output of outWidth x
+// outHeight: as large as fits with its aspect ratio kept, centred.
+struct LetterboxRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const LetterboxRect&) const = default;
+};
+LetterboxRect FitLetterbox(int outWidth, int outHeight, int picWidth, int picHeight);
+
+// Windows virtual key code of an SDL key code, 0 for keys without one.
+uint16_t VirtualKeyOfSdlKey(int32_t sdlKeycode);
+
+class SdlBackend : public Backend {
+ public:
+  // Raises EPlatformError when there is no display to open a window on.
+  SdlBackend(const std::string& caption, bool fullScreen);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  bool canDraw() override;
+  void present(const TSurface& backBuffer) override;
+  void pumpEvents(const FormEvents& events) override;
+  void waitEvents(int64_t untilMs) override;
+  void showCursor(bool visible) override;
+  void showError(const std::string& message) override;
+
+  bool fullScreen() const;
+  void setFullScreen(bool on);
+  uint32_t windowId() const;
+
+  // What the window shows of the last presented picture, 0x00RRGGBB row by
+  // row at the renderer's output size.
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+  };
+  Picture readBack();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The game's window, full screen, with its caption.
+std::unique_ptr<Backend> MakeSdlBackend(const std::string& caption);
+
+// Real time: a monotonic millisecond count and the local time of day.
+Clock& SdlClock();

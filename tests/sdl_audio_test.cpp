@@ -1,0 +1,111 @@
+#include "platform/sdl_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/sdl_backend.h"
+#include "platform/timers.h"
+
+namespace {
+
+WaveEntry Tone(int sampleRate, int channels, double seconds) {
+  WaveEntry wave;
+  wave.name = "Tone";
+  wave.sampleRate = sampleRate;
+  wave.channels = channels;
+  const int frames = int(sampleRate * seconds);
+  for (int i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c)
+      wave.samples.push_back(int16_t(8000 * std::sin(i * 2 * std::numbers::pi * 440 / sampleRate)));
+  return wave;
+}
+
+class SdlAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetClock(&SdlClock()); }
+  void TearDown() override { SetClock(nullptr); }
+};
+
+struct FormatCase {
+  int sampleRate, channels;
+};
+
+class SdlAudioFormatTest : public SdlAudioTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(SdlAudioFormatTest, AnyRateAndChannelCountPlays) {
+  auto device = MakeSdlAudioDevice({"dummy"});
+  ASSERT_EQ(SdlAudioDriverInUse(), "dummy");
+  auto voice = device->load(Tone(GetParam().sampleRate, GetParam().channels, 5.0));
+  EXPECT_FALSE(voice->playing());
+  voice->play(false);
+  EXPECT_TRUE(voice->playing());
+  voice->stop();
+  EXPECT_FALSE(voice->playing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SdlAudioFormatTest,
+                         ::testing::Values(FormatCase{44100, 2}, FormatCase{22050, 1},
+                                           FormatCase{11025, 2}, FormatCase{48000, 1}));
+
+TEST_F(SdlAudioTest, PlayingAgainRestartsTheSameVoice) {
+  auto device = MakeSdlAudioDevice({"dummy"});
+  auto voice = device->load(Tone(22050, 1, 5.0));
+  auto other = device->load(Tone(22050, 1, 5.0));
+  voice->play(true);
+  voice->play(true);
+  other->play(false);
+  EXPECT_TRUE(voice->playing());
+  EXPECT_TRUE(other->playing());
+  voice->stop();
+  EXPECT_FALSE(voice->playing());
+  EXPECT_TRUE(other->playing());
+}
+
+TEST_F(SdlAudioTest, ManyVoicesEachGetAChannel) {
+  auto device = MakeSdlAudioDevice({"dummy"});
+  std::vector<std::unique_ptr<SoundVoice>> voices;
+  for (int i = 0; i < 80; ++i) voices.push_back(device->load(Tone(8000, 1, 2.0)));
+  for (auto& v : voices) v->play(true);
+  for (auto& v : voices) EXPECT_TRUE(v->playing());
+}
+
+TEST_F(SdlAudioTest, VoicesMayOutliveTheirDevice) {
+  auto device = MakeSdlAudioDevice({"dummy"});
+  auto voice = device->load(Tone(22050, 1, 5.0));
+  device.reset();
+  EXPECT_EQ(SdlAudioDriverInUse(), "dummy");
+  voice->play(false);
+  EXPECT_TRUE(voice->playing());
+  voice.reset();
+  EXPECT_EQ(SdlAudioDriverInUse(), "");
+}
+
+TEST_F(SdlAudioTest, EmptyWaveNeverPlays) {
+  auto device = MakeSdlAudioDevice({"dummy"});
+  WaveEntry empty;
+  empty.sampleRate = 22050;
+  empty.channels = 1;
+  auto voice = device->load(empty);
+  voice->play(true);
+  EXPECT_FALSE(voice->playing());
+}
+
+TEST_F(SdlAudioTest, WithoutAWorkingDriverTheDeviceIsSilent) {
+  auto device = MakeSdlAudioDevice({"no-such-driver"});
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(SdlAudioDriverInUse(), "");
+  auto voice = device->load(Tone(22050, 1, 1.0));
+  voice->play(true);
+  EXPECT_TRUE(voice->playing());
+  voice->stop();
+  EXPECT_FALSE(voice->playing());
+}
+
+TEST_F(SdlAudioTest, AFailingDriverFallsBackToTheNext) {
+  auto device = MakeSdlAudioDevice({"no-such-driver", "dummy"});
+  EXPECT_EQ(SdlAudioDriverInUse(), "dummy");
+}
+
+}  // namespace
