@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/application.h"
 #include "platform/headless_backend.h"
 #include "platform/timers.h"
 
@@ -62,6 +66,35 @@ TEST_F(TimerTest, LateTicksDoNotPileUp) {
   EXPECT_EQ(ticks, 1);
   at(2050);  // the next tick comes a whole interval after the late one
   EXPECT_EQ(ticks, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FramePacer, DeadlinesFollowSixtyPerSecondWhateverTheCallsDo) {
+  FramePacer pacer(60.0);
+  int64_t now = 1000;
+  EXPECT_EQ(pacer.nextDeadline(now), 1000);
+  std::vector<int64_t> starts;
+  for (int i = 0; i < 6; ++i) {
+    now = std::max(now, pacer.nextDeadline(now));
+    starts.push_back(now);
+    pacer.frameStarted(now);
+    now += 2;  // the frame's own work
+  }
+  // 1000 + k * 16.67, rounded up: six frames span 83.3 ms.
+  EXPECT_EQ(starts, (std::vector<int64_t>{1000, 1017, 1034, 1050, 1067, 1084}));
+}
+
+TEST(FramePacer, AFrameTooLateStartsANewScheduleInsteadOfRacing) {
+  FramePacer pacer(60.0);
+  pacer.frameStarted(pacer.nextDeadline(0));
+  EXPECT_EQ(pacer.nextDeadline(10), 17);
+  // A long stall (a music file loading): no burst of catch-up frames.
+  EXPECT_EQ(pacer.nextDeadline(500), 500);
+  pacer.frameStarted(500);
+  EXPECT_EQ(pacer.nextDeadline(501), 517);
 }
 
 }  // namespace

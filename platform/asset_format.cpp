@@ -1,0 +1,555 @@
+#include "platform/asset_format.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+
+namespace {
+
+using namespace asset_limits;
+
+constexpr uint8_t kImageMagic[4] = {'T', 'S', 'I', 'L'};
+constexpr uint8_t kWaveMagic[4] = {'T', 'S', 'W', 'L'};
+constexpr int kCompressionLevel = 9;
+// Deflate can at best squeeze 258 bytes into 2 bits; a size claim beyond that
+// ratio cannot be real, and checking it first keeps a forged header from
+// making us allocate memory the file could never fill.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+// zlib header, one empty final block and the Adler-32 trailer.
+constexpr size_t kMinZlibStream = 8;
+// Smallest possible item: the fixed fields, a one-letter name, the smallest
+// stream and the CRC. Used to bound the item count by the file size.
+constexpr size_t kMinImageItem = 1 + 1 + 2 + 2 + 2 + 4 + kMinZlibStream + 4;
+constexpr size_t kMinWaveItem = 1 + 1 + 1 + 1 + 4 + 4 + 4 + kMinZlibStream + 4;
+constexpr uint8_t kWaveFlagLoop = 0x01;
+
+std::string plural(uint64_t n, const char* unit) {
+  return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
+}
+
+std::string nameProblem(const std::string& name) {
+  if (name.empty()) return "name is empty";
+  if (name.size() > kMaxNameLength)
+    return "name is " + std::to_string(name.size()) + " bytes long (at most " +
+           std::to_string(kMaxNameLength) + ")";
+  for (unsigned char c : name)
+    if (c < 0x21 || c > 0x7e) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02x", c);
+      return std::string("name contains the byte ") + code +
+             " (only printable ASCII without spaces is allowed)";
+    }
+  return {};
+}
+
+std::string rangeProblem(const char* what, uint64_t value, uint64_t low, uint64_t high) {
+  if (value >= low && value <= high) return {};
+  return std::string(what) + " " + std::to_string(value) + " is outside " + std::to_string(low) +
+         ".." + std::to_string(high);
+}
+
+std::string imageShapeProblem(uint64_t width, uint64_t height, uint64_t count) {
+  std::string problem = rangeProblem("pattern width", width, 1, kMaxPatternSide);
+  if (problem.empty()) problem = rangeProblem("pattern height", height, 1, kMaxPatternSide);
+  if (problem.empty()) problem = rangeProblem("pattern count", count, 1, kMaxPatternCount);
+  if (problem.empty() && width * height * count > kMaxImagePixels)
+    problem = std::to_string(width) + "x" + std::to_string(height) + " x " + std::to_string(count) +
+              " patterns exceeds " + std::to_string(kMaxImagePixels) + " pixels";
+  return problem;
+}
+
+std::string waveShapeProblem(uint64_t sampleRate, uint64_t channels, uint64_t frames) {
+  std::string problem = rangeProblem("sample rate", sampleRate, kMinSampleRate, kMaxSampleRate);
+  if (problem.empty()) problem = rangeProblem("channel count", channels, 1, kMaxChannels);
+  if (problem.empty()) problem = rangeProblem("frame count", frames, 1, kMaxWaveSamples);
+  if (problem.empty() && frames * channels > kMaxWaveSamples)
+    problem = plural(frames * channels, "sample") + " exceeds " + std::to_string(kMaxWaveSamples);
+  return problem;
+}
+
+// Names are compared the way the game looks them up: ignoring letter case.
+std::string foldCase(std::string name) {
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+std::string quoted(const std::string& name) {
+  return "'" + name + "'";
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+class ByteWriter {
+ public:
+  void u8(uint8_t v) { bytes_.push_back(v); }
+  void u16(uint16_t v) {
+    u8(uint8_t(v));
+    u8(uint8_t(v >> 8));
+  }
+  void u32(uint32_t v) {
+    u16(uint16_t(v));
+    u16(uint16_t(v >> 16));
+  }
+  void raw(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + size);
+  }
+  size_t size() const { return bytes_.size(); }
+  // CRC-32 of everything written from `start` on.
+  uint32_t crcFrom(size_t start) const {
+    return uint32_t(crc32_z(crc32_z(0, Z_NULL, 0), bytes_.data() + start, bytes_.size() - start));
+  }
+  std::vector<uint8_t> take() { return std::move(bytes_); }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+void writeFileHeader(ByteWriter& out, const uint8_t (&magic)[4], size_t count) {
+  out.raw(magic, 4);
+  out.u16(kFormatVersion);
+  out.u16(0);
+  out.u32(uint32_t(count));
+}
+
+std::vector<uint8_t> deflateBytes(const uint8_t* data, size_t size) {
+  uLongf packedSize = compressBound(uLong(size));
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, data, uLong(size), kCompressionLevel) != Z_OK)
+    throw EPlatformError("zlib failed to compress " + plural(size, "byte"));
+  packed.resize(packedSize);
+  return packed;
+}
+
+void writeNameField(ByteWriter& out, const std::string& name) {
+  out.u8(uint8_t(name.size()));
+  out.raw(name.data(), name.size());
+}
+
+void writePackedPayload(ByteWriter& out, size_t itemStart, const std::vector<uint8_t>& packed) {
+  out.u32(uint32_t(packed.size()));
+  out.raw(packed.data(), packed.size());
+  out.u32(out.crcFrom(itemStart));
+}
+
+template <typename Entry>
+void checkUniqueNames(const std::vector<Entry>& entries, const char* kind) {
+  std::set<std::string> seen;
+  for (const Entry& e : entries) {
+    if (!seen.insert(foldCase(e.name)).second)
+      throw EPlatformError(std::string("cannot encode ") + kind + " " + quoted(e.name) +
+                           ": the name is used twice (letter case is ignored)");
+  }
+}
+
+std::vector<uint8_t> pixelBytes(const std::vector<uint32_t>& pixels) {
+  std::vector<uint8_t> bytes(pixels.size() * 4);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!pixels.empty()) std::memcpy(bytes.data(), pixels.data(), bytes.size());
+  } else {
+    for (size_t i = 0; i < pixels.size(); ++i)
+      for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = uint8_t(pixels[i] >> (8 * b));
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> sampleBytes(const std::vector<int16_t>& samples) {
+  std::vector<uint8_t> bytes(samples.size() * 2);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!samples.empty()) std::memcpy(bytes.data(), samples.data(), bytes.size());
+  } else {
+    for (size_t i = 0; i < samples.size(); ++i) {
+      bytes[i * 2] = uint8_t(uint16_t(samples[i]));
+      bytes[i * 2 + 1] = uint8_t(uint16_t(samples[i]) >> 8);
+    }
+  }
+  return bytes;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+class ByteReader {
+ public:
+  ByteReader(std::span<const uint8_t> bytes, const std::string& origin)
+      : bytes_(bytes), origin_(origin) {}
+
+  size_t position() const { return pos_; }
+  size_t remaining() const { return bytes_.size() - pos_; }
+  std::span<const uint8_t> consumedSince(size_t start) const {
+    return bytes_.subspan(start, pos_ - start);
+  }
+
+  void enterHeader() { context_.clear(); }
+  void enterItem(size_t index) {
+    context_ = "item " + std::to_string(index);
+    name_.clear();
+  }
+  void nameItem(const std::string& name) { name_ = name; }
+
+  std::span<const uint8_t> take(size_t n, const char* what) {
+    if (n > remaining()) truncated(n - remaining(), what);
+    auto part = bytes_.subspan(pos_, n);
+    pos_ += n;
+    return part;
+  }
+  uint8_t u8(const char* what) { return take(1, what)[0]; }
+  uint16_t u16(const char* what) {
+    auto b = take(2, what);
+    return uint16_t(b[0] | b[1] << 8);
+  }
+  uint32_t u32(const char* what) {
+    auto b = take(4, what);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  }
+
+  [[noreturn]] void truncated(size_t missing, const char* what) const {
+    throw EPlatformError(origin_ + ": truncated in " + where() + ": " + plural(missing, "byte") +
+                         " of " + what + " missing");
+  }
+  [[noreturn]] void fail(const std::string& problem) const {
+    throw EPlatformError(origin_ + ": " + (context_.empty() ? "" : where() + ": ") + problem);
+  }
+  void check(const std::string& problem) const {
+    if (!problem.empty()) fail(problem);
+  }
+
+ private:
+  std::string where() const {
+    if (context_.empty()) return "the header";
+    return name_.empty() ? context_ : context_ + " (" + quoted(name_) + ")";
+  }
+
+  std::span<const uint8_t> bytes_;
+  const std::string& origin_;
+  size_t pos_ = 0;
+  std::string context_;
+  std::string name_;
+};
+
+const char* kindName(AssetKind kind) {
+  return kind == AssetKind::ImageList ? "an image list" : "a wave list";
+}
+
+// Reads the 12-byte file header and returns the item count, already checked
+// against the bytes that follow.
+size_t readFileHeader(ByteReader& in, std::span<const uint8_t> bytes, AssetKind wanted,
+                      size_t minItemSize) {
+  in.enterHeader();
+  const AssetKind found = detectAssetKind(bytes);
+  if (found != wanted) {
+    if (found != AssetKind::Unknown)
+      in.fail(std::string("is ") + kindName(found) + ", not " + kindName(wanted));
+    if (bytes.size() < 4) in.take(4, "magic number");
+    in.fail(std::string("not ") + kindName(wanted) + " (wrong magic number)");
+  }
+  in.take(4, "magic number");
+  const uint16_t version = in.u16("version");
+  if (version != kFormatVersion)
+    in.fail("unsupported format version " + std::to_string(version) + " (this build reads " +
+            std::to_string(kFormatVersion) + ")");
+  const uint16_t reserved = in.u16("reserved field");
+  if (reserved != 0) in.fail("reserved header field is " + std::to_string(reserved) + ", not 0");
+  const uint32_t count = in.u32("item count");
+  if (count > in.remaining() / minItemSize)
+    in.fail("item count " + std::to_string(count) + " cannot fit in the " +
+            plural(in.remaining(), "byte") + " after the header");
+  return count;
+}
+
+std::string readName(ByteReader& in) {
+  const uint8_t length = in.u8("name length");
+  if (length == 0 || length > kMaxNameLength)
+    in.fail(rangeProblem("name length", length, 1, kMaxNameLength));
+  auto raw = in.take(length, "name");
+  std::string name(raw.begin(), raw.end());
+  in.check(nameProblem(name));
+  in.nameItem(name);
+  return name;
+}
+
+// Reads the compressed payload and the item's CRC, which covers every byte of
+// the item before it. Nothing is allocated until the claimed inflated size
+// has been checked against what the compressed bytes could hold.
+std::span<const uint8_t> readPackedPayload(ByteReader& in, size_t itemStart, const char* what,
+                                           uint64_t inflatedSize) {
+  const uint32_t packedSize = in.u32("compressed size");
+  if (packedSize < kMinZlibStream)
+    in.fail("compressed size " + std::to_string(packedSize) + " is below the smallest stream (" +
+            std::to_string(kMinZlibStream) + " bytes)");
+  auto packed = in.take(packedSize, what);
+  if (inflatedSize > uint64_t(packedSize) * kMaxDeflateRatio)
+    in.fail(std::string(what) + " of " + plural(inflatedSize, "byte") + " cannot inflate from " +
+            plural(packedSize, "compressed byte"));
+  const auto covered = in.consumedSince(itemStart);
+  const uint32_t computedCrc =
+      uint32_t(crc32_z(crc32_z(0, Z_NULL, 0), covered.data(), covered.size()));
+  const uint32_t storedCrc = in.u32("CRC");
+  if (storedCrc != computedCrc) {
+    char message[80];
+    std::snprintf(message, sizeof message, "CRC mismatch (stored %08x, computed %08x)", storedCrc,
+                  computedCrc);
+    in.fail(message);
+  }
+  return packed;
+}
+
+// Inflates `packed` into exactly out.size() bytes; anything else is an error.
+void inflateExactly(const ByteReader& in, std::span<const uint8_t> packed, const char* what,
+                    std::span<uint8_t> out) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) in.fail("zlib failed to start inflating");
+  stream.next_in = const_cast<Bytef*>(packed.data());
+  stream.avail_in = uInt(packed.size());
+  stream.next_out = out.data();
+  stream.avail_out = uInt(out.size());
+  const int result = inflate(&stream, Z_FINISH);
+  const std::string zlibMessage = stream.msg ? stream.msg : "no message";
+  const uInt unusedIn = stream.avail_in;
+  const uint64_t produced = out.size() - stream.avail_out;
+  inflateEnd(&stream);
+
+  if (result == Z_STREAM_END) {
+    if (produced != out.size())
+      in.fail(std::string(what) + " inflates to " + plural(produced, "byte") + ", expected " +
+              std::to_string(out.size()));
+    if (unusedIn != 0)
+      in.fail(plural(unusedIn, "byte") + " follow the end of the compressed " + what);
+    return;
+  }
+  if (result == Z_DATA_ERROR || result == Z_NEED_DICT)
+    in.fail(std::string("compressed ") + what + " is corrupt (zlib: " + zlibMessage + ")");
+  if (result == Z_MEM_ERROR) in.fail("out of memory while inflating");
+  // Output full with input left over: the stream holds more than it should.
+  // Input used up: the stream stops before its end (maybe only the trailer).
+  if (produced == out.size() && unusedIn > 0)
+    in.fail(std::string(what) + " inflates to more than the expected " +
+            plural(out.size(), "byte"));
+  in.fail(std::string("compressed ") + what + " ends early: " + plural(produced, "byte") + " of " +
+          std::to_string(out.size()) + " inflated");
+}
+
+void checkTrailingBytes(ByteReader& in) {
+  in.enterHeader();  // the complaint is about the file, not its last item
+  if (in.remaining() != 0)
+    in.fail(plural(in.remaining(), "byte") + " of trailing data after the last item");
+}
+
+template <typename Entry>
+void checkNameUnique(ByteReader& in, std::set<std::string>& seen, const Entry& e) {
+  if (!seen.insert(foldCase(e.name)).second)
+    in.fail("the name is used by an earlier item too (letter case is ignored)");
+}
+
+}  // namespace
+
+AssetKind detectAssetKind(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 4) return AssetKind::Unknown;
+  if (std::memcmp(bytes.data(), kImageMagic, 4) == 0) return AssetKind::ImageList;
+  if (std::memcmp(bytes.data(), kWaveMagic, 4) == 0) return AssetKind::WaveList;
+  return AssetKind::Unknown;
+}
+
+std::vector<uint8_t> encodeImageList(const std::vector<ImageEntry>& entries) {
+  checkUniqueNames(entries, "image");
+  ByteWriter out;
+  writeFileHeader(out, kImageMagic, entries.size());
+  for (const ImageEntry& e : entries) {
+    std::string problem = nameProblem(e.name);
+    if (problem.empty())
+      problem = imageShapeProblem(uint64_t(std::max(e.patternWidth, 0)),
+                                  uint64_t(std::max(e.patternHeight, 0)),
+                                  uint64_t(std::max(e.patternCount, 0)));
+    if (problem.empty() && e.pixels.size() != size_t(e.stripWidth()) * e.patternHeight)
+      problem = "holds " + plural(e.pixels.size(), "pixel") + ", its size needs " +
+                std::to_string(size_t(e.stripWidth()) * e.patternHeight);
+    if (!problem.empty())
+      throw EPlatformError("cannot encode image " + quoted(e.name) + ": " + problem);
+
+    const size_t itemStart = out.size();
+    writeNameField(out, e.name);
+    out.u16(uint16_t(e.patternWidth));
+    out.u16(uint16_t(e.patternHeight));
+    out.u16(uint16_t(e.patternCount));
+    const std::vector<uint8_t> raw = pixelBytes(e.pixels);
+    writePackedPayload(out, itemStart, deflateBytes(raw.data(), raw.size()));
+  }
+  return out.take();
+}
+
+std::vector<uint8_t> encodeWaveList(const std::vector<WaveEntry>& entries) {
+  checkUniqueNames(entries, "wave");
+  ByteWriter out;
+  writeFileHeader(out, kWaveMagic, entries.size());
+  for (const WaveEntry& e : entries) {
+    std::string problem = nameProblem(e.name);
+    if (problem.empty())
+      problem = waveShapeProblem(uint64_t(std::max(e.sampleRate, 0)),
+                                 uint64_t(std::max(e.channels, 0)), e.frameCount());
+    if (problem.empty() && e.samples.size() % e.channels != 0)
+      problem = plural(e.samples.size(), "sample") + " do not split into " +
+                std::to_string(e.channels) + " channels";
+    if (!problem.empty())
+      throw EPlatformError("cannot encode wave " + quoted(e.name) + ": " + problem);
+
+    const size_t itemStart = out.size();
+    writeNameField(out, e.name);
+    out.u8(e.loop ? kWaveFlagLoop : 0);
+    out.u8(uint8_t(e.channels));
+    out.u32(uint32_t(e.sampleRate));
+    out.u32(uint32_t(e.frameCount()));
+    const std::vector<uint8_t> raw = sampleBytes(e.samples);
+    writePackedPayload(out, itemStart, deflateBytes(raw.data(), raw.size()));
+  }
+  return out.take();
+}
+
+std::vector<ImageEntry> parseImageList(std::span<const uint8_t> bytes, const std::string& origin) {
+  ByteReader in(bytes, origin);
+  const size_t count = readFileHeader(in, bytes, AssetKind::ImageList, kMinImageItem);
+  std::vector<ImageEntry> entries;
+  entries.reserve(count);
+  std::set<std::string> seen;
+  for (size_t i = 0; i < count; ++i) {
+    in.enterItem(i);
+    const size_t itemStart = in.position();
+    ImageEntry e;
+    e.name = readName(in);
+    checkNameUnique(in, seen, e);
+    e.patternWidth = in.u16("pattern width");
+    e.patternHeight = in.u16("pattern height");
+    e.patternCount = in.u16("pattern count");
+    in.check(imageShapeProblem(e.patternWidth, e.patternHeight, e.patternCount));
+    const size_t pixelCount = size_t(e.stripWidth()) * size_t(e.patternHeight);
+    const auto packed = readPackedPayload(in, itemStart, "pixel data", uint64_t(pixelCount) * 4);
+    e.pixels.resize(pixelCount);
+    if constexpr (std::endian::native == std::endian::little) {
+      inflateExactly(in, packed, "pixel data",
+                     {reinterpret_cast<uint8_t*>(e.pixels.data()), pixelCount * 4});
+    } else {
+      std::vector<uint8_t> raw(pixelCount * 4);
+      inflateExactly(in, packed, "pixel data", raw);
+      for (size_t p = 0; p < pixelCount; ++p)
+        e.pixels[p] = uint32_t(raw[p * 4]) | uint32_t(raw[p * 4 + 1]) << 8 |
+                      uint32_t(raw[p * 4 + 2]) << 16 | uint32_t(raw[p * 4 + 3]) << 24;
+    }
+    entries.push_back(std::move(e));
+  }
+  checkTrailingBytes(in);
+  return entries;
+}
+
+std::vector<WaveEntry> parseWaveList(std::span<const uint8_t> bytes, const std::string& origin) {
+  ByteReader in(bytes, origin);
+  const size_t count = readFileHeader(in, bytes, AssetKind::WaveList, kMinWaveItem);
+  std::vector<WaveEntry> entries;
+  entries.reserve(count);
+  std::set<std::string> seen;
+  for (size_t i = 0; i < count; ++i) {
+    in.enterItem(i);
+    const size_t itemStart = in.position();
+    WaveEntry e;
+    e.name = readName(in);
+    checkNameUnique(in, seen, e);
+    const uint8_t flags = in.u8("flags");
+    if (flags & ~kWaveFlagLoop) in.fail("unknown flag bits in flags " + std::to_string(flags));
+    e.loop = (flags & kWaveFlagLoop) != 0;
+    const uint8_t channels = in.u8("channel count");
+    const uint32_t sampleRate = in.u32("sample rate");
+    const uint32_t frames = in.u32("frame count");
+    in.check(waveShapeProblem(sampleRate, channels, frames));
+    e.channels = channels;
+    e.sampleRate = int(sampleRate);
+    const size_t sampleCount = size_t(frames) * channels;
+    const auto packed = readPackedPayload(in, itemStart, "sample data", uint64_t(sampleCount) * 2);
+    e.samples.resize(sampleCount);
+    if constexpr (std::endian::native == std::endian::little) {
+      inflateExactly(in, packed, "sample data",
+                     {reinterpret_cast<uint8_t*>(e.samples.data()), sampleCount * 2});
+    } else {
+      std::vector<uint8_t> raw(sampleCount * 2);
+      inflateExactly(in, packed, "sample data", raw);
+      for (size_t k = 0; k < sampleCount; ++k)
+        e.samples[k] = int16_t(uint16_t(raw[k * 2] | raw[k * 2 + 1] << 8));
+    }
+    entries.push_back(std::move(e));
+  }
+  checkTrailingBytes(in);
+  return entries;
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+std::vector<uint8_t> readWholeFile(const std::string& path) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) throw EPlatformError(path + ": cannot open: " + std::strerror(errno));
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[1 << 16];
+  for (;;) {
+    const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (got < sizeof chunk) break;
+  }
+  if (std::ferror(file.get()))
+    throw EPlatformError(path + ": cannot read: " + std::strerror(errno));
+  return bytes;
+}
+
+void writeWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
+  // Written beside the target and renamed into place, so an interrupted
+  // build never leaves a half-written asset file that looks complete.
+  const std::string temporary = path + ".part";
+  FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) throw EPlatformError(path + ": cannot create: " + std::strerror(errno));
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int writeErrno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    const int cause = written ? errno : writeErrno;
+    std::remove(temporary.c_str());
+    throw EPlatformError(path + ": cannot write: " + std::strerror(cause));
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int cause = errno;
+    std::remove(temporary.c_str());
+    throw EPlatformError(path + ": cannot replace: " + std::strerror(cause));
+  }
+}
+
+std::vector<ImageEntry> readImageList(const std::string& path) {
+  return parseImageList(readWholeFile(path), path);
+}
+
+std::vector<WaveEntry> readWaveList(const std::string& path) {
+  return parseWaveList(readWholeFile(path), path);
+}
+
+namespace {
+template <typename Encode, typename Entries>
+void writeEncoded(const std::string& path, Encode encode, const Entries& entries) {
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = encode(entries);
+  } catch (const EPlatformError& e) {
+    throw EPlatformError(path + ": " + e.what());
+  }
+  writeWholeFile(path, bytes);
+}
+}  // namespace
+
+void writeImageList(const std::string& path, const std::vector<ImageEntry>& entries) {
+  writeEncoded(path, encodeImageList, entries);
+}
+
+void writeWaveList(const std::string& path, const std::vector<WaveEntry>& entries) {
+  writeEncoded(path, encodeWaveList, entries);
+}
