@@ -1,3 +1,20 @@
+// The options page: six entries and the markers of the current settings.
+// The arrow cursor moves before this is drawn, so the markers follow a
+// change in the same frame.
+#include "game/overlay.h"
 #include "game/sections.h"
+#include "game/state.h"
 
-void OptionsSection() {}
+void OptionsSection() {
+  DrawOverlay("Easy", 110, 140, 120, 80, FullStrength());
+  DrawOverlay("Normal", 340, 140, 120, 80, FullStrength());
+  DrawOverlay("Hard", 570, 140, 120, 80, FullStrength());
+  DrawOverlay("Soundon", 110, 360, 120, 80, FullStrength());
+  DrawOverlay("Soundoff", 340, 360, 120, 80, FullStrength());
+  DrawOverlay("Back", 570, 360, 120, 80, FullStrength());
+  if (Difficulty == 1) DrawOverlay("Lock", 110, 110, 120, 30, FullStrength());
+  if (Difficulty == 2) DrawOverlay("Lock", 340, 110, 120, 30, FullStrength());
+  if (Difficulty == 3) DrawOverlay("Lock", 570, 110, 120, 30, FullStrength());
+  if (SoundOn == 1) DrawOverlay("Lock", 110, 330, 120, 30, FullStrength());
+  if (SoundOn == 0) DrawOverlay("Lock", 340, 330, 120, 30, FullStrength());
+}

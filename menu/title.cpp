@@ -1,4 +1,44 @@
+// The title screen: the fade-in, then the main menu with its two pages.
+#include "game/form.h"
+#include "game/overlay.h"
 #include "game/sections.h"
+#include "game/state.h"
+#include "menu/seite.h"
 
-void TitleFadeSection() {}
-void TitleMenuSection() {}
+namespace {
+
+void DrawTitle(int alpha) {
+  DrawOverlay("Titel", 292, 20, 216, 144, alpha);
+  DrawOverlay("Start", 340, 194, 120, 80, alpha);
+  DrawOverlay("Option", 340, 334, 120, 80, alpha);
+  DrawOverlay("Exit", 340, 474, 120, 80, alpha);
+}
+
+template <typename Page>
+void CreatePage(const char* picture, double x) {
+  Page* page = new Page(Form1->DXSprite.Engine);
+  page->Image = Form1->DXImageList.Items.Find(picture);
+  page->Y = 184;
+  page->X = x;
+  page->Phase = 1;
+  page->Z = 3;
+  page->Width = page->Image->Width();
+  page->Height = page->Image->Height();
+}
+
+}  // namespace
+
+void TitleFadeSection() {
+  ScreenTicks = ScreenTicks + 1;
+  DrawTitle(FadeAlpha(ScreenTicks));
+  if (ScreenTicks >= 250) {
+    // The left page first: both then move in step, in creation order.
+    CreatePage<TSeite1>("Seite1", -40);
+    CreatePage<TSeite2>("Seite2", 800);
+    GameScreen = 3;
+  }
+}
+
+void TitleMenuSection() {
+  DrawTitle(FullStrength());
+}

@@ -1,0 +1,31 @@
+#include "menu/new_game.h"
+
+#include "game/form.h"
+#include "game/state.h"
+
+void NewGameSetUp() {
+  GamePhase = 0;
+  GameScreen = 5;
+  ScrollSpeed = 60;
+  MiniGunLevel = 1;
+  LaserLevel = 1;
+  MisselLevel = 1;
+  LevelComplete = 0;
+  WavesLeft = 30;
+  Money = 0;
+  WaveActive = 0;
+  ScoreBackCreated = 0;
+  Lives = 3;
+  MegaOwned = 0;
+  MegaBarrage = 0;
+  Energy = 100;
+  MaxEnergy = 100;
+  WeaponSwitchAllowed = 1;
+  Level = 1;
+  BonusRoll = 1;
+  // Only the interval: the fighter switches the timer on once it has flown in.
+  Form1->GegnerT.SetInterval(1000);
+  // No music plays on the title screens, so there is nothing to stop first.
+  Form1->DXMusikList.Items.LoadFromFile("Musik1.dxw");
+  if (SoundOn == 1) Form1->DXMusikList.Items.Find("Musik")->Play(false);
+}

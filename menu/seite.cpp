@@ -1,0 +1,158 @@
+#include "menu/seite.h"
+
+#include "game/form.h"
+#include "game/state.h"
+#include "menu/new_game.h"
+#include "menu/pfeil.h"
+#include "platform/application.h"
+#include "platform/backend.h"
+
+namespace {
+
+// The page's Y for each entry: Start, Option, Exit.
+constexpr double kStartY = 184;
+constexpr double kOptionY = 324;
+constexpr double kExitY = 464;
+
+double NextEntryDown(double y) {
+  if (y == kStartY) return kOptionY;
+  if (y == kOptionY) return kExitY;
+  if (y == kExitY) return kStartY;
+  return y;
+}
+
+double NextEntryUp(double y) {
+  if (y == kStartY) return kExitY;
+  if (y == kOptionY) return kStartY;
+  if (y == kExitY) return kOptionY;
+  return y;
+}
+
+// Positions move in steps of 0.05 px (1 ms of the slowest speed), which
+// doubles cannot hold exactly. Without this slack one page could reach an edge
+// of its sway a frame before the other and the two would no longer mirror
+// each other; no true position lies this close to an edge without reaching it.
+constexpr double kSlack = 1e-6;
+bool AtOrLeftOf(double x, double edge) {
+  return x <= edge + kSlack;
+}
+bool AtOrRightOf(double x, double edge) {
+  return x >= edge - kSlack;
+}
+
+bool Held(TDXInputState state) {
+  return Form1->DXInput.States.Contains(state);
+}
+
+void PlayEffect(const char* name) {
+  if (SoundOn == 1) Form1->DXWaveList.Items.Find(name)->Play(false);
+}
+
+void OpenOptionsPage() {
+  GameScreen = 4;
+  TPfeil* arrow = new TPfeil(Form1->DXSprite.Engine);
+  arrow->Image = Form1->DXImageList.Items.Find("Pfeil");
+  arrow->Z = 3;
+  arrow->Y = 170;
+  arrow->X = 240;
+  arrow->Width = arrow->Image->Width();
+  arrow->Height = arrow->Image->Height();
+  arrow->AnimCount = arrow->Image->PatternCount();
+  arrow->AnimLooped = true;
+  arrow->AnimSpeed = 0.015;
+}
+
+void ExitProgram() {
+  Application.Terminate();
+  GetBackend().showCursor(true);
+}
+
+}  // namespace
+
+void TSeite1::DoMove(int MoveCount) {
+  TImageSprite::DoMove(MoveCount);
+  if (Phase == 1) {
+    X = X + 0.35 * MoveCount;
+    if (AtOrRightOf(X, 300)) Phase = 2;
+  }
+  // Also in the frame that ended the slide-in: a Return already held is
+  // acted on the moment the page comes to rest.
+  if (Phase == 2) {
+    if (BobDir == 0) {
+      X = X - 0.05 * MoveCount;
+      if (AtOrLeftOf(X, 280)) {
+        X = 280;
+        BobDir = 1;
+      }
+    } else if (BobDir == 1) {
+      X = X + 0.05 * MoveCount;
+      if (AtOrRightOf(X, 300)) {
+        X = 300;
+        BobDir = 0;
+      }
+    }
+    // Down first: when both are held, Down renews LastKey and Up is locked.
+    if (Held(isDown) && Clock - LastKey >= 100) {
+      PlayEffect("Select");
+      Y = NextEntryDown(Y);
+      LastKey = Clock;
+    }
+    if (Held(isUp) && Clock - LastKey >= 100) {
+      PlayEffect("Select");
+      Y = NextEntryUp(Y);
+      LastKey = Clock;
+    }
+    if (Held(isButton2)) {
+      Phase = 3;
+      PlayEffect("Lock");
+    }
+  }
+  if (Phase == 3) {
+    X = X - 0.35 * MoveCount;
+    if (AtOrLeftOf(X, -40)) {
+      Dead();
+      if (Y == kStartY) NewGameSetUp();
+      if (Y == kExitY) ExitProgram();
+      if (Y == kOptionY) OpenOptionsPage();
+    }
+  }
+  Clock = Clock + MoveCount;
+}
+
+void TSeite2::DoMove(int MoveCount) {
+  TImageSprite::DoMove(MoveCount);
+  if (Phase == 1) {
+    X = X - 0.35 * MoveCount;
+    if (AtOrLeftOf(X, 460)) Phase = 2;
+  }
+  if (Phase == 2) {
+    if (BobDir == 0) {
+      X = X + 0.05 * MoveCount;
+      if (AtOrRightOf(X, 480)) {
+        X = 480;
+        BobDir = 1;
+      }
+    } else if (BobDir == 1) {
+      X = X - 0.05 * MoveCount;
+      if (AtOrLeftOf(X, 460)) {
+        X = 460;
+        BobDir = 0;
+      }
+    }
+    // The left page plays the sounds; one of each is enough.
+    if (Held(isDown) && Clock - LastKey >= 100) {
+      Y = NextEntryDown(Y);
+      LastKey = Clock;
+    }
+    if (Held(isUp) && Clock - LastKey >= 100) {
+      Y = NextEntryUp(Y);
+      LastKey = Clock;
+    }
+    if (Held(isButton2)) Phase = 3;
+  }
+  if (Phase == 3) {
+    X = X + 0.35 * MoveCount;
+    if (AtOrRightOf(X, 800)) Dead();
+  }
+  Clock = Clock + MoveCount;
+}
