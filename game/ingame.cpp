@@ -1,3 +1,52 @@
-#include "game/sections.h"
+// The in-game screen: builds a level's fixed sprites, draws the head-up
+// display over the playing field and notices the end of the level.
+#include <string>
 
-void InGameSection() {}
+#include "game/extra_attackers.h"
+#include "game/form.h"
+#include "game/level_layers.h"
+#include "game/overlay.h"
+#include "game/sections.h"
+#include "game/state.h"
+#include "player/kampf.h"
+#include "player/waffenlevel.h"
+#include "player/waffenwahl.h"
+
+namespace {
+
+void DrawHeadUpDisplay() {
+  if (MegaReady == 0) DrawOverlay("Megaauf", 200, 10, MegaCharge / 5, 30, FullStrength());
+  if (MegaReady == 1) DrawOverlay("Mega", 200, 10, 100, 30, FullStrength());
+  DrawOverlay("PowerBar", 350, 15, Energy, 20, FullStrength());
+  TCanvas& canvas = TextCanvas(14);
+  canvas.TextOut(550, 15, "$ " + std::to_string(Money));
+  canvas.TextOut(740, 17, "X " + std::to_string(int(Lives)));
+  canvas.Release();
+  DrawOverlay("Licon", 700, 15, 30, 29, FullStrength());
+}
+
+}  // namespace
+
+void InGameSection() {
+  if (GamePhase == 0) {
+    // The fighter first, so that it moves before everything else of the
+    // level and PlayerY is fresh when the enemies aim.
+    new TKampf(Form1->DXSprite.Engine);
+    new TWaffenlevel(Form1->DXSprite.Engine);
+    new TWaffenwahl(Form1->DXSprite.Engine);
+    GamePhase = 1;
+    CreateLevelLayers();
+  }
+  if (GamePhase == 1) {
+    DrawHeadUpDisplay();
+    ExtraAttackers();
+    if (LevelComplete == 1) {
+      if (Level < 7) GamePhase = 2;
+      if (Level == 7) {
+        GameScreen = 6;
+        Form1->DXSprite.Engine->Clear();
+        Form1->DXMusikList.Items.Find("Musik")->Stop();
+      }
+    }
+  }
+}

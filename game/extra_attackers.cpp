@@ -1,0 +1,3 @@
+#include "game/extra_attackers.h"
+
+void ExtraAttackers() {}

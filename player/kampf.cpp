@@ -1,0 +1,137 @@
+#include "player/kampf.h"
+
+#include <cmath>
+
+#include "game/form.h"
+#include "game/state.h"
+
+int32_t RoundHalfToEven(double y) {
+  const double whole = std::floor(y);
+  const double fraction = y - whole;
+  if (fraction < 0.5) return int32_t(whole);
+  if (fraction > 0.5) return int32_t(whole + 1);
+  return std::fmod(whole, 2.0) == 0 ? int32_t(whole) : int32_t(whole + 1);
+}
+
+TKampf::TKampf(TSpriteEngine* AParent) : TImageSprite(AParent) {
+  Image = Form1->DXImageList.Items.Find("KampfAni");
+  Width = Image->Width();
+  Height = Image->Height();
+  Z = 7;
+  X = -80;
+  Y = 265;
+  PlayerState = 0;
+  SelectedWeapon = 1;
+  MegaReady = 0;
+}
+
+void TKampf::DoMove(int MoveCount) {
+  TImageSprite::DoMove(MoveCount);
+  PlayerY = RoundHalfToEven(Y);
+  // Separate tests: 0 -> 1 and 10 -> 9 are acted on in the same frame.
+  if (PlayerState == 0) FlyIn(MoveCount);
+  if (PlayerState == 1) Play(MoveCount);
+  if (PlayerState == 2) FlyOff(MoveCount);
+  if (PlayerState == 3) Park(MoveCount);
+  if (PlayerState == 10) Exploding();
+  if (PlayerState == 9) GameOver();
+}
+
+void TKampf::FlyIn(int MoveCount) {
+  X = X + 0.35 * MoveCount;
+  if (X >= 200) {
+    // Set again in every frame; the one-shot animation still comes to rest
+    // on its last pattern.
+    AnimCount = Image->PatternCount();
+    AnimSpeed = 0.015;
+  }
+  if (X >= 400) {
+    Form1->GegnerT.SetEnabled(true);
+    PlayerState = 1;
+  }
+}
+
+void TKampf::Play(int MoveCount) {
+  const TDXInputStates& keys = Form1->DXInput.States;
+  if (keys.Contains(isUp)) Y = Y - 0.25 * MoveCount;
+  if (keys.Contains(isDown)) Y = Y + 0.25 * MoveCount;
+  if (keys.Contains(isLeft)) X = X - 0.25 * MoveCount;
+  if (keys.Contains(isRight)) X = X + 0.25 * MoveCount;
+  if (keys.Contains(isButton1)) FiringStep();
+  if (MegaBarrage == 1) MegaBarrageStep();
+  FireClock += MoveCount;
+  MegaChargeStep();
+  KeepOnScreen();
+}
+
+void TKampf::KeepOnScreen() {
+  if (X < 0) X = 0;
+  if (X > 800 - Width) X = 800 - Width;
+  if (Y < 0) Y = 0;
+  if (Y > 600 - Height) Y = 600 - Height;
+}
+
+void TKampf::FlyOff(int MoveCount) {
+  Collisioned = false;
+  X = X + 0.5 * MoveCount;
+  if (X > 900) {
+    Dead();
+    LevelComplete = 1;
+  }
+}
+
+void TKampf::Park(int MoveCount) {
+  Collisioned = false;
+  if (X > 35) X = X - 0.25 * MoveCount;
+  if (Y > 270) Y = Y - 0.25 * MoveCount;
+  if (Y < 265) Y = Y + 0.25 * MoveCount;
+}
+
+void TKampf::Exploding() {
+  // The explosion has run once and rests on its last pattern.
+  if (AnimPos != 7) return;
+  if (Lives >= 0) {
+    PlayerState = 1;
+    X = 10;
+    Y = 266;
+    Image = Form1->DXImageList.Items.Find("Kampfani");
+    AnimPos = 6;
+    Energy = MaxEnergy;
+    Collisioned = true;
+  }
+  if (Lives < 0) {
+    X = 285;
+    Y = 267;
+    AnimPos = 0;
+    Image = Form1->DXImageList.Items.Find("GameOver");
+    Width = Image->Width();
+    Height = Image->Height();
+    Z = 20;
+    WeaponSwitchAllowed = 0;
+    PlayerState = 9;
+  }
+}
+
+void TKampf::GameOver() {
+  if (!Form1->DXInput.States.Contains(isButton2)) return;
+  ReturnToTitle = 1;
+  Form1->GegnerT.SetEnabled(false);
+  Form1->DXMusikList.Items.Find("Musik")->Stop();
+}
+
+void TKampf::Explode() {
+  Collisioned = false;
+  PlayerState = 10;
+  Image = Form1->DXImageList.Items.Find("Explob");
+  if (SoundOn == 1) Form1->DXWaveList.Items.Find("Explow")->Play(false);
+  AnimPos = 0;
+  AnimCount = Image->PatternCount();
+  AnimSpeed = 0.015;
+  AnimLooped = false;
+  Lives = int8_t(Lives - 1);
+}
+
+// Firing and the mega weapon come with the weapons themselves.
+void TKampf::FiringStep() {}
+void TKampf::MegaBarrageStep() {}
+void TKampf::MegaChargeStep() {}

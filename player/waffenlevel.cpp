@@ -1,0 +1,32 @@
+#include "player/waffenlevel.h"
+
+#include <string>
+
+#include "game/form.h"
+#include "game/state.h"
+
+namespace {
+
+TPictureCollectionItem* LevelPicture(int level) {
+  return Form1->DXImageList.Items.Find("WL" + std::to_string(level));
+}
+
+}  // namespace
+
+TWaffenlevel::TWaffenlevel(TSpriteEngine* AParent) : TImageSprite(AParent) {
+  Image = LevelPicture(MiniGunLevel);
+  // The size stays that of the first picture when the picture changes.
+  Width = Image->Width();
+  Height = Image->Height();
+  Z = 19;
+  X = 140;
+  Y = 12;
+}
+
+void TWaffenlevel::DoMove(int MoveCount) {
+  TImageSprite::DoMove(MoveCount);
+  // Looked up every frame, so a switch or an upgrade shows at once.
+  if (SelectedWeapon == 1) Image = LevelPicture(MiniGunLevel);
+  if (SelectedWeapon == 2) Image = LevelPicture(LaserLevel);
+  if (SelectedWeapon == 3) Image = LevelPicture(MisselLevel);
+}

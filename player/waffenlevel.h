@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/sprite.h"
+
+// Shows the upgrade level of the selected weapon ("WL1" to "WL4"), next to
+// the weapon selector.
+class TWaffenlevel : public TImageSprite {
+ public:
+  explicit TWaffenlevel(TSpriteEngine* AParent);
+
+ protected:
+  void DoMove(int MoveCount) override;
+};
