@@ -146,3 +146,23 @@ TEST(SimProgram, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimProgram, AKeyScriptStartsAGameFromAColdStart) {
+  const std::string keys = std::filesystem::path(__FILE__).parent_path() / "scripts" / "start_game.keys";
+  const SimRun r = RunSim(std::string("--data ") + TESSARIL_DATA_DIR + " --frames 600 --keys " + keys +
+                          " --trace -");
+  ASSERT_EQ(r.status, 0) << r.out.substr(0, 2000);
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 600u);
+  const std::string& last = lines.back();
+  EXPECT_EQ(Field(last, "GameScreen"), 5);
+  EXPECT_EQ(Field(last, "GamePhase"), 1);
+  EXPECT_EQ(Field(last, "PlayerState"), 1);
+  EXPECT_NE(last.find("\"gegner_timer\":{\"enabled\":true,\"interval\":1000}"), std::string::npos);
+  EXPECT_NE(last.find("\"music\":{\"loaded\":\"Musik1.dxw\",\"playing\":true}"), std::string::npos);
+  EXPECT_NE(last.find("{\"class\":\"TKampf\""), std::string::npos);
+}
+
+}  // namespace
