@@ -12,11 +12,15 @@ TForm1::TForm1() : DXSprite(&DXDraw.Surface) {
   GegnerT.OnTimer = [] { GegnerTTimer(); };
 }
 
-void TForm1::FormCreate() { GetBackend().showCursor(false); }
+void TForm1::FormCreate() {
+  GetBackend().showCursor(false);
+}
 
 // Escape and p act only while a game is being played. Left to themselves,
 // they would also act on the title screens after a game left with Escape.
-static bool Playing() { return GameScreen == 5 && PlayerState == 1; }
+static bool Playing() {
+  return GameScreen == 5 && PlayerState == 1;
+}
 
 void TForm1::FormKeyDown(uint16_t Key) {
   if (Key != 27 || !Playing()) return;

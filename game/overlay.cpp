@@ -17,9 +17,13 @@ const std::array<double, 256> kCosTable = [] {
 
 }  // namespace
 
-double Cos256(int i) { return kCosTable[i & 0xFF]; }
+double Cos256(int i) {
+  return kCosTable[i & 0xFF];
+}
 
-int FadeAlpha(int n) { return int(std::trunc(Cos256(n) * 1000.0 - 100.0)); }
+int FadeAlpha(int n) {
+  return int(std::trunc(Cos256(n) * 1000.0 - 100.0));
+}
 
 void DrawOverlay(const std::string& name, int x, int y, int w, int h, int alpha) {
   TPictureCollectionItem* picture = Form1->DXImageList.Items.Find(name);

@@ -13,26 +13,63 @@ constexpr T TypeOf() {
   return T::Byte;
 }
 
-#define STATE_VAR(name) StateVariable{#name, TypeOf<decltype(name)>(), &name}
+#define STATE_VAR(name)                      \
+  StateVariable {                            \
+#name, TypeOf < decltype(name)>(), &name \
+  }
 
 const std::vector<StateVariable> kVariables = {
-    STATE_VAR(GameScreen),      STATE_VAR(ScreenTicks),   STATE_VAR(Spawning),
-    STATE_VAR(SoundOn),         STATE_VAR(ReturnToTitle), STATE_VAR(Difficulty),
-    STATE_VAR(SelectedWeapon),  STATE_VAR(LaserLevel),    STATE_VAR(MisselLevel),
-    STATE_VAR(MiniGunLevel),    STATE_VAR(GamePhase),     STATE_VAR(ScrollSpeed),
-    STATE_VAR(MiniGunDamage),   STATE_VAR(LaserDamage),   STATE_VAR(MisselDamage),
-    STATE_VAR(MegaReady),       STATE_VAR(MegaCharge),    STATE_VAR(MegaOwned),
-    STATE_VAR(WeaponSwitchAllowed), STATE_VAR(MegaBarrage), STATE_VAR(Energy),
-    STATE_VAR(MaxEnergy),       STATE_VAR(Money),         STATE_VAR(Lives),
-    STATE_VAR(WaveKind),        STATE_VAR(Level),         STATE_VAR(WavesLeft),
-    STATE_VAR(WaveActive),      STATE_VAR(WaveStarting),  STATE_VAR(WaveEnemiesLeft),
-    STATE_VAR(EnemyShotKind),   STATE_VAR(LastWaveKind),  STATE_VAR(WaveBaseY),
-    STATE_VAR(PlayerY),         STATE_VAR(LevelComplete), STATE_VAR(TrailIsExplosion),
-    STATE_VAR(PlayerState),     STATE_VAR(BonusDrop),     STATE_VAR(BonusRoll),
-    STATE_VAR(PhaseTicks),      STATE_VAR(ItemCost),      STATE_VAR(ShopCursorCreated),
-    STATE_VAR(ShopMessage),     STATE_VAR(ScorePoints),   STATE_VAR(ScoreMega),
-    STATE_VAR(ScoreLaser),      STATE_VAR(ScoreMiniGun),  STATE_VAR(ScoreMissel),
-    STATE_VAR(ScorePower),      STATE_VAR(ScoreTotal),    STATE_VAR(ScoreBackCreated),
+    STATE_VAR(GameScreen),
+    STATE_VAR(ScreenTicks),
+    STATE_VAR(Spawning),
+    STATE_VAR(SoundOn),
+    STATE_VAR(ReturnToTitle),
+    STATE_VAR(Difficulty),
+    STATE_VAR(SelectedWeapon),
+    STATE_VAR(LaserLevel),
+    STATE_VAR(MisselLevel),
+    STATE_VAR(MiniGunLevel),
+    STATE_VAR(GamePhase),
+    STATE_VAR(ScrollSpeed),
+    STATE_VAR(MiniGunDamage),
+    STATE_VAR(LaserDamage),
+    STATE_VAR(MisselDamage),
+    STATE_VAR(MegaReady),
+    STATE_VAR(MegaCharge),
+    STATE_VAR(MegaOwned),
+    STATE_VAR(WeaponSwitchAllowed),
+    STATE_VAR(MegaBarrage),
+    STATE_VAR(Energy),
+    STATE_VAR(MaxEnergy),
+    STATE_VAR(Money),
+    STATE_VAR(Lives),
+    STATE_VAR(WaveKind),
+    STATE_VAR(Level),
+    STATE_VAR(WavesLeft),
+    STATE_VAR(WaveActive),
+    STATE_VAR(WaveStarting),
+    STATE_VAR(WaveEnemiesLeft),
+    STATE_VAR(EnemyShotKind),
+    STATE_VAR(LastWaveKind),
+    STATE_VAR(WaveBaseY),
+    STATE_VAR(PlayerY),
+    STATE_VAR(LevelComplete),
+    STATE_VAR(TrailIsExplosion),
+    STATE_VAR(PlayerState),
+    STATE_VAR(BonusDrop),
+    STATE_VAR(BonusRoll),
+    STATE_VAR(PhaseTicks),
+    STATE_VAR(ItemCost),
+    STATE_VAR(ShopCursorCreated),
+    STATE_VAR(ShopMessage),
+    STATE_VAR(ScorePoints),
+    STATE_VAR(ScoreMega),
+    STATE_VAR(ScoreLaser),
+    STATE_VAR(ScoreMiniGun),
+    STATE_VAR(ScoreMissel),
+    STATE_VAR(ScorePower),
+    STATE_VAR(ScoreTotal),
+    STATE_VAR(ScoreBackCreated),
     STATE_VAR(SpawnTicks),
 };
 
@@ -42,22 +79,33 @@ const std::vector<StateVariable> kVariables = {
 
 int64_t StateVariable::get() const {
   switch (type) {
-    case T::Byte: return *static_cast<uint8_t*>(address);
-    case T::SignedByte: return *static_cast<int8_t*>(address);
-    case T::Int: return *static_cast<int32_t*>(address);
+    case T::Byte:
+      return *static_cast<uint8_t*>(address);
+    case T::SignedByte:
+      return *static_cast<int8_t*>(address);
+    case T::Int:
+      return *static_cast<int32_t*>(address);
   }
   return 0;
 }
 
 void StateVariable::set(int64_t value) const {
   switch (type) {
-    case T::Byte: *static_cast<uint8_t*>(address) = uint8_t(value); break;
-    case T::SignedByte: *static_cast<int8_t*>(address) = int8_t(value); break;
-    case T::Int: *static_cast<int32_t*>(address) = int32_t(value); break;
+    case T::Byte:
+      *static_cast<uint8_t*>(address) = uint8_t(value);
+      break;
+    case T::SignedByte:
+      *static_cast<int8_t*>(address) = int8_t(value);
+      break;
+    case T::Int:
+      *static_cast<int32_t*>(address) = int32_t(value);
+      break;
   }
 }
 
-const std::vector<StateVariable>& StateVariables() { return kVariables; }
+const std::vector<StateVariable>& StateVariables() {
+  return kVariables;
+}
 
 const StateVariable* FindStateVariable(const std::string& name) {
   for (const StateVariable& v : kVariables)

@@ -19,7 +19,9 @@ void SetExecutablePath(const std::string& argv0) {
   g_exeDir = exe.parent_path();
 }
 
-void SetAssetDirectory(const std::string& dir) { g_override = dir; }
+void SetAssetDirectory(const std::string& dir) {
+  g_override = dir;
+}
 
 std::string ResolveAssetPath(const std::string& fileName) {
   if (!g_override.empty()) return (fs::path(g_override) / fileName).string();

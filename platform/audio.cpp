@@ -36,9 +36,13 @@ AudioDevice* g_device = nullptr;
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> MakeSilentAudioDevice() { return std::make_unique<SilentAudioDevice>(); }
+std::unique_ptr<AudioDevice> MakeSilentAudioDevice() {
+  return std::make_unique<SilentAudioDevice>();
+}
 
-void SetAudioDevice(AudioDevice* device) { g_device = device; }
+void SetAudioDevice(AudioDevice* device) {
+  g_device = device;
+}
 
 AudioDevice& GetAudioDevice() {
   static SilentAudioDevice fallback;

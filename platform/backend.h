@@ -9,7 +9,7 @@
 // What the form receives from the window: keys and the close request.
 struct FormEvents {
   std::function<void(Key key, bool down)> keyChanged;  // every key the game binds
-  std::function<void(uint16_t virtualKey)> keyDown;     // also for keys it does not bind
+  std::function<void(uint16_t virtualKey)> keyDown;    // also for keys it does not bind
   std::function<void(char character)> keyPress;
   std::function<void()> closeRequested;
 };

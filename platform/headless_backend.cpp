@@ -7,7 +7,9 @@ namespace {
 Backend* g_backend = nullptr;
 }
 
-void SetBackend(Backend* backend) { g_backend = backend; }
+void SetBackend(Backend* backend) {
+  g_backend = backend;
+}
 
 Backend& GetBackend() {
   static HeadlessBackend fallback;
@@ -16,12 +18,15 @@ Backend& GetBackend() {
 
 void HeadlessBackend::present(const TSurface& backBuffer) {
   if (!presented_) presented_ = std::make_unique<TSurface>(backBuffer.Width(), backBuffer.Height());
-  std::copy(backBuffer.Pixels(), backBuffer.Pixels() + size_t(backBuffer.Width()) * backBuffer.Height(),
+  std::copy(backBuffer.Pixels(),
+            backBuffer.Pixels() + size_t(backBuffer.Width()) * backBuffer.Height(),
             presented_->Pixels());
   ++presents_;
 }
 
-void HeadlessBackend::waitEvents(int64_t untilMs) { now_ = std::max(now_, untilMs); }
+void HeadlessBackend::waitEvents(int64_t untilMs) {
+  now_ = std::max(now_, untilMs);
+}
 
 void HeadlessBackend::showError(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());

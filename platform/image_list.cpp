@@ -23,11 +23,14 @@ void TPictureCollectionItem::DrawAdd(TSurface& dest, const TRect& rect, int patt
   dest.DrawAdd(rect, PatternPixels(pattern), Stride(), Width(), Height(), alpha);
 }
 
-void TPictureCollection::LoadFromFile(const std::string& fileName) { Assign(readImageList(ResolveAssetPath(fileName))); }
+void TPictureCollection::LoadFromFile(const std::string& fileName) {
+  Assign(readImageList(ResolveAssetPath(fileName)));
+}
 
 void TPictureCollection::Assign(std::vector<ImageEntry> entries) {
   items_.clear();
-  for (ImageEntry& e : entries) items_.push_back(std::make_unique<TPictureCollectionItem>(std::move(e)));
+  for (ImageEntry& e : entries)
+    items_.push_back(std::make_unique<TPictureCollectionItem>(std::move(e)));
 }
 
 TPictureCollectionItem* TPictureCollection::Find(const std::string& name) const {

@@ -5,8 +5,24 @@
 
 // The physical keys the game binds, independent of any windowing library.
 enum class Key {
-  Up, Down, Left, Right, H, J, K, L, KP2, KP4, KP6, KP8,
-  Space, Return, M, Escape, P, F2,
+  Up,
+  Down,
+  Left,
+  Right,
+  H,
+  J,
+  K,
+  L,
+  KP2,
+  KP4,
+  KP6,
+  KP8,
+  Space,
+  Return,
+  M,
+  Escape,
+  P,
+  F2,
   Count
 };
 
@@ -14,9 +30,20 @@ enum class Key {
 uint16_t VirtualKeyCode(Key key);
 
 enum TDXInputState {
-  isUp, isDown, isLeft, isRight,
-  isButton1, isButton2, isButton3, isButton4, isButton5, isButton6, isButton7, isButton8,
-  isButton9, isButton10,
+  isUp,
+  isDown,
+  isLeft,
+  isRight,
+  isButton1,
+  isButton2,
+  isButton3,
+  isButton4,
+  isButton5,
+  isButton6,
+  isButton7,
+  isButton8,
+  isButton9,
+  isButton10,
   isStateCount
 };
 

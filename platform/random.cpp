@@ -8,4 +8,6 @@ int Random(int n) {
   return int((uint64_t(RandSeed) * uint64_t(n)) >> 32);
 }
 
-void Randomize() { RandSeed = uint32_t(TimeOfDayMs()); }
+void Randomize() {
+  RandSeed = uint32_t(TimeOfDayMs());
+}

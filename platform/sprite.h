@@ -49,7 +49,7 @@ class TSprite {
   friend class TSpriteEngine;
   TSpriteEngine* parent_;
   bool deaded_ = false;
-  int placedZ_ = 0;       // Z at the last placement in the draw order
+  int placedZ_ = 0;         // Z at the last placement in the draw order
   uint64_t placement_ = 0;  // newer placements are drawn first among equal Z
 };
 

@@ -8,13 +8,19 @@ TextRasterizer* g_rasterizer = nullptr;
 
 }  // namespace
 
-void SetTextRasterizer(TextRasterizer* rasterizer) { g_rasterizer = rasterizer; }
-TextRasterizer* GetTextRasterizer() { return g_rasterizer; }
+void SetTextRasterizer(TextRasterizer* rasterizer) {
+  g_rasterizer = rasterizer;
+}
+TextRasterizer* GetTextRasterizer() {
+  return g_rasterizer;
+}
 
 TSurface::TSurface(int width, int height)
     : width_(width), height_(height), pixels_(size_t(width) * height, 0), canvas_(*this) {}
 
-void TSurface::Fill(uint32_t rgb) { std::fill(pixels_.begin(), pixels_.end(), rgb & 0xFFFFFF); }
+void TSurface::Fill(uint32_t rgb) {
+  std::fill(pixels_.begin(), pixels_.end(), rgb & 0xFFFFFF);
+}
 
 // x / 255, rounded, for each of two channels packed 16 bits apart
 // (each x at most 255 * 255).
@@ -87,7 +93,8 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   if (Brush.Style == TBrushStyle::bsSolid) {
     const uint32_t br = Brush.Color & 0xFF, bg = (Brush.Color >> 8) & 0xFF,
                    bb = (Brush.Color >> 16) & 0xFF;
-    std::vector<uint32_t> box(size_t(mask.width) * mask.height, 0xFF000000 | br << 16 | bg << 8 | bb);
+    std::vector<uint32_t> box(size_t(mask.width) * mask.height,
+                              0xFF000000 | br << 16 | bg << 8 | bb);
     surface_.BlendAlpha(x, y, box.data(), mask.width, mask.width, mask.height);
   }
   std::vector<uint32_t> ink(size_t(mask.width) * mask.height);

@@ -9,7 +9,9 @@ struct TRect {
   int Height() const { return Bottom - Top; }
 };
 
-inline TRect Bounds(int x, int y, int w, int h) { return TRect{x, y, x + w, y + h}; }
+inline TRect Bounds(int x, int y, int w, int h) {
+  return TRect{x, y, x + w, y + h};
+}
 
 // A colour as the game writes it: bytes blue, green, red from the top
 // (0xFF0000 is pure blue).

@@ -14,16 +14,24 @@ std::vector<TTimer*>& LiveTimers() {
 
 }  // namespace
 
-void SetClock(Clock* clock) { g_clock = clock; }
-int64_t NowMs() { return g_clock ? g_clock->nowMs() : 0; }
-int64_t TimeOfDayMs() { return g_clock ? g_clock->timeOfDayMs() : 0; }
+void SetClock(Clock* clock) {
+  g_clock = clock;
+}
+int64_t NowMs() {
+  return g_clock ? g_clock->nowMs() : 0;
+}
+int64_t TimeOfDayMs() {
+  return g_clock ? g_clock->timeOfDayMs() : 0;
+}
 
 TTimer::TTimer() {
   LiveTimers().push_back(this);
   due_ = NowMs() + interval_;
 }
 
-TTimer::~TTimer() { std::erase(LiveTimers(), this); }
+TTimer::~TTimer() {
+  std::erase(LiveTimers(), this);
+}
 
 void TTimer::SetEnabled(bool on) {
   if (on && !enabled_) due_ = NowMs() + interval_;
@@ -59,4 +67,6 @@ int64_t TTimer::NextDue() {
   return next;
 }
 
-const std::vector<TTimer*>& TTimer::All() { return LiveTimers(); }
+const std::vector<TTimer*>& TTimer::All() {
+  return LiveTimers();
+}

@@ -12,8 +12,12 @@ void TWaveCollectionItem::Play(bool /*wait*/) {
   voice_->play(entry_.loop);
 }
 
-void TWaveCollectionItem::Stop() { voice_->stop(); }
-bool TWaveCollectionItem::Playing() const { return voice_->playing(); }
+void TWaveCollectionItem::Stop() {
+  voice_->stop();
+}
+bool TWaveCollectionItem::Playing() const {
+  return voice_->playing();
+}
 
 void TWaveCollection::LoadFromFile(const std::string& fileName) {
   Assign(readWaveList(ResolveAssetPath(fileName)));

@@ -9,7 +9,7 @@
 namespace {
 
 TEST(Overlay, FadeAlphaReachesTheValuesTheScreensRelyOn) {
-  const std::pair<int, int> table[] = {{196, -1}, {197, 22},  {198, 46},  {200, 95}, {203, 166},
+  const std::pair<int, int> table[] = {{196, -1},  {197, 22},  {198, 46},  {200, 95}, {203, 166},
                                        {206, 236}, {207, 259}, {250, 889}, {251, 892}};
   for (auto [n, alpha] : table) EXPECT_EQ(FadeAlpha(n), alpha) << n;
   EXPECT_EQ(FullStrength(), 889);
@@ -24,7 +24,9 @@ TEST(Overlay, Cos256UsesOnlyTheLowEightBits) {
 }
 
 // The fixture's logo is a solid 0x404040 block at (292, 228, 216, 144).
-uint32_t LogoPixel(GameSession& g) { return g.form().DXDraw.Surface.Pixel(400, 300); }
+uint32_t LogoPixel(GameSession& g) {
+  return g.form().DXDraw.Surface.Pixel(400, 300);
+}
 
 uint32_t ExpectedLogoPixel(int alpha) {
   if (alpha <= 0) return 0;
@@ -53,13 +55,16 @@ TEST(Logo, RunsTwoHundredFramesWithItsFade) {
 }
 
 TEST(Logo, AlphaMilestones) {
-  const std::pair<int, int> milestones[] = {{192, 0}, {193, 24}, {202, 242}, {203, 255},
-                                            {256, 1000}, {310, 242}, {319, 24}, {320, 0}};
+  const std::pair<int, int> milestones[] = {{192, 0},    {193, 24},  {202, 242}, {203, 255},
+                                            {256, 1000}, {310, 242}, {319, 24},  {320, 0}};
   for (auto [ticks, alpha] : milestones) {
     const int a = int(std::trunc(Cos256(ticks) * 1000.0));
-    if (alpha <= 0) EXPECT_LE(a, 0) << ticks;
-    else if (alpha == 255) EXPECT_GE(a, 255) << ticks;
-    else EXPECT_EQ(a, alpha) << ticks;
+    if (alpha <= 0)
+      EXPECT_LE(a, 0) << ticks;
+    else if (alpha == 255)
+      EXPECT_GE(a, 255) << ticks;
+    else
+      EXPECT_EQ(a, alpha) << ticks;
   }
 }
 
@@ -168,7 +173,8 @@ TEST_F(KeysDuringPlay, KeysDoNothingOutsidePlay) {
   struct Case {
     int screen, state;
   };
-  for (Case c : {Case{2, 1}, Case{3, 1}, Case{4, 1}, Case{5, 0}, Case{5, 2}, Case{5, 9}, Case{5, 10}}) {
+  for (Case c :
+       {Case{2, 1}, Case{3, 1}, Case{4, 1}, Case{5, 0}, Case{5, 2}, Case{5, 9}, Case{5, 10}}) {
     GameScreen = uint8_t(c.screen);
     PlayerState = c.state;
     press('p');

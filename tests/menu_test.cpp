@@ -718,17 +718,6 @@ TEST(MenuKeyScript, StartGameFromAColdStart) {
   EXPECT_EQ(WavesLeft, 30);
 }
 
-int RunSim(const std::string& args, std::string* out) {
-  const std::string command = std::string(TESSARIL_SIM) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  std::array<char, 65536> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out->append(buf.data(), n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string LastLine(const std::string& text) {
   std::istringstream in(text);
   std::string line, last;
@@ -756,12 +745,12 @@ TEST_P(MenuScreenshot, WithTheGameData) {
   const std::filesystem::path keys = outDir / (std::string(c.file) + ".keys");
   std::ofstream(keys) << c.keys;
   std::filesystem::remove(png);
-  std::string out;
   const std::string args = "--data '" + data.string() + "' --frames " + std::to_string(c.frames) +
                            " --keys '" + keys.string() + "' --trace - --screenshot " +
                            std::to_string(c.frames) + ":'" + png.string() + "'";
-  ASSERT_EQ(RunSim(args, &out), 0) << out.substr(0, 2000);
-  const std::string last = LastLine(out);
+  const SimRun run = RunSim(args);
+  ASSERT_EQ(run.status, 0) << run.out.substr(0, 2000);
+  const std::string last = LastLine(run.out);
   EXPECT_NE(last.find("\"GameScreen\":" + std::to_string(c.gameScreen) + ","), std::string::npos)
       << last.substr(0, 300);
   EXPECT_GT(std::filesystem::file_size(png), 0u);

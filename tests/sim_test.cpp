@@ -1,6 +1,7 @@
 // The simulator as a program: its options, its trace and its screenshots.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -8,27 +9,10 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "support/fixtures.h"
 
 namespace {
-
-struct SimRun {
-  int status;
-  std::string out;
-};
-
-SimRun RunSim(const std::string& args) {
-  const std::string command = std::string(TESSARIL_SIM) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 65536> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -60,8 +44,8 @@ double MeanBrightness(const std::string& path) {
 TEST(SimProgram, LogoTimelineWithTheGameData) {
   TempDir out;
   const SimRun r = RunSim(std::string("--data ") + TESSARIL_DATA_DIR + " --frames 300 --trace - " +
-                       "--screenshot 20:" + out.file("f20.png") + " --screenshot 100:" +
-                       out.file("f100.png"));
+                          "--screenshot 20:" + out.file("f20.png") +
+                          " --screenshot 100:" + out.file("f100.png"));
   ASSERT_EQ(r.status, 0) << r.out.substr(0, 2000);
   const auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 300u);
@@ -74,7 +58,8 @@ TEST(SimProgram, LogoTimelineWithTheGameData) {
   EXPECT_EQ(Field(lines[0], "clock"), 16);
   EXPECT_EQ(MeanBrightness(out.file("f20.png")), 0.0);
   EXPECT_GT(MeanBrightness(out.file("f100.png")), 1.0);
-  std::filesystem::copy_file(out.file("f100.png"), std::string(TESSARIL_TEST_OUTPUT_DIR) + "/logo.png",
+  std::filesystem::copy_file(out.file("f100.png"),
+                             std::string(TESSARIL_TEST_OUTPUT_DIR) + "/logo.png",
                              std::filesystem::copy_options::overwrite_existing);
 }
 
@@ -90,7 +75,8 @@ TEST(SimProgram, TraceIsDeterministicAndReadsTheStartClock) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(Field(lines[0], "clock"), 5020);
   EXPECT_EQ(Field(lines[4], "clock"), 5100);
-  EXPECT_NE(lines[0].find("\"gegner_timer\":{\"enabled\":false,\"interval\":3000}"), std::string::npos)
+  EXPECT_NE(lines[0].find("\"gegner_timer\":{\"enabled\":false,\"interval\":3000}"),
+            std::string::npos)
       << lines[0];
   EXPECT_NE(lines[0].find("\"frame_clock_enabled\":true"), std::string::npos);
   EXPECT_NE(lines[0].find("\"music\":{\"loaded\":null,\"playing\":false}"), std::string::npos);
@@ -105,7 +91,7 @@ TEST(SimProgram, SetAndLagLinesTakeEffectBeforeTheirFrame) {
     keys << "# comment\n3 lag 40\n\n2 down Return\n4 up Return\n";
   }
   const SimRun r = RunSim("--data " + dir.path().string() + " --frames 4 --trace - --keys " +
-                       dir.file("keys.txt") + " --set 2:Money=77 --set 3:SpawnTicks=300");
+                          dir.file("keys.txt") + " --set 2:Money=77 --set 3:SpawnTicks=300");
   ASSERT_EQ(r.status, 0) << r.out;
   const auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 4u);
@@ -150,9 +136,10 @@ TEST(SimProgram, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
 namespace {
 
 TEST(SimProgram, AKeyScriptStartsAGameFromAColdStart) {
-  const std::string keys = std::filesystem::path(__FILE__).parent_path() / "scripts" / "start_game.keys";
-  const SimRun r = RunSim(std::string("--data ") + TESSARIL_DATA_DIR + " --frames 600 --keys " + keys +
-                          " --trace -");
+  const std::string keys =
+      std::filesystem::path(__FILE__).parent_path() / "scripts" / "start_game.keys";
+  const SimRun r = RunSim(std::string("--data ") + TESSARIL_DATA_DIR + " --frames 600 --keys " +
+                          keys + " --trace -");
   ASSERT_EQ(r.status, 0) << r.out.substr(0, 2000);
   const auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 600u);

@@ -14,7 +14,8 @@ std::vector<std::string> g_log;
 // A sprite that logs its moves and draws and runs an optional action.
 class Probe : public TImageSprite {
  public:
-  Probe(TSpriteEngine* engine, std::string name, int z = 0) : TImageSprite(engine), name(std::move(name)) {
+  Probe(TSpriteEngine* engine, std::string name, int z = 0)
+      : TImageSprite(engine), name(std::move(name)) {
     Z = z;
   }
   std::string name;
@@ -64,14 +65,16 @@ TEST_F(SpriteEngineTest, DrawsByZAndTheLastPlacedUnderneathAmongEqualZ) {
   new Probe(&engine, "second3", 3);
   new Probe(&engine, "back", -12);
   engine.Draw();
-  EXPECT_EQ(g_log, (std::vector<std::string>{"draw back", "draw second3", "draw first3", "draw front"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"draw back", "draw second3", "draw first3", "draw front"}));
 
   // Changing Z gives a sprite a new place: it goes under the others of that Z.
   g_log.clear();
   auto* mover = static_cast<Probe*>(engine[0]);
   mover->Z = 3;
   engine.Draw();
-  EXPECT_EQ(g_log, (std::vector<std::string>{"draw back", "draw front", "draw second3", "draw first3"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"draw back", "draw front", "draw second3", "draw first3"}));
 }
 
 TEST_F(SpriteEngineTest, InvisibleSpritesAreNotDrawnButStillMove) {
@@ -126,7 +129,8 @@ struct OverlapCase {
   bool hits;
 };
 
-class CollisionRectTest : public SpriteEngineTest, public ::testing::WithParamInterface<OverlapCase> {};
+class CollisionRectTest : public SpriteEngineTest,
+                          public ::testing::WithParamInterface<OverlapCase> {};
 
 TEST_P(CollisionRectTest, RectanglesCutTowardsZeroMustShareAPixel) {
   const OverlapCase c = GetParam();
@@ -145,14 +149,14 @@ TEST_P(CollisionRectTest, RectanglesCutTowardsZeroMustShareAPixel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CollisionRectTest,
-    ::testing::Values(OverlapCase{19.9, 10, 5, 5, true},   // 19.9 cuts to 19: one pixel shared
-                      OverlapCase{20, 10, 5, 5, false},    // touching edges share nothing
-                      OverlapCase{5, 5, 5, 5, false},      // ends at pixel 9
-                      OverlapCase{5.9, 5.9, 5, 5, false},  // cut to 5: still ends at 9
-                      OverlapCase{6, 6, 5, 5, true},       // reaches pixel 10
-                      OverlapCase{-0.5, 10, 11, 5, true},  // -0.5 cuts to 0, towards zero
-                      OverlapCase{-0.9, 10, 10, 5, false}, // cut to 0: ends at pixel 9
-                      OverlapCase{12, 12, 0, 0, false}));  // an empty sprite touches nothing
+    ::testing::Values(OverlapCase{19.9, 10, 5, 5, true},    // 19.9 cuts to 19: one pixel shared
+                      OverlapCase{20, 10, 5, 5, false},     // touching edges share nothing
+                      OverlapCase{5, 5, 5, 5, false},       // ends at pixel 9
+                      OverlapCase{5.9, 5.9, 5, 5, false},   // cut to 5: still ends at 9
+                      OverlapCase{6, 6, 5, 5, true},        // reaches pixel 10
+                      OverlapCase{-0.5, 10, 11, 5, true},   // -0.5 cuts to 0, towards zero
+                      OverlapCase{-0.9, 10, 10, 5, false},  // cut to 0: ends at pixel 9
+                      OverlapCase{12, 12, 0, 0, false}));   // an empty sprite touches nothing
 
 TEST_F(SpriteEngineTest, CollisionVisitsCollidableOthersInEngineOrderIncludingDeadOnes) {
   auto* me = new Probe(&engine, "me");

@@ -1,7 +1,8 @@
+#include "platform/surface.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/image_list.h"
-#include "platform/surface.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -54,7 +55,8 @@ TEST(DrawAdd, TransparentPixelsAddNothingAndClippingIsSafe) {
   TSurface s(4, 4);
   s.Fill(0);
   TPictureCollection pictures;
-  pictures.Assign({SolidImage("clear", 3, 3, 1, 0x00FFFFFF), SolidImage("big", 3, 3, 1, 0xFF010101)});
+  pictures.Assign(
+      {SolidImage("clear", 3, 3, 1, 0x00FFFFFF), SolidImage("big", 3, 3, 1, 0xFF010101)});
   pictures.Find("clear")->DrawAdd(s, Bounds(0, 0, 4, 4), 0, 255);
   EXPECT_EQ(s.Pixel(1, 1), 0u);
   pictures.Find("big")->DrawAdd(s, Bounds(-100, -50, 1000, 1000), 0, 255);

@@ -1,3 +1,5 @@
+#include "platform/timers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 
 #include "platform/application.h"
 #include "platform/headless_backend.h"
-#include "platform/timers.h"
 
 namespace {
 

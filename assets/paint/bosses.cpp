@@ -20,23 +20,6 @@ const Color kJade = Rgb(0x2aa070);
 const Color kBlackRed = Rgb(0x4a1014);
 const Color kGold = Rgb(0xd8a030);
 
-const Color kFire = Rgb(0xff7a1a);
-const Color kHotRed = Rgb(0xff3a1e);
-const Color kGreenGlow = Rgb(0x7dff3a);
-const Color kYellowGlow = Rgb(0xffd23a);
-
-void Hull(cairo_t* cr, const std::vector<Pt>& outline, Color base, double y0, double y1,
-          double smooth = 0.0) {
-  if (smooth > 0) {
-    SmoothPath(cr, outline, smooth);
-  } else {
-    PolyPath(cr, outline);
-  }
-  HullStyle style;
-  style.base = base;
-  ShadeHull(cr, style, y0, y1);
-}
-
 // Clip to an outline, run `paint`, drop the clip again.
 template <typename Paint>
 void Inside(cairo_t* cr, const std::vector<Pt>& outline, double smooth, Paint paint) {

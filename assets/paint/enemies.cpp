@@ -30,23 +30,6 @@ const Color kToxic = Rgb(0xa4c41e);
 const Color kBrick = Rgb(0x86301e);
 const Color kSteel = Rgb(0x6a6470);
 
-const Color kFire = Rgb(0xff7a1a);
-const Color kHotRed = Rgb(0xff3a1e);
-const Color kGreenGlow = Rgb(0x7dff3a);
-const Color kYellowGlow = Rgb(0xffd23a);
-
-void Hull(cairo_t* cr, const std::vector<Pt>& outline, Color base, double y0, double y1,
-          double smooth = 0.0) {
-  if (smooth > 0) {
-    SmoothPath(cr, outline, smooth);
-  } else {
-    PolyPath(cr, outline);
-  }
-  HullStyle style;
-  style.base = base;
-  ShadeHull(cr, style, y0, y1);
-}
-
 // Gegner1: red swept-wing fighter, the most common sight.
 void PaintGegner1(cairo_t* cr, int pattern) {
   const double pulse = LoopPulse(pattern, 4);

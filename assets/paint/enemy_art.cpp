@@ -301,4 +301,16 @@ double Rng::Range(double low, double high) {
   return low + (high - low) * Uniform();
 }
 
+void Hull(cairo_t* cr, const std::vector<Pt>& outline, Color base, double y0, double y1,
+          double smooth) {
+  if (smooth > 0) {
+    SmoothPath(cr, outline, smooth);
+  } else {
+    PolyPath(cr, outline);
+  }
+  HullStyle style;
+  style.base = base;
+  ShadeHull(cr, style, y0, y1);
+}
+
 }  // namespace paint::enemy

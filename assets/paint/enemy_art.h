@@ -52,6 +52,16 @@ struct HullStyle {
 };
 void ShadeHull(cairo_t* cr, const HullStyle& style, double y0, double y1);
 
+// Outlines a hull (smoothed when `smooth` > 0) and shades it in `base`.
+void Hull(cairo_t* cr, const std::vector<Pt>& outline, Color base, double y0, double y1,
+          double smooth = 0.0);
+
+// The hot glows every enemy shares.
+inline const Color kFire = Rgb(0xff7a1a);
+inline const Color kHotRed = Rgb(0xff3a1e);
+inline const Color kGreenGlow = Rgb(0x7dff3a);
+inline const Color kYellowGlow = Rgb(0xffd23a);
+
 // Soft light: white-hot centre (weighted by `core`), coloured halo fading out.
 void Glow(cairo_t* cr, double cx, double cy, double rx, double ry, Color c, double strength,
           double core = 1.0);

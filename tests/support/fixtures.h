@@ -36,6 +36,14 @@ struct PictureSize {
 };
 const std::vector<PictureSize>& GamePictures();
 
+// The simulator program run with `args`: its exit status and everything it
+// printed (stdout and stderr).
+struct SimRun {
+  int status;
+  std::string out;
+};
+SimRun RunSim(const std::string& args);
+
 // Runs the game headless on fixture data.
 class GameSession {
  public:

@@ -26,11 +26,11 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {"Up", Key::Up},         {"Down", Key::Down},     {"Left", Key::Left},   {"Right", Key::Right},
-    {"H", Key::H},           {"J", Key::J},           {"K", Key::K},         {"L", Key::L},
-    {"KP2", Key::KP2},       {"KP4", Key::KP4},       {"KP6", Key::KP6},     {"KP8", Key::KP8},
-    {"Space", Key::Space},   {"Return", Key::Return}, {"M", Key::M},         {"Escape", Key::Escape},
-    {"P", Key::P},           {"F2", Key::F2},
+    {"Up", Key::Up},       {"Down", Key::Down},     {"Left", Key::Left}, {"Right", Key::Right},
+    {"H", Key::H},         {"J", Key::J},           {"K", Key::K},       {"L", Key::L},
+    {"KP2", Key::KP2},     {"KP4", Key::KP4},       {"KP6", Key::KP6},   {"KP8", Key::KP8},
+    {"Space", Key::Space}, {"Return", Key::Return}, {"M", Key::M},       {"Escape", Key::Escape},
+    {"P", Key::P},         {"F2", Key::F2},
 };
 
 int64_t ParseInteger(const std::string& text, const std::string& what) {
@@ -186,7 +186,9 @@ Simulator::~Simulator() {
   SetAssetDirectory("");
 }
 
-bool Simulator::terminated() const { return Application.Terminated(); }
+bool Simulator::terminated() const {
+  return Application.Terminated();
+}
 
 void Simulator::step() {
   const int frame = ++iteration_;
@@ -218,9 +220,14 @@ void Simulator::step() {
         events.keyChanged(line.key, true);
         events.keyDown(VirtualKeyCode(line.key));
         break;
-      case ScriptLine::Kind::Up: events.keyChanged(line.key, false); break;
-      case ScriptLine::Kind::Press: events.keyPress(line.character); break;
-      case ScriptLine::Kind::Lag: break;
+      case ScriptLine::Kind::Up:
+        events.keyChanged(line.key, false);
+        break;
+      case ScriptLine::Kind::Press:
+        events.keyPress(line.character);
+        break;
+      case ScriptLine::Kind::Lag:
+        break;
     }
   }
   for (const StateAssignment& a : options_.assignments)
