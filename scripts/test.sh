@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
 scripts/setup.sh build
+scripts/format.sh --check
 # The sanitizer build reuses the data the normal build generated.
 scripts/setup.sh build-asan -DTESSARIL_SANITIZE=ON -DTESSARIL_BENCH=OFF \
   -DTESSARIL_PREBUILT_DATA="$PWD/build/data"

@@ -9,7 +9,7 @@
 
 struct PictureRecipe {
   std::string name;
-  int width = 0;   // one pattern
+  int width = 0;  // one pattern
   int height = 0;
   int patterns = 1;
   // Paints pattern `pattern` (0-based) on a cleared, fully transparent
