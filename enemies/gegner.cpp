@@ -1,0 +1,82 @@
+#include "enemies/gegner.h"
+
+#include "enemies/gschuss.h"
+#include "game/form.h"
+#include "game/state.h"
+#include "player/kampf.h"
+#include "player/projectiles.h"
+
+void SetUpEnemy(TGegner& enemy, const char* image, bool animated, double animSpeed, bool looped) {
+  enemy.Image = Form1->DXImageList.Items.Find(image);
+  enemy.Z = 5;
+  enemy.Width = enemy.Image->Width();
+  enemy.Height = enemy.Image->Height();
+  if (animated) {
+    enemy.AnimCount = enemy.Image->PatternCount();
+    enemy.AnimSpeed = animSpeed;
+    enemy.AnimLooped = looped;
+    enemy.AnimPos = 0;
+  }
+}
+
+void EnemyHitRule(TGegner& enemy, int32_t& HitPoints, int rammingCost, TSprite* Sprite,
+                  bool& Done) {
+  // Each test on its own: a sprite is at most one of these kinds.
+  if (auto* bullet = dynamic_cast<TMiniGun*>(Sprite)) {
+    HitPoints -= MiniGunDamage;
+    bullet->Explode();
+  }
+  if (auto* laser = dynamic_cast<TLaser*>(Sprite)) {
+    HitPoints -= LaserDamage;
+    laser->Explode();
+  }
+  if (auto* fighter = dynamic_cast<TKampf*>(Sprite)) {
+    HitPoints = 0;  // ramming destroys any enemy
+    Energy -= rammingCost;
+    if (Energy <= 0) fighter->Explode();
+  }
+  if (auto* missile = dynamic_cast<TMissel*>(Sprite)) {
+    HitPoints -= MisselDamage;
+    missile->Explode();
+  }
+  if (HitPoints <= 0) enemy.Explode();
+  Done = false;
+}
+
+bool BeginEnemyExplosion(TGegner& enemy, bool& Exploded, int reward) {
+  if (Exploded) return false;
+  Exploded = true;
+  enemy.Collisioned = false;
+  Money += reward;
+  return true;
+}
+
+void FinishEnemyExplosion(TGegner& enemy) {
+  if (SoundOn == 1) Form1->DXWaveList.Items.Find("Explow")->Play(false);
+  enemy.Image = Form1->DXImageList.Items.Find("Explob");
+  enemy.AnimPos = 0;
+  enemy.AnimSpeed = 0.015;
+  enemy.AnimLooped = false;
+  enemy.AnimCount = enemy.Image->PatternCount();
+}
+
+void EnemyRemovalTests(TGegner& enemy, double leftLimit, bool strict) {
+  if (strict ? enemy.X < leftLimit : enemy.X <= leftLimit) enemy.Dead();
+  if (enemy.AnimPos == 7) enemy.Dead();  // the explosion has come to rest
+}
+
+bool LevelWithFighter(double y, int below) { return PlayerY - 10 < y && y < PlayerY + below; }
+
+void SteerTowardsFighter(double& y, double speed, int MoveCount) {
+  if (PlayerY < y) y -= speed * MoveCount;
+  if (PlayerY > y) y += speed * MoveCount;
+}
+
+TGSchuss* FireEnemyShot(int kind, double x, double y, int motion, bool setKind) {
+  if (setKind) EnemyShotKind = uint8_t(kind);
+  auto* shot = new TGSchuss(Form1->DXSprite.Engine);
+  shot->X = x;
+  shot->Y = y;
+  shot->Motion = motion;
+  return shot;
+}

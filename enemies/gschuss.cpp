@@ -1,0 +1,66 @@
+#include "enemies/gschuss.h"
+
+#include "game/form.h"
+#include "game/state.h"
+#include "player/kampf.h"
+
+namespace {
+
+struct ShotKind {
+  const char* image;
+  int damageFactor;  // times Difficulty
+};
+
+// By EnemyShotKind, 1 to 11.
+constexpr ShotKind kShotKinds[] = {
+    {"G4S", 2},   {"G5S", 4},   {"G6S", 1},  {"G7S", 7},   {"G9S", 25}, {"G10S", 15},
+    {"G11S", 5},  {"G12S", 15}, {"G13S", 30}, {"G15S", 5}, {"E1S", 10},
+};
+
+struct ShotMotion {
+  double dx, dy;  // px/ms; motion 5 steers instead of dy
+};
+
+// By Motion, 1 to 8.
+constexpr ShotMotion kMotions[] = {
+    {-0.4, 0}, {-0.25, 0}, {-0.8, 0}, {-0.3, 0}, {-0.25, 0}, {-0.1, 0}, {-0.2, -0.1}, {-0.2, 0.1},
+};
+
+}  // namespace
+
+TGSchuss::TGSchuss(TSpriteEngine* AParent) : TGegner(AParent) {
+  // Every creator sets a kind of 1 to 11; anything else takes the first.
+  const int kind = EnemyShotKind >= 1 && EnemyShotKind <= 11 ? EnemyShotKind : 1;
+  const ShotKind& k = kShotKinds[kind - 1];
+  Image = Form1->DXImageList.Items.Find(k.image);
+  Damage = Difficulty * k.damageFactor;
+  Z = 4;
+  Width = Image->Width();
+  Height = Image->Height();
+}
+
+void TGSchuss::DoMove(int MoveCount) {
+  TGegner::DoMove(MoveCount);
+  if (Motion >= 1 && Motion <= 8) {
+    const ShotMotion& m = kMotions[Motion - 1];
+    X += m.dx * MoveCount;
+    if (Motion == 5) {
+      // Closes in on the fighter's middle.
+      if (Y > PlayerY + 33) Y -= 0.15 * MoveCount;
+      if (Y < PlayerY + 33) Y += 0.15 * MoveCount;
+    } else {
+      Y += m.dy * MoveCount;
+    }
+  }
+  Collision();
+  if (X <= -10) Dead();
+}
+
+void TGSchuss::DoCollision(TSprite* Sprite, bool& Done) {
+  auto* fighter = dynamic_cast<TKampf*>(Sprite);
+  if (!fighter) return;
+  Energy -= Damage;
+  if (Energy <= 0) fighter->Explode();
+  Done = false;
+  Dead();
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+#include "enemies/gegner.h"
+
+// A shot fired at the player. Its kind (EnemyShotKind at construction)
+// chooses picture and damage; its Motion, set by the creator, how it flies.
+class TGSchuss : public TGegner {
+ public:
+  explicit TGSchuss(TSpriteEngine* AParent);
+
+  int32_t Damage = 0;
+  int32_t Motion = 0;
+
+ protected:
+  void DoMove(int MoveCount) override;
+  void DoCollision(TSprite* Sprite, bool& Done) override;
+};

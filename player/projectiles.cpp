@@ -1,0 +1,129 @@
+#include "player/projectiles.h"
+
+#include "game/form.h"
+#include "game/state.h"
+
+namespace {
+
+// Picture and its pattern size, as every projectile takes them.
+void UsePicture(TImageSprite& sprite, const char* name) {
+  sprite.Image = Form1->DXImageList.Items.Find(name);
+  sprite.Width = sprite.Image->Width();
+  sprite.Height = sprite.Image->Height();
+  sprite.Z = 6;  // just under the fighter
+}
+
+}  // namespace
+
+// --- TMiniGun --------------------------------------------------------------
+
+TMiniGun::TMiniGun(TSpriteEngine* AParent) : TImageSprite(AParent) {
+  if (MiniGunLevel >= 3) {
+    UsePicture(*this, "MiniGun2");
+    MiniGunDamage = 3;
+  } else {
+    UsePicture(*this, "Minigun1");
+    MiniGunDamage = 1;
+  }
+}
+
+void TMiniGun::DoMove(int MoveCount) {
+  TImageSprite::DoMove(MoveCount);
+  // The speed follows the current level, the picture the level at firing.
+  if (MiniGunLevel == 1 || MiniGunLevel == 2) X += MoveCount;
+  if (MiniGunLevel == 3 || MiniGunLevel == 4) X += 1.2 * MoveCount;
+  if (X > 800) Dead();
+}
+
+void TMiniGun::Explode() { Dead(); }
+
+// --- TLaser ----------------------------------------------------------------
+
+TLaser::TLaser(TSpriteEngine* AParent) : TImageSprite(AParent) {
+  static const char* const kLaserPictures[] = {"Laser1", "Laser2", "Laser3", "Laser4"};
+  if (MegaReady == 1) {
+    UsePicture(*this, "MegaLaser");
+    LaserDamage = 120;
+  } else {
+    const int level = LaserLevel >= 1 && LaserLevel <= 4 ? LaserLevel : 1;
+    UsePicture(*this, kLaserPictures[level - 1]);
+    LaserDamage = LaserLevel * 15;
+  }
+  AnimCount = Image->PatternCount();
+  AnimLooped = true;
+  AnimSpeed = 0.015;
+}
+
+void TLaser::DoMove(int MoveCount) {
+  TImageSprite::DoMove(MoveCount);
+  X += 0.45 * MoveCount;
+  if (X > 800) Dead();
+}
+
+void TLaser::Explode() { Dead(); }
+
+// --- TMissel ---------------------------------------------------------------
+
+TMissel::TMissel(TSpriteEngine* AParent) : TImageSprite(AParent) {
+  if (MegaReady == 1) {
+    UsePicture(*this, "MegaMissel");
+    MisselDamage = 50;
+  } else if (MisselLevel == 4) {
+    UsePicture(*this, "Raketegr");
+    MisselDamage = 10;
+  } else {
+    UsePicture(*this, "Rakete");
+    MisselDamage = 5;
+  }
+}
+
+void TMissel::DoMove(int MoveCount) {
+  TImageSprite::DoMove(MoveCount);
+  if (Exploding == 0) {
+    X += 0.5 * MoveCount;
+    if (Lane == 1) Y += 0.05 * MoveCount;
+    if (Lane == 2) Y -= 0.05 * MoveCount;
+    if (TrailClock - LastTrailTime >= 50) {
+      TrailIsExplosion = 0;
+      auto* flame = new TAntrieb(Parent());
+      flame->X = X;
+      flame->Y = Y + Height / 2 - flame->Height / 2;
+      LastTrailTime = TrailClock;
+    }
+  }
+  TrailClock += MoveCount;
+  if (X > 800) Dead();
+  if (AnimPos == 3) Dead();  // the burst has come to rest on its last pattern
+}
+
+void TMissel::Explode() {
+  if (Exploding == 1) return;
+  Exploding = 1;
+  Collisioned = false;
+  Image = Form1->DXImageList.Items.Find("Explok");
+  AnimPos = 0;
+  AnimSpeed = 0.01;
+  AnimCount = Image->PatternCount();
+}
+
+// --- TAntrieb --------------------------------------------------------------
+
+TAntrieb::TAntrieb(TSpriteEngine* AParent) : TImageSprite(AParent) {
+  IsExplosion = TrailIsExplosion;
+  if (IsExplosion == 1) {
+    UsePicture(*this, "Explob");
+    AnimSpeed = 0.015;
+  } else {
+    UsePicture(*this, "Antrieb");
+    AnimSpeed = 0.03;
+  }
+  AnimCount = Image->PatternCount();
+  AnimLooped = false;
+  AnimPos = 0;
+}
+
+void TAntrieb::DoMove(int MoveCount) {
+  TImageSprite::DoMove(MoveCount);
+  if (IsExplosion == 0 && AnimPos == 5) Dead();
+  if (IsExplosion == 1 && AnimPos == 7) Dead();
+}

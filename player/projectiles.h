@@ -1,0 +1,53 @@
+#pragma once
+// The fighter's projectiles and the trails they leave. None of them tests for
+// hits: the sprites they touch do, and call their Explode.
+#include <cstdint>
+
+#include "platform/sprite.h"
+
+// Minigun bullet: "Minigun1" (levels 1, 2) or the faster "MiniGun2" (3, 4).
+class TMiniGun : public TImageSprite {
+ public:
+  explicit TMiniGun(TSpriteEngine* AParent);
+  virtual void Explode();
+
+ protected:
+  void DoMove(int MoveCount) override;
+};
+
+// Laser shot, one picture per laser level, or the mega laser.
+class TLaser : public TImageSprite {
+ public:
+  explicit TLaser(TSpriteEngine* AParent);
+  virtual void Explode();
+
+ protected:
+  void DoMove(int MoveCount) override;
+};
+
+// Missile; bursts into "Explok" when it hits and leaves exhaust flames.
+class TMissel : public TImageSprite {
+ public:
+  explicit TMissel(TSpriteEngine* AParent);
+  virtual void Explode();
+
+  uint8_t Exploding = 0;
+  uint8_t Lane = 0;  // 0 straight, 1 drifts down, 2 drifts up
+  int32_t LastTrailTime = 0;
+  int32_t TrailClock = 0;
+
+ protected:
+  void DoMove(int MoveCount) override;
+};
+
+// A stationary one-shot animation: an exhaust flame, or an explosion puff
+// when TrailIsExplosion was 1 at its creation.
+class TAntrieb : public TImageSprite {
+ public:
+  explicit TAntrieb(TSpriteEngine* AParent);
+
+  uint8_t IsExplosion = 0;
+
+ protected:
+  void DoMove(int MoveCount) override;
+};
