@@ -65,7 +65,9 @@ void EnemyRemovalTests(TGegner& enemy, double leftLimit, bool strict) {
   if (enemy.AnimPos == 7) enemy.Dead();  // the explosion has come to rest
 }
 
-bool LevelWithFighter(double y, int below) { return PlayerY - 10 < y && y < PlayerY + below; }
+bool LevelWithFighter(double y, int below) {
+  return PlayerY - 10 < y && y < PlayerY + below;
+}
 
 void SteerTowardsFighter(double& y, double speed, int MoveCount) {
   if (PlayerY < y) y -= speed * MoveCount;

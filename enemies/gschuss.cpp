@@ -13,8 +13,8 @@ struct ShotKind {
 
 // By EnemyShotKind, 1 to 11.
 constexpr ShotKind kShotKinds[] = {
-    {"G4S", 2},   {"G5S", 4},   {"G6S", 1},  {"G7S", 7},   {"G9S", 25}, {"G10S", 15},
-    {"G11S", 5},  {"G12S", 15}, {"G13S", 30}, {"G15S", 5}, {"E1S", 10},
+    {"G4S", 2},  {"G5S", 4},   {"G6S", 1},   {"G7S", 7},  {"G9S", 25}, {"G10S", 15},
+    {"G11S", 5}, {"G12S", 15}, {"G13S", 30}, {"G15S", 5}, {"E1S", 10},
 };
 
 struct ShotMotion {

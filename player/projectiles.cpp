@@ -35,7 +35,9 @@ void TMiniGun::DoMove(int MoveCount) {
   if (X > 800) Dead();
 }
 
-void TMiniGun::Explode() { Dead(); }
+void TMiniGun::Explode() {
+  Dead();
+}
 
 // --- TLaser ----------------------------------------------------------------
 
@@ -60,7 +62,9 @@ void TLaser::DoMove(int MoveCount) {
   if (X > 800) Dead();
 }
 
-void TLaser::Explode() { Dead(); }
+void TLaser::Explode() {
+  Dead();
+}
 
 // --- TMissel ---------------------------------------------------------------
 
