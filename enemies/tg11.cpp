@@ -1,0 +1,42 @@
+#include "enemies/tg11.h"
+
+#include "enemies/enemy_table_b.h"
+
+namespace {
+constexpr const EnemyTypeB& kType = EnemyB(11);
+}
+
+TG11::TG11(TSpriteEngine* AParent) : TGegner(AParent) {
+  SetUpEnemyB(*this, kType, HitPoints);
+}
+
+void TG11::DoCollision(TSprite* Sprite, bool& Done) {
+  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
+}
+
+void TG11::DoMove(int MoveCount) {
+  TGegner::DoMove(MoveCount);
+  if (Phase == 0) {
+    X -= 0.3 * MoveCount;
+    if (X < 600) Phase = 1;
+  }
+  // Waiting counts frames, so the pause is shorter at higher frame rates.
+  if (Phase > 0 && Phase < 200) {
+    ++Phase;
+    if (Phase == 100) {
+      FireEnemyShot(7, X + 50, Y, 5);
+      FireEnemyShot(7, X + 50, Y + 50, 5, false);
+    }
+  }
+  if (Phase == 200) X -= 0.4 * MoveCount;
+  Collision();
+  EnemyRemovalTests(*this, kType.leftLimit, true);
+}
+
+void TG11::Explode() {
+  if (!BeginEnemyExplosion(*this, Exploded, kType.reward)) return;
+  // The wreck stands and counts on from here, so a long explosion can still
+  // fire the volley.
+  Phase = 51;
+  FinishEnemyExplosion(*this);
+}

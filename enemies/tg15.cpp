@@ -1,0 +1,37 @@
+#include "enemies/tg15.h"
+
+#include "enemies/enemy_table_b.h"
+#include "player/kampf.h"
+
+namespace {
+constexpr const EnemyTypeB& kType = EnemyB(15);
+}
+
+TG15::TG15(TSpriteEngine* AParent) : TGegner(AParent) {
+  SetUpEnemyB(*this, kType, HitPoints);
+}
+
+void TG15::DoCollision(TSprite* Sprite, bool& Done) {
+  // Rammed, it goes down without its burst.
+  if (dynamic_cast<TKampf*>(Sprite)) Burst = true;
+  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
+}
+
+void TG15::DoMove(int MoveCount) {
+  TGegner::DoMove(MoveCount);
+  X -= 0.3 * MoveCount;
+  // Shot down in an earlier frame: straight ahead, angled up, angled down.
+  if (HitPoints <= 0 && !Burst) {
+    Burst = true;
+    FireShotAtMiddle(*this, 10, X, 4);
+    FireEnemyShot(10, X + 10, Y, 7, false);
+    FireEnemyShot(10, X + 30, Y + 50, 8, false);
+  }
+  Collision();
+  EnemyRemovalTests(*this, kType.leftLimit);
+}
+
+void TG15::Explode() {
+  if (!BeginEnemyExplosion(*this, Exploded, kType.reward)) return;
+  FinishEnemyExplosion(*this);
+}
