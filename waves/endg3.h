@@ -1,0 +1,39 @@
+#pragma once
+// The final boss of level 7 and the parts it launches.
+#include <cstdint>
+
+#include "enemies/gegner.h"
+
+// Follows the fighter's height and launches a part every 700 ms. Its death
+// is the game's finale: the fighter is parked, the boss drifts to the middle
+// bursting into puffs, explodes and sends the fighter off.
+class TEndG3 : public TGegner {
+ public:
+  explicit TEndG3(TSpriteEngine* AParent);
+  void Explode() override;
+
+  int32_t HitPoints = 0;
+  int32_t Phase = 0;  // 0 entering, 1 following, 3 and above the finale
+  int32_t LastShot = 0;
+  int32_t Clock = 0;
+  bool Exploded = false;
+  bool FinaleStarted = false;
+
+ protected:
+  void DoCollision(TSprite* Sprite, bool& Done) override;
+  void DoMove(int MoveCount) override;
+};
+
+// A destructible part that flies straight across the screen to the left.
+class TEndG3T : public TGegner {
+ public:
+  explicit TEndG3T(TSpriteEngine* AParent);
+  void Explode() override;
+
+  int32_t HitPoints = 0;
+  bool Exploded = false;
+
+ protected:
+  void DoCollision(TSprite* Sprite, bool& Done) override;
+  void DoMove(int MoveCount) override;
+};
