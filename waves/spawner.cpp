@@ -1,3 +1,278 @@
+// The wave timer's handler: picks a level's waves at random, sends each wave
+// group by group, ends the level and now and then launches a bonus carrier.
+#include "enemies/tg1.h"
+#include "enemies/tg10.h"
+#include "enemies/tg11.h"
+#include "enemies/tg12.h"
+#include "enemies/tg13.h"
+#include "enemies/tg14.h"
+#include "enemies/tg15.h"
+#include "enemies/tg16.h"
+#include "enemies/tg2.h"
+#include "enemies/tg3.h"
+#include "enemies/tg4.h"
+#include "enemies/tg5.h"
+#include "enemies/tg6.h"
+#include "enemies/tg7.h"
+#include "enemies/tg8.h"
+#include "enemies/tg9.h"
+#include "game/form.h"
 #include "game/sections.h"
+#include "game/state.h"
+#include "platform/random.h"
+#include "waves/bonus.h"
+#include "waves/endg1.h"
+#include "waves/endg2.h"
+#include "waves/endg3.h"
 
-void GegnerTTimer() {}
+namespace {
+
+TSpriteEngine* Engine() {
+  return Form1->DXSprite.Engine;
+}
+
+template <typename T>
+T* Place(T* enemy, double x, double y) {
+  enemy->X = x;
+  enemy->Y = y;
+  return enemy;
+}
+
+// --- One group of each wave kind --------------------------------------------
+// Random draws are made in the order written here; the fields set override
+// what the constructors chose.
+
+void GroupOfTG1() {
+  new TG1(Engine());
+}
+
+void GroupOfTG2() {
+  auto* enemy = new TG2(Engine());
+  enemy->Y = Random(500) + 50;
+  if (enemy->Y < 300) enemy->Descend = true;  // upper half drifts down to the middle
+}
+
+void GroupOfTG3() {
+  (new TG3(Engine()))->Y = 192;
+  (new TG3(Engine()))->Y = 408;
+}
+
+void GroupOfTG4() {
+  new TG4(Engine());
+}
+
+void GroupOfTG5() {
+  // An arrowhead of five, point first.
+  Place(new TG5(Engine()), 800, 268);
+  Place(new TG5(Engine()), 850, 203);
+  Place(new TG5(Engine()), 850, 338);
+  Place(new TG5(Engine()), 900, 138);
+  Place(new TG5(Engine()), 900, 403);
+}
+
+void GroupOfTG6() {
+  WaveBaseY = Random(300);
+  Place(new TG6(Engine()), 880, WaveBaseY + 126);
+  Place(new TG6(Engine()), 920, WaveBaseY);
+  Place(new TG6(Engine()), 920, WaveBaseY + 252);
+}
+
+void GroupOfTG7() {
+  Place(new TG7(Engine()), 900, 10)->Lane = 1;
+  Place(new TG7(Engine()), 900, 523)->Lane = 2;
+}
+
+void GroupOfTG8() {
+  new TG8(Engine());
+}
+void GroupOfTG9() {
+  new TG9(Engine());
+}
+
+void GroupOfTG10() {
+  Place(new TG10(Engine()), 900, 213)->Lane = 1;
+  Place(new TG10(Engine()), 900, 310)->Lane = 2;
+}
+
+void GroupOfTG11() {
+  new TG11(Engine());
+}
+void GroupOfTG12() {
+  new TG12(Engine());
+}
+void GroupOfTG13() {
+  new TG13(Engine());
+}
+void GroupOfTG14() {
+  new TG14(Engine());
+}
+void GroupOfTG15() {
+  new TG15(Engine());
+}
+
+void GroupOfTG16() {
+  // Each member places itself below WaveBaseY by its Slot on its first move.
+  WaveBaseY = Random(400);
+  for (int32_t slot = 1; slot <= 3; ++slot) (new TG16(Engine()))->Slot = slot;
+}
+
+void CreateTEndG1() {
+  new TEndG1(Engine());
+}
+void CreateTEndG2() {
+  new TEndG2(Engine());
+}
+void CreateTEndG3() {
+  new TEndG3(Engine());
+}
+
+// --- The tables ---------------------------------------------------------------
+
+struct WaveKindRow {
+  // Random(groupRange) + groupBase groups per wave; a range of 0 means
+  // exactly groupBase, without a draw.
+  int groupRange;
+  int groupBase;
+  int interval;  // ms between two groups
+  void (*spawnGroup)();
+};
+
+// By WaveKind, 1 to 16 (the enemy type number).
+constexpr WaveKindRow kWaveKinds[] = {
+    /*  1 */ {5, 2, 1500, GroupOfTG1},
+    /*  2 */ {3, 3, 2000, GroupOfTG2},
+    /*  3 */ {10, 1, 500, GroupOfTG3},
+    /*  4 */ {3, 4, 1500, GroupOfTG4},
+    /*  5 */ {3, 3, 5000, GroupOfTG5},
+    /*  6 */ {3, 1, 5000, GroupOfTG6},
+    /*  7 */ {5, 2, 2000, GroupOfTG7},
+    /*  8 */ {20, 10, 100, GroupOfTG8},
+    /*  9 */ {2, 2, 2000, GroupOfTG9},
+    /* 10 */ {3, 3, 2000, GroupOfTG10},
+    /* 11 */ {7, 2, 1500, GroupOfTG11},
+    /* 12 */ {0, 1, 1000, GroupOfTG12},
+    /* 13 */ {3, 1, 3000, GroupOfTG13},
+    /* 14 */ {5, 5, 3000, GroupOfTG14},
+    /* 15 */ {10, 8, 500, GroupOfTG15},
+    /* 16 */ {5, 5, 1500, GroupOfTG16},
+};
+constexpr int kWaveKindCount = int(sizeof kWaveKinds / sizeof kWaveKinds[0]);
+
+struct LevelRow {
+  int firstWaveKind;     // the level draws from this kind and the next three
+  void (*createBoss)();  // null: the fighter is sent off instead
+};
+
+// By Level, 1 to 7. Neighbouring levels share two wave kinds.
+constexpr LevelRow kLevels[] = {
+    /* 1 */ {1, nullptr},
+    /* 2 */ {3, CreateTEndG1},
+    /* 3 */ {5, nullptr},
+    /* 4 */ {7, CreateTEndG2},
+    /* 5 */ {9, nullptr},
+    /* 6 */ {11, nullptr},
+    /* 7 */ {13, CreateTEndG3},
+};
+constexpr int kLevelCount = int(sizeof kLevels / sizeof kLevels[0]);
+
+// Pause between the last group of a boss-less level and the fighter's
+// departure, and the interval the level leaves behind for the next one.
+constexpr int kLevelEndPause = 3000;
+constexpr int kIntervalAfterLevel = 1000;
+// A refused pick is retried this soon.
+constexpr int kRetryInterval = 10;
+
+void NoGroup() {}
+
+// A kind outside the table, drawn only by a tick without a level (Level 0,
+// before the first game), sends nothing.
+constexpr WaveKindRow kNoWave = {0, 1, kIntervalAfterLevel, NoGroup};
+
+const WaveKindRow& WaveKindRowOf(int kind) {
+  return kind >= 1 && kind <= kWaveKindCount ? kWaveKinds[kind - 1] : kNoWave;
+}
+
+// Only a game in progress has a level; the spawner may tick without one.
+const LevelRow* LevelRowOf(int level) {
+  return level >= 1 && level <= kLevelCount ? &kLevels[level - 1] : nullptr;
+}
+
+int FirstWaveKindOf(int level) {
+  const LevelRow* row = LevelRowOf(level);
+  return row ? row->firstWaveKind : 2 * level - 1;
+}
+
+// --- The steps of a tick ------------------------------------------------------
+
+void PickWave() {
+  TTimer& timer = Form1->GegnerT;
+  if (BonusRoll != 0) BonusRoll = uint8_t(Random(5) + 1);
+  WaveKind = uint8_t(Random(4) + FirstWaveKindOf(Level));
+  if (WaveKind != LastWaveKind) {
+    WaveActive = 1;
+    WaveStarting = 1;
+    Spawning = 1;
+  } else {
+    // Never the same kind twice in a row: try again in a moment.
+    Spawning = 0;
+    timer.SetInterval(kRetryInterval);
+    WaveActive = 0;
+  }
+}
+
+void SpawnStep() {
+  const WaveKindRow& row = WaveKindRowOf(WaveKind);
+  if (WaveStarting == 1) {
+    WaveEnemiesLeft = row.groupRange > 0 ? Random(row.groupRange) + row.groupBase : row.groupBase;
+    Form1->GegnerT.SetInterval(row.interval);
+    WaveStarting = 0;
+  }
+  WaveEnemiesLeft = WaveEnemiesLeft - 1;
+  row.spawnGroup();
+}
+
+void CloseWave() {
+  WavesLeft = WavesLeft - 1;
+  WaveActive = 0;
+  LastWaveKind = WaveKind;
+}
+
+void CloseLevel() {
+  TTimer& timer = Form1->GegnerT;
+  const LevelRow* level = LevelRowOf(Level);
+  if (!level || !level->createBoss) {
+    // One more tick after the last group, then the fighter flies off.
+    WaveActive = 1;
+    Spawning = 0;
+    WaveEnemiesLeft = 0;
+    timer.SetInterval(kLevelEndPause);
+    if (WavesLeft < 0) {
+      WaveActive = 0;
+      timer.SetInterval(kIntervalAfterLevel);
+      timer.SetEnabled(false);
+      if (PlayerState == 1) PlayerState = 2;
+    }
+  }
+  if (level && level->createBoss) {
+    timer.SetEnabled(false);
+    level->createBoss();
+    TWaveCollection& music = Form1->DXMusikList.Items;
+    music.Find("Musik")->Stop();
+    music.LoadFromFile("EndMusik.dxw");
+    if (SoundOn == 1) music.Find("Musik")->Play(false);
+  }
+}
+
+}  // namespace
+
+void GegnerTTimer() {
+  Randomize();
+  if (WaveActive == 0) PickWave();
+  if (Spawning == 1) SpawnStep();
+  if (WaveEnemiesLeft <= 0) CloseWave();
+  if (WavesLeft <= 0) CloseLevel();
+  if (BonusRoll == 3) {
+    new TBonusG(Engine());
+    BonusRoll = 0;  // until the carrier is destroyed
+  }
+}

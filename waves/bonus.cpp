@@ -1,0 +1,96 @@
+#include "waves/bonus.h"
+
+#include "game/form.h"
+#include "game/state.h"
+#include "platform/random.h"
+#include "player/kampf.h"
+
+namespace {
+
+constexpr int kCarrierRammingCost = 10;
+
+struct PickupKind {
+  const char* image;
+};
+
+// By Kind, 1 to 3.
+constexpr PickupKind kPickupKinds[] = {{"Energy"}, {"Money"}, {"1Up"}};
+
+}  // namespace
+
+uint8_t BonusKindOf(int drop) {
+  // 41 in 101 energy, 40 money, 20 an extra life. A roll above 100 cannot
+  // come from the carrier; it counts as an extra life rather than nothing.
+  if (drop <= 40) return 1;
+  if (drop <= 80) return 2;
+  return 3;
+}
+
+// --- TBonusG ---------------------------------------------------------------
+
+TBonusG::TBonusG(TSpriteEngine* AParent) : TGegner(AParent) {
+  SetUpEnemy(*this, "BonusG");
+  X = 920;
+  Y = Random(500) + 50;
+  HitPoints = Level * 10;  // the same for every difficulty
+  Randomize();
+}
+
+void TBonusG::DoCollision(TSprite* Sprite, bool& Done) {
+  EnemyHitRule(*this, HitPoints, kCarrierRammingCost, Sprite, Done);
+}
+
+void TBonusG::DoMove(int MoveCount) {
+  TGegner::DoMove(MoveCount);
+  X -= 0.2 * MoveCount;
+  Collision();
+  EnemyRemovalTests(*this, -120);
+}
+
+void TBonusG::Explode() {
+  // The carrier pays nothing; ending its collisions before the pickup is
+  // made changes nothing, since a sprite made during a collision test is not
+  // visited by that test.
+  if (!BeginEnemyExplosion(*this, Exploded, 0)) return;
+  Randomize();
+  BonusDrop = uint8_t(Random(101));
+  BonusRoll = 1;  // the spawner rolls again at its next pick
+  auto* pickup = new TBonus(Form1->DXSprite.Engine);
+  pickup->Y = Y + Height / 2 - pickup->Height / 2;
+  pickup->X = X + 50;
+  FinishEnemyExplosion(*this);
+}
+
+// --- TBonus ----------------------------------------------------------------
+
+TBonus::TBonus(TSpriteEngine* AParent) : TGegner(AParent) {
+  Kind = BonusKindOf(BonusDrop);
+  SetUpEnemy(*this, kPickupKinds[Kind - 1].image, true, 0.015, true);
+  Z = 3;  // under the enemy shots
+  Randomize();
+}
+
+void TBonus::DoCollision(TSprite* Sprite, bool& /*Done*/) {
+  if (!dynamic_cast<TKampf*>(Sprite)) return;
+  if (Kind == 1) {
+    Energy += 25;
+    if (Energy > MaxEnergy) Energy = MaxEnergy;
+  }
+  if (Kind == 2) Money += Level * 15;
+  if (Kind == 3) {
+    Lives = int8_t(Lives + 1);
+    if (Lives > 9) Lives = 9;
+  }
+  Dead();
+}
+
+void TBonus::DoMove(int MoveCount) {
+  TGegner::DoMove(MoveCount);
+  X -= 0.1 * MoveCount;
+  Collision();
+  if (X <= -50) Dead();
+}
+
+void TBonus::Explode() {
+  Dead();
+}

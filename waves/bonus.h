@@ -1,0 +1,35 @@
+#pragma once
+// The bonus carrier, a weak enemy that pays nothing but drops a pickup, and
+// the pickup itself: energy, money or an extra life for the fighter.
+#include <cstdint>
+
+#include "enemies/gegner.h"
+
+class TBonusG : public TGegner {
+ public:
+  explicit TBonusG(TSpriteEngine* AParent);
+  void Explode() override;
+
+  int32_t HitPoints = 0;
+  bool Exploded = false;
+
+ protected:
+  void DoCollision(TSprite* Sprite, bool& Done) override;
+  void DoMove(int MoveCount) override;
+};
+
+// Kind 1 energy, 2 money, 3 extra life, chosen from BonusDrop when built.
+class TBonus : public TGegner {
+ public:
+  explicit TBonus(TSpriteEngine* AParent);
+  void Explode() override;
+
+  uint8_t Kind = 0;
+
+ protected:
+  void DoCollision(TSprite* Sprite, bool& Done) override;
+  void DoMove(int MoveCount) override;
+};
+
+// What the fighter gets from a carrier's drop roll (0..100): 1, 2 or 3.
+uint8_t BonusKindOf(int drop);
