@@ -1,4 +1,66 @@
-#include "game/sections.h"
+// The shop between two levels: the frame that leaves the level opens it, and
+// once the shop fighter has landed the shop's pictures fade in around it.
+#include <array>
+#include <string>
 
-void ShopLeaveSection() {}
-void ShopSection() {}
+#include "game/form.h"
+#include "game/overlay.h"
+#include "game/sections.h"
+#include "game/state.h"
+#include "shop/shop_sprites.h"
+
+namespace {
+
+struct ShopPicture {
+  const char* name;
+  int x, y, w, h;
+};
+
+// The fixed pictures: the two bars, the six items and the price label.
+constexpr std::array<ShopPicture, 9> kShopPictures = {{
+    {"BalkenO", 0, 30, 800, 70},
+    {"BalkenR", 700, 0, 70, 400},
+    {"MiniGunBuy", 20, 230, 80, 53},
+    {"Laserbuy", 120, 230, 80, 53},
+    {"MisselBuy", 220, 230, 80, 53},
+    {"MegaBuy", 320, 230, 80, 53},
+    {"BuyPower", 420, 230, 80, 53},
+    {"NextLev", 520, 230, 80, 53},
+    {"Cost", 50, 180, 49, 16},
+}};
+
+// The picture of each ShopMessage; 0 (the next-level item) has none.
+constexpr std::array<const char*, 8> kMessagePictures = {nullptr, "UMiniGun", "ULaser",  "UMissel",
+                                                         "UMega", "MaxUpg",   "NoMoney", "UPower"};
+
+}  // namespace
+
+void ShopLeaveSection() {
+  Form1->DXSprite.Engine->Clear();
+  Form1->DXMusikList.Items.Find("Musik")->Stop();
+  new TShop(Form1->DXSprite.Engine);
+  new TGKampf(Form1->DXSprite.Engine);
+  GamePhase = 3;
+  PhaseTicks = 150;
+  ShopCursorCreated = 0;
+  Form1->DXMusikList.Items.LoadFromFile("ShopMusik.dxw");
+  if (SoundOn == 1) Form1->DXMusikList.Items.Find("Musik")->Play(false);
+}
+
+void ShopSection() {
+  if (PhaseTicks <= 250) PhaseTicks = PhaseTicks + 1;
+  const int alpha = FadeAlpha(PhaseTicks);
+  for (const ShopPicture& p : kShopPictures) DrawOverlay(p.name, p.x, p.y, p.w, p.h, alpha);
+  if (PhaseTicks >= 200) {
+    TCanvas& canvas = TextCanvas(14);
+    canvas.TextOut(300, 177, "$ " + std::to_string(Money));
+    canvas.TextOut(110, 177, "$ " + std::to_string(ItemCost));
+    canvas.Release();
+    if (ShopCursorCreated == 0) {
+      new TBuy(Form1->DXSprite.Engine);
+      ShopCursorCreated = 1;
+    }
+    if (ShopMessage < kMessagePictures.size() && kMessagePictures[ShopMessage])
+      DrawOverlay(kMessagePictures[ShopMessage], 50, 300, 200, 30, alpha);
+  }
+}

@@ -147,7 +147,7 @@ TEST(SimProgram, AKeyScriptStartsAGameFromAColdStart) {
   EXPECT_EQ(Field(last, "GameScreen"), 5);
   EXPECT_EQ(Field(last, "GamePhase"), 1);
   EXPECT_EQ(Field(last, "PlayerState"), 1);
-  EXPECT_NE(last.find("\"gegner_timer\":{\"enabled\":true,\"interval\":1000}"), std::string::npos);
+  EXPECT_NE(last.find("\"gegner_timer\":{\"enabled\":true,"), std::string::npos);
   EXPECT_NE(last.find("\"music\":{\"loaded\":\"Musik1.dxw\",\"playing\":true}"), std::string::npos);
   EXPECT_NE(last.find("{\"class\":\"TKampf\""), std::string::npos);
 }

@@ -1,0 +1,242 @@
+#include "shop/shop_sprites.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "game/form.h"
+#include "game/state.h"
+
+namespace {
+
+// Image, Z, position, then the size of one pattern; none of the shop's
+// sprites is animated.
+void SetUp(TImageSprite& sprite, const char* image, int z, double x, double y) {
+  sprite.Image = Form1->DXImageList.Items.Find(image);
+  sprite.Z = z;
+  sprite.X = x;
+  sprite.Y = y;
+  sprite.Width = sprite.Image->Width();
+  sprite.Height = sprite.Image->Height();
+}
+
+// The values the shop raises, read and written through one signature.
+// clang-format off
+int32_t MiniGun() { return MiniGunLevel; }
+int32_t Laser() { return LaserLevel; }
+int32_t Missel() { return MisselLevel; }
+int32_t Mega() { return MegaOwned; }
+int32_t EnergyMaximum() { return MaxEnergy; }
+void SetMiniGun(int32_t v) { MiniGunLevel = uint8_t(v); }
+void SetLaser(int32_t v) { LaserLevel = uint8_t(v); }
+void SetMissel(int32_t v) { MisselLevel = uint8_t(v); }
+void SetMega(int32_t v) { MegaOwned = uint8_t(v); }
+void SetEnergyMaximum(int32_t v) { MaxEnergy = v; }
+// clang-format on
+
+// What the shop sells, one row per item. A purchase raises the item's value
+// by `step` up to `maximum`; the price is that of the next step from the
+// current value. An item at its maximum shows "MaxUpg" (message 5) instead
+// of its offer.
+struct ShopWare {
+  uint8_t offer;  // ShopMessage while the cursor is on the item
+  int32_t (*value)();
+  void (*setValue)(int32_t);
+  int32_t lowest, step, maximum;
+  std::array<int32_t, 5> prices;  // the price of each step up from `lowest`
+};
+
+// clang-format off
+const std::array<ShopWare, 5> kWares = {{
+  // offer value          set                lowest step max  prices
+  {1,      MiniGun,       SetMiniGun,        1,     1,   4,   {100, 400, 800}},
+  {2,      Laser,         SetLaser,          1,     1,   4,   {200, 700, 1500}},
+  {3,      Missel,        SetMissel,         1,     1,   4,   {150, 550, 1100}},
+  {4,      Mega,          SetMega,           0,     1,   1,   {700}},
+  {7,      EnergyMaximum, SetEnergyMaximum,  100,   10,  150, {250, 250, 250, 250, 250}},
+}};
+// clang-format on
+
+constexpr uint8_t kNextLevelMessage = 0;
+constexpr uint8_t kMaxedMessage = 5;
+constexpr uint8_t kNoMoneyMessage = 6;
+
+const ShopWare* WareOffered(uint8_t message) {
+  for (const ShopWare& ware : kWares)
+    if (ware.offer == message) return &ware;
+  return nullptr;
+}
+
+bool AtMaximum(const ShopWare& ware) {
+  return ware.value() >= ware.maximum;
+}
+
+// The price of the next step up. Values outside the item's range (the
+// program-start zeros, an item already at its maximum) take the nearest step.
+int32_t PriceOf(const ShopWare& ware) {
+  const int32_t steps = (ware.maximum - ware.lowest) / ware.step;
+  const int32_t index = std::clamp((ware.value() - ware.lowest) / ware.step, 0, steps - 1);
+  return ware.prices[size_t(index)];
+}
+
+// The cursor's stops, left to right, with the message each item offers.
+struct ShopStop {
+  double x;
+  uint8_t offer;
+};
+constexpr std::array<ShopStop, 6> kStops = {
+    {{17, 1}, {117, 2}, {217, 3}, {317, 4}, {417, 7}, {517, kNextLevelMessage}}};
+constexpr double kCursorY = 227;
+
+uint8_t MessageOnArrival(const ShopStop& stop) {
+  const ShopWare* ware = WareOffered(stop.offer);
+  return ware && AtMaximum(*ware) ? kMaxedMessage : stop.offer;
+}
+
+// What the level that comes next gets: looked up by the level just played.
+struct NextLevel {
+  uint8_t from;
+  int32_t wavesLeft;
+  const char* music;
+};
+constexpr std::array<NextLevel, 6> kNextLevels = {{
+    {1, 30, "Musik2.dxw"},
+    {2, 30, "Musik3.dxw"},
+    {3, 30, "Musik1.dxw"},
+    {4, 30, "Musik2.dxw"},
+    {5, 30, "Musik3.dxw"},
+    {6, 20, "Musik2.dxw"},
+}};
+
+void StartNextLevel() {
+  Form1->DXMusikList.Items.Find("Musik")->Stop();
+  for (const NextLevel& next : kNextLevels) {
+    if (Level != next.from) continue;
+    Level = uint8_t(Level + 1);
+    WavesLeft = next.wavesLeft;
+    Form1->DXMusikList.Items.LoadFromFile(next.music);
+    break;
+  }
+  if (SoundOn == 1) Form1->DXMusikList.Items.Find("Musik")->Play(false);
+  // The cursor itself goes too; the engine frees it after this move pass.
+  Form1->DXSprite.Engine->Clear();
+  GamePhase = 0;
+  MegaReady = 0;
+  LevelComplete = 0;
+  MegaBarrage = 0;
+  Energy = MaxEnergy;
+  WeaponSwitchAllowed = 1;
+  BonusRoll = 1;
+}
+
+void UpdateItemCost() {
+  if (ShopMessage == kNextLevelMessage || ShopMessage == kMaxedMessage) ItemCost = 0;
+  if (const ShopWare* ware = WareOffered(ShopMessage)) ItemCost = PriceOf(*ware);
+  // After a refusal (message 6) the refused price stays.
+}
+
+}  // namespace
+
+// --- TShop -----------------------------------------------------------------
+
+TShop::TShop(TSpriteEngine* AParent) : TImageSprite(AParent) {
+  SetUp(*this, "Shop", 1, -300, 400);
+}
+
+void TShop::DoMove(int MoveCount) {
+  TImageSprite::DoMove(MoveCount);
+  if (X < 0) X = X + 0.05 * MoveCount;
+}
+
+// --- TGKampf ---------------------------------------------------------------
+
+TGKampf::TGKampf(TSpriteEngine* AParent) : TImageSprite(AParent) {
+  SetUp(*this, "GKampf", 2, 950, 430);
+}
+
+void TGKampf::DoMove(int MoveCount) {
+  TImageSprite::DoMove(MoveCount);
+  // Separate tests: the fighter starts sinking in the frame it stops.
+  if (Phase == 0) {
+    X = X - 0.15 * MoveCount;
+    if (X <= 50) Phase = 1;
+  }
+  if (Phase == 1) {
+    Y = Y + 0.05 * MoveCount;
+    if (Y >= 473) {
+      Phase = 2;
+      GamePhase = 4;
+    }
+  }
+}
+
+// --- TBuy ------------------------------------------------------------------
+
+TBuy::TBuy(TSpriteEngine* AParent) : TGegner(AParent) {
+  SetUp(*this, "BuySelect", 2, kStops.back().x, kCursorY);
+}
+
+void TBuy::Move(int step) {
+  const int count = int(kStops.size());
+  for (int i = 0; i < count; ++i) {
+    if (X != kStops[size_t(i)].x) continue;
+    const ShopStop& next = kStops[size_t((i + step + count) % count)];
+    X = next.x;
+    ShopMessage = MessageOnArrival(next);
+    return;
+  }
+}
+
+void TBuy::Purchase() {
+  if (Money > ItemCost) {
+    const ShopWare* ware = WareOffered(ShopMessage);
+    if (ware && !AtMaximum(*ware)) {
+      Money = Money - ItemCost;
+      ware->setValue(ware->value() + ware->step);
+      if (AtMaximum(*ware)) ShopMessage = kMaxedMessage;
+    }
+  } else if (Money < ItemCost) {
+    ShopMessage = kNoMoneyMessage;
+  }
+}
+
+void TBuy::DoMove(int MoveCount) {
+  TImageSprite::DoMove(MoveCount);
+  // One 200 ms lock for all three keys: only the first key held acts.
+  const TDXInputStates& keys = Form1->DXInput.States;
+  if (keys.Contains(isLeft) && Clock - LastKey >= 200) {
+    LastKey = Clock;
+    Move(-1);
+  }
+  if (keys.Contains(isRight) && Clock - LastKey >= 200) {
+    LastKey = Clock;
+    Move(+1);
+  }
+  if (keys.Contains(isButton2) && Clock - LastKey >= 200) {
+    LastKey = Clock;
+    Purchase();
+    if (ShopMessage == kNextLevelMessage) {
+      StartNextLevel();
+      UpdateItemCost();
+      return;  // the cursor is gone: its clock stops
+    }
+  }
+  UpdateItemCost();
+  Clock = Clock + MoveCount;
+}
+
+// --- TBack -----------------------------------------------------------------
+
+TBack::TBack(TSpriteEngine* AParent) : TImageSprite(AParent) {
+  SetUp(*this, "BackGame", 5, 900, 400);
+  Arrived = 0;
+}
+
+void TBack::DoMove(int MoveCount) {
+  TImageSprite::DoMove(MoveCount);
+  if (Arrived == 0) {
+    X = X - 0.1 * MoveCount;
+    if (X <= 702) Arrived = 1;
+  }
+  if (Form1->DXInput.States.Contains(isButton2)) ReturnToTitle = 1;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The sprites of the shop between two levels, and the back button of the
+// score screen.
+#include <cstdint>
+
+#include "enemies/gegner.h"
+#include "platform/sprite.h"
+
+// The shop's backdrop: slides in from the left and stays at X 0.
+class TShop : public TImageSprite {
+ public:
+  explicit TShop(TSpriteEngine* AParent);
+
+ protected:
+  void DoMove(int MoveCount) override;
+};
+
+// The fighter landing in the shop: flies left, sinks onto the pad and then
+// opens the shop (GamePhase 4).
+class TGKampf : public TImageSprite {
+ public:
+  explicit TGKampf(TSpriteEngine* AParent);
+
+  int32_t Phase = 0;  // 0 flying left, 1 sinking, 2 landed
+
+ protected:
+  void DoMove(int MoveCount) override;
+};
+
+// The shop cursor: left and right move it between the six items, Return
+// buys the item under it or, on the last one, starts the next level.
+class TBuy : public TGegner {
+ public:
+  explicit TBuy(TSpriteEngine* AParent);
+
+  int32_t Clock = 0;    // milliseconds since creation
+  int32_t LastKey = 0;  // Clock at the last accepted key
+
+ protected:
+  void DoMove(int MoveCount) override;
+
+ private:
+  void Move(int step);
+  void Purchase();
+};
+
+// The score screen's button: slides in from the right; Return leads back to
+// the title, even while it is still sliding.
+class TBack : public TImageSprite {
+ public:
+  explicit TBack(TSpriteEngine* AParent);
+
+  int32_t Arrived = 0;
+
+ protected:
+  void DoMove(int MoveCount) override;
+};

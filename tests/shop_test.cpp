@@ -1,0 +1,882 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/form.h"
+#include "game/overlay.h"
+#include "game/state.h"
+#include "level_session.h"
+#include "player/hint.h"
+#include "player/kampf.h"
+#include "player/waffenlevel.h"
+#include "player/waffenwahl.h"
+#include "shop/shop_sprites.h"
+#include "support/fixtures.h"
+
+namespace {
+
+// Frames of 10 ms keep the cursor's 200 ms lock at exactly 20 frames.
+constexpr int kFrameMs = 10;
+
+bool MusicPlaying(GameSession& g) {
+  return g.form().DXMusikList.Items.Find("Musik")->Playing();
+}
+
+const std::string& MusicFile(GameSession& g) {
+  return g.form().DXMusikList.Items.LoadedFile();
+}
+
+bool Started(GameSession& g, const std::string& sound) {
+  for (const std::string& s : g.sim().sounds())
+    if (s == sound) return true;
+  return false;
+}
+
+// The state a finished level leaves behind, on level `level`: the next frame
+// opens the shop.
+void FinishLevel(GameSession& g, int level) {
+  g.frames(1);  // loads the data
+  GameScreen = 5;
+  GamePhase = 2;
+  Level = uint8_t(level);
+  LevelComplete = 1;
+  PlayerState = 2;
+  SoundOn = 1;
+  MiniGunLevel = 1;
+  LaserLevel = 1;
+  MisselLevel = 1;
+  MegaOwned = 0;
+  MaxEnergy = 100;
+  Energy = 100;
+  Money = 0;
+  ShopMessage = 0;
+  ItemCost = 0;
+  ScrollSpeed = 60;
+  // The level's music plays until the shop opens.
+  g.form().DXMusikList.Items.LoadFromFile("Musik1.dxw");
+  g.form().DXMusikList.Items.Find("Musik")->Play(false);
+}
+
+// The shop of level 1, opened with the cursor just created: the shop
+// fighter's landing is skipped by opening the shop directly.
+TBuy* OpenShopWithCursor(GameSession& g) {
+  FinishLevel(g, 1);
+  g.frames(1);
+  GamePhase = 4;
+  PhaseTicks = 198;
+  g.frames(1);  // PhaseTicks 199
+  g.frames(1);  // PhaseTicks 200: the cursor appears
+  return The<TBuy>(g);
+}
+
+// One press of `key`: waits until the cursor's lock has run out, holds the
+// key for one frame and lets it go. The cursor may be gone afterwards.
+void Press(GameSession& g, Key key) {
+  TBuy* cursor = The<TBuy>(g);
+  ASSERT_NE(cursor, nullptr);
+  ASSERT_TRUE(g.runUntil([&] { return cursor->Clock - cursor->LastKey >= 200; }, 100));
+  g.form().Events().keyChanged(key, true);
+  g.frames(1);
+  g.form().Events().keyChanged(key, false);
+  g.frames(1);
+}
+
+// --- Leaving the level -------------------------------------------------------
+
+TEST(ShopOpening, TheLevelsSpritesGiveWayToTheShopsInOneFrame) {
+  GameSession g({}, kFrameMs);
+  StartLevel(g);
+  g.frames(1);
+  ASSERT_EQ(g.form().DXSprite.Engine->Count(), 6);
+  ShopCursorCreated = 1;  // left from the last visit
+  PhaseTicks = 0;
+  LevelComplete = 1;
+  g.frames(1);
+  EXPECT_EQ(GameScreen, 5);
+  EXPECT_EQ(GamePhase, 3);
+  EXPECT_EQ(PhaseTicks, 150);
+  EXPECT_EQ(ShopCursorCreated, 0);
+  const auto& sprites = g.form().DXSprite.Engine->Sprites();
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_NE(dynamic_cast<TShop*>(sprites[0]), nullptr);
+  EXPECT_NE(dynamic_cast<TGKampf*>(sprites[1]), nullptr);
+  EXPECT_EQ(MusicFile(g), "ShopMusik.dxw");
+  EXPECT_TRUE(MusicPlaying(g));
+  EXPECT_TRUE(Started(g, "Musik"));
+}
+
+TEST(ShopOpening, ShopMusicOnlyWithSound) {
+  for (int sound : {0, 1}) {
+    GameSession g({}, kFrameMs);
+    FinishLevel(g, 3);
+    g.form().DXMusikList.Items.LoadFromFile("Musik3.dxw");
+    g.form().DXMusikList.Items.Find("Musik")->Play(false);
+    new TKampf(g.form().DXSprite.Engine);
+    SoundOn = uint8_t(sound);
+    g.frames(1);
+    EXPECT_EQ(MusicFile(g), "ShopMusik.dxw") << sound;
+    EXPECT_EQ(MusicPlaying(g), sound == 1) << sound;
+    EXPECT_TRUE(SpritesOf<TKampf>(g).empty());
+    EXPECT_EQ(GamePhase, 3);
+  }
+}
+
+TEST(ShopOpening, SpritesStartWhereTheyShould) {
+  GameSession g({}, kFrameMs);
+  FinishLevel(g, 1);
+  g.frames(1);
+  struct Expected {
+    const char* image;
+    int z;
+    double x, y;
+    int width, height;
+  };
+  const auto check = [](TImageSprite* s, const Expected& e) {
+    ASSERT_NE(s, nullptr) << e.image;
+    EXPECT_EQ(s->Image->Name(), e.image);
+    EXPECT_EQ(s->Z, e.z) << e.image;
+    EXPECT_EQ(s->X, e.x) << e.image;
+    EXPECT_EQ(s->Y, e.y) << e.image;
+    EXPECT_EQ(s->Width, e.width) << e.image;
+    EXPECT_EQ(s->Height, e.height) << e.image;
+    EXPECT_EQ(s->AnimSpeed, 0) << e.image;
+  };
+  // Created in this frame: they move first in the next.
+  check(The<TShop>(g), {"Shop", 1, -300, 400, 800, 200});
+  check(The<TGKampf>(g), {"GKampf", 2, 950, 430, 120, 60});
+  EXPECT_EQ(The<TGKampf>(g)->Phase, 0);
+
+  GamePhase = 4;
+  PhaseTicks = 199;
+  g.frames(1);
+  check(The<TBuy>(g), {"BuySelect", 2, 517, 227, 86, 59});
+  EXPECT_EQ(The<TBuy>(g)->Clock, 0);
+  EXPECT_EQ(The<TBuy>(g)->LastKey, 0);
+}
+
+// --- The shop's intro ----------------------------------------------------------
+
+TEST(ShopIntro, BackdropSlidesInAndStopsAtZero) {
+  GameSession g({}, kFrameMs);
+  FinishLevel(g, 1);
+  g.frames(1);
+  TShop* shop = The<TShop>(g);
+  ASSERT_NE(shop, nullptr);
+  g.frames(100);  // one second at 0.05 px/ms
+  EXPECT_NEAR(shop->X, -250, 1e-9);
+  EXPECT_EQ(shop->Y, 400);
+  g.frames(500);
+  EXPECT_NEAR(shop->X, 0, 1e-9);
+  const double stopped = shop->X;
+  g.frames(50);
+  EXPECT_EQ(shop->X, stopped);
+  EXPECT_GE(shop->X, 0);
+}
+
+TEST(ShopIntro, FighterFliesLeftSinksAndOpensTheShop) {
+  for (int frameMs : {10, 16, 33}) {
+    GameSession g({}, frameMs);
+    FinishLevel(g, 2);
+    g.frames(1);
+    TGKampf* fighter = The<TGKampf>(g);
+    ASSERT_NE(fighter, nullptr);
+    // The same steps worked out here: when it should stop and land.
+    double x = 950, y = 430;
+    int phase = 0, landingFrame = 0;
+    for (int frame = 1; phase < 2; ++frame) {
+      if (phase == 0) {
+        x = x - 0.15 * frameMs;
+        if (x <= 50) phase = 1;
+      }
+      if (phase == 1) {
+        y = y + 0.05 * frameMs;
+        if (y >= 473) {
+          phase = 2;
+          landingFrame = frame;
+        }
+      }
+    }
+    for (int frame = 1; frame < landingFrame; ++frame) {
+      g.frames(1);
+      ASSERT_EQ(GamePhase, 3) << frameMs << " frame " << frame;
+      ASSERT_NE(fighter->Phase, 2);
+      if (fighter->Phase == 0) {
+        ASSERT_EQ(fighter->Y, 430);
+      }
+      if (fighter->Phase == 1) {
+        ASSERT_LE(fighter->X, 50);
+      }
+    }
+    g.frames(1);
+    EXPECT_EQ(fighter->Phase, 2) << frameMs;
+    EXPECT_EQ(GamePhase, 4) << frameMs;
+    EXPECT_NEAR(fighter->X, x, 1e-9);
+    EXPECT_NEAR(fighter->Y, y, 1e-9);
+    EXPECT_EQ(PhaseTicks, 151);  // the shop section ran in the landing frame
+    const double landedX = fighter->X, landedY = fighter->Y;
+    g.frames(10);
+    EXPECT_EQ(fighter->X, landedX);
+    EXPECT_EQ(fighter->Y, landedY);
+  }
+}
+
+TEST(ShopIntro, SinkingStartsInTheFrameTheFighterStops) {
+  GameSession g({}, 10);
+  FinishLevel(g, 1);
+  g.frames(1);
+  TGKampf* fighter = The<TGKampf>(g);
+  ASSERT_NE(fighter, nullptr);
+  ASSERT_TRUE(g.runUntil([&] { return fighter->Phase == 1; }, 1000));
+  EXPECT_LE(fighter->X, 50);
+  EXPECT_GT(fighter->X, 48);
+  EXPECT_NEAR(fighter->Y, 430.5, 1e-9);
+}
+
+// --- The shop screen -------------------------------------------------------------
+
+// Each picture of the shop in a colour of its own, so that the back buffer
+// tells which picture is drawn where.
+struct ShopPicture {
+  const char* name;
+  int x, y, w, h;
+  uint32_t colour;
+};
+const std::vector<ShopPicture>& ShopPictures() {
+  static const std::vector<ShopPicture> pictures = {
+      {"BalkenO", 0, 30, 800, 70, 0x100800},     {"BalkenR", 700, 0, 70, 400, 0x200400},
+      {"MiniGunBuy", 20, 230, 80, 53, 0x301000}, {"Laserbuy", 120, 230, 80, 53, 0x401800},
+      {"MisselBuy", 220, 230, 80, 53, 0x502000}, {"MegaBuy", 320, 230, 80, 53, 0x602800},
+      {"BuyPower", 420, 230, 80, 53, 0x703000},  {"NextLev", 520, 230, 80, 53, 0x803800},
+      {"Cost", 50, 180, 49, 16, 0x904000},
+  };
+  return pictures;
+}
+// By ShopMessage; 0 has none.
+const char* const kMessagePictures[] = {nullptr, "UMiniGun", "ULaser",  "UMissel",
+                                        "UMega", "MaxUpg",   "NoMoney", "UPower"};
+uint32_t MessageColour(int message) {
+  return uint32_t(0x08 * message) << 16 | uint32_t(0x50 + 0x10 * message) << 8;
+}
+
+void RecolourShopPictures(GameSession& g) {
+  std::vector<ImageEntry> images;
+  for (const PictureSize& p : GamePictures()) {
+    uint32_t colour = 0x404040;
+    for (const ShopPicture& s : ShopPictures())
+      if (std::string(s.name) == p.name) colour = s.colour;
+    for (int m = 1; m <= 7; ++m)
+      if (std::string(kMessagePictures[m]) == p.name) colour = MessageColour(m);
+    images.push_back(SolidImage(p.name, p.width, p.height, p.patterns, 0xFF000000 | colour));
+  }
+  g.form().DXImageList.Items.Assign(std::move(images));
+}
+
+uint32_t AddSaturated(uint32_t a, uint32_t b) {
+  uint32_t out = 0;
+  for (int shift : {0, 8, 16})
+    out |= std::min<uint32_t>(255, ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) << shift;
+  return out;
+}
+
+// What the shop's pictures at full strength make of a black screen, red
+// and green only (the text is pure blue).
+std::vector<uint32_t> ExpectedShopPictures(int message) {
+  std::vector<uint32_t> expected(800 * 600, 0);
+  auto paint = [&](int x, int y, int w, int h, uint32_t colour) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i)
+        expected[size_t(j) * 800 + i] = AddSaturated(expected[size_t(j) * 800 + i], colour);
+  };
+  for (const ShopPicture& p : ShopPictures()) paint(p.x, p.y, p.w, p.h, p.colour);
+  if (message >= 1 && message <= 7) paint(50, 300, 200, 30, MessageColour(message));
+  return expected;
+}
+
+::testing::AssertionResult RedAndGreenMatch(const TSurface& s,
+                                            const std::vector<uint32_t>& expected) {
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const uint32_t got = s.Pixel(x, y) & 0xFFFF00, want = expected[size_t(y) * 800 + x];
+      if (got != want)
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << "," << y << ") is " << std::hex << got << ", expected " << want;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// Whether the back buffer shows `text` in pure blue Arial 14 at (x, y) on
+// black, pixel for pixel.
+::testing::AssertionResult ShowsText(const TSurface& s, int x, int y, const std::string& text) {
+  const TextRasterizer::Mask mask = GetTextRasterizer()->render("Arial", 14, text);
+  int inked = 0;
+  for (int j = 0; j < mask.height; ++j)
+    for (int i = 0; i < mask.width; ++i) {
+      const uint32_t coverage = mask.coverage[size_t(j) * mask.width + i];
+      inked += coverage > 0;
+      if (s.Pixel(x + i, y + j) != coverage)
+        return ::testing::AssertionFailure()
+               << "'" << text << "': pixel (" << x + i << "," << y + j << ") is " << std::hex
+               << s.Pixel(x + i, y + j) << ", expected blue " << coverage;
+    }
+  if (inked == 0) return ::testing::AssertionFailure() << "'" << text << "' has no ink";
+  return ::testing::AssertionSuccess();
+}
+
+bool NoBlueIn(const TSurface& s, TRect r) {
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x)
+      if (s.Pixel(x, y) & 0xFF) return false;
+  return true;
+}
+
+// An open shop (GamePhase 4) over a black screen: the shop's own sprites
+// are hidden, so only the overlay is seen.
+class ShopScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FinishLevel(g, 1);
+    RecolourShopPictures(g);
+    frame();
+    GamePhase = 4;
+  }
+  void frame() {
+    g.frames(1);
+    for (TSprite* s : g.form().DXSprite.Engine->Sprites()) s->Visible = false;
+  }
+  const TSurface& screen() { return g.form().DXDraw.Surface; }
+  GameSession g{{}, kFrameMs};
+};
+
+TEST_F(ShopScreen, PhaseTicksCountsTo251AndStops) {
+  for (int expected = 151; expected <= 251; ++expected) {
+    frame();
+    ASSERT_EQ(PhaseTicks, expected);
+  }
+  frame();
+  frame();
+  EXPECT_EQ(PhaseTicks, 251);
+}
+
+TEST_F(ShopScreen, FullStrengthPicturesForEveryMessage) {
+  PhaseTicks = 240;
+  Money = 4321;
+  frame();  // the cursor appears
+  ASSERT_NE(The<TBuy>(g), nullptr);
+  for (int message = 0; message <= 7; ++message) {
+    // The cursor decides ShopMessage and ItemCost in its move; this frame's
+    // pictures and text show what it decided.
+    g.form().DXSprite.Engine->Clear();
+    ShopCursorCreated = 1;
+    ShopMessage = uint8_t(message);
+    ItemCost = 10 * message;
+    frame();
+    EXPECT_TRUE(RedAndGreenMatch(screen(), ExpectedShopPictures(message))) << message;
+    EXPECT_TRUE(ShowsText(screen(), 300, 177, "$ 4321")) << message;
+    EXPECT_TRUE(ShowsText(screen(), 110, 177, "$ " + std::to_string(10 * message))) << message;
+  }
+}
+
+TEST_F(ShopScreen, FadesInFromBlack) {
+  // The minigun item's colour at its centre, by the alpha of the frame.
+  const uint32_t full = 0x301000;
+  const auto scaled = [&](int alpha) -> uint32_t {
+    if (alpha <= 0) return 0;
+    const uint32_t a = uint32_t(std::min(alpha, 255));
+    uint32_t out = 0;
+    for (int shift : {8, 16}) {
+      const uint32_t c = (full >> shift) & 0xFF;
+      out |= ((c * 255 * a + 32512) / 65025) << shift;
+    }
+    return out;
+  };
+  for (int ticks = 151; ticks <= 251; ++ticks) {
+    frame();
+    ASSERT_EQ(PhaseTicks, ticks);
+    const uint32_t pixel = screen().Pixel(60, 256) & 0xFFFF00;
+    ASSERT_EQ(pixel, scaled(FadeAlpha(ticks))) << "PhaseTicks " << ticks;
+    if (ticks <= 196) {
+      ASSERT_EQ(pixel, 0u) << ticks;
+    }
+    if (ticks >= 207) {
+      ASSERT_EQ(pixel, full) << ticks;
+    }
+  }
+}
+
+TEST_F(ShopScreen, TextCursorAndMessageFromPhaseTicks200) {
+  Money = 77;
+  ShopMessage = 0;
+  for (int ticks = 151; ticks <= 230; ++ticks) {
+    frame();
+    ASSERT_EQ(PhaseTicks, ticks);
+    const bool open = ticks >= 200;
+    ASSERT_EQ(ShopCursorCreated, open ? 1 : 0) << ticks;
+    ASSERT_EQ(SpritesOf<TBuy>(g).size(), open ? 1u : 0u) << ticks;
+    if (open) {
+      ASSERT_TRUE(ShowsText(screen(), 300, 177, "$ 77")) << ticks;
+      ASSERT_TRUE(ShowsText(screen(), 110, 177, "$ 0")) << ticks;
+    } else {
+      ASSERT_TRUE(NoBlueIn(screen(), TRect{100, 170, 400, 200})) << ticks;
+    }
+  }
+}
+
+TEST_F(ShopScreen, MessageWaitsForPhaseTicks200) {
+  ShopMessage = 6;
+  PhaseTicks = 197;
+  frame();  // 198: the items show, faint; no message yet
+  EXPECT_NE(screen().Pixel(60, 256) & 0xFFFF00, 0u);
+  EXPECT_EQ(screen().Pixel(100, 315) & 0xFFFF00, 0u);
+  EXPECT_EQ(ShopCursorCreated, 0);
+}
+
+TEST(ShopVisit, CursorOncePerVisitAndAgainOnTheNext) {
+  GameSession g({}, kFrameMs);
+  FinishLevel(g, 1);
+  g.frames(1);
+  GamePhase = 4;
+  PhaseTicks = 199;
+  g.frames(60);
+  EXPECT_EQ(SpritesOf<TBuy>(g).size(), 1u);
+  // The next visit: the level after is left again.
+  g.form().DXSprite.Engine->Clear();
+  GamePhase = 2;
+  g.frames(1);
+  EXPECT_EQ(ShopCursorCreated, 0);
+  GamePhase = 4;
+  PhaseTicks = 199;
+  g.frames(1);
+  EXPECT_EQ(SpritesOf<TBuy>(g).size(), 1u);
+  EXPECT_EQ(ShopCursorCreated, 1);
+}
+
+// --- The cursor ----------------------------------------------------------------
+
+struct Stop {
+  double x;
+  int message;
+  int cost;  // at upgrade level 1, an energy maximum of 100, no mega weapon
+};
+const Stop kStops[] = {{17, 1, 100},  {117, 2, 200}, {217, 3, 150},
+                       {317, 4, 700}, {417, 7, 250}, {517, 0, 0}};
+
+TEST(ShopCursor, HeldLeftWalksTheStopsEvery200Ms) {
+  GameSession g({}, kFrameMs);
+  TBuy* cursor = OpenShopWithCursor(g);
+  ASSERT_NE(cursor, nullptr);
+  g.form().Events().keyChanged(Key::Left, true);
+  // The first step 200 ms after the cursor appeared (its 21st move), then
+  // one every 20 moves: 517, 417, ..., 17, 517, 417 ...
+  int index = 5, moves = 0;
+  for (int step = 0; step < 14; ++step) {
+    const int wait = step == 0 ? 21 : 20;
+    for (int i = 1; i <= wait; ++i) {
+      g.frames(1);
+      ++moves;
+      if (i < wait) {
+        ASSERT_EQ(cursor->X, kStops[index].x) << "move " << moves;
+      }
+    }
+    index = (index + 5) % 6;
+    ASSERT_EQ(cursor->X, kStops[index].x) << "move " << moves;
+    ASSERT_EQ(cursor->Y, 227);
+    ASSERT_EQ(ShopMessage, kStops[index].message) << cursor->X;
+    ASSERT_EQ(ItemCost, kStops[index].cost) << cursor->X;
+  }
+}
+
+TEST(ShopCursor, HeldRightWalksTheOtherWay) {
+  GameSession g({}, kFrameMs);
+  TBuy* cursor = OpenShopWithCursor(g);
+  ASSERT_NE(cursor, nullptr);
+  int index = 5;
+  for (int step = 0; step < 8; ++step) {
+    Press(g, Key::Right);
+    index = (index + 1) % 6;
+    ASSERT_EQ(cursor->X, kStops[index].x);
+    ASSERT_EQ(ShopMessage, kStops[index].message);
+    ASSERT_EQ(ItemCost, kStops[index].cost);
+  }
+}
+
+TEST(ShopCursor, OtherKeysAndTheKeypad) {
+  struct Case {
+    Key key;
+    double x;
+  };
+  const Case cases[] = {{Key::H, 417}, {Key::KP4, 417}, {Key::L, 17}, {Key::KP6, 17}};
+  for (const Case& c : cases) {
+    GameSession g({}, kFrameMs);
+    TBuy* cursor = OpenShopWithCursor(g);
+    ASSERT_NE(cursor, nullptr);
+    Press(g, c.key);
+    EXPECT_EQ(cursor->X, c.x);
+  }
+}
+
+TEST(ShopCursor, OneLockForAllKeys) {
+  struct Case {
+    std::vector<Key> held;
+    double x;
+    int level;  // minigun level after
+  };
+  // From the minigun stop with money to spare: left wins over right and
+  // Return, right over Return.
+  const Case cases[] = {{{Key::Left, Key::Right}, 517, 1},
+                        {{Key::Left, Key::Return}, 517, 1},
+                        {{Key::Right, Key::Return}, 117, 1},
+                        {{Key::Return}, 17, 2}};
+  for (const Case& c : cases) {
+    GameSession g({}, kFrameMs);
+    TBuy* cursor = OpenShopWithCursor(g);
+    ASSERT_NE(cursor, nullptr);
+    Money = 5000;
+    Press(g, Key::Right);
+    ASSERT_EQ(cursor->X, 17);
+    ASSERT_TRUE(g.runUntil([&] { return cursor->Clock - cursor->LastKey >= 200; }, 100));
+    for (Key k : c.held) g.form().Events().keyChanged(k, true);
+    g.frames(1);
+    EXPECT_EQ(cursor->X, c.x);
+    EXPECT_EQ(MiniGunLevel, c.level);
+    // Held on: nothing more until the lock has run out.
+    g.frames(19);
+    EXPECT_EQ(cursor->X, c.x);
+    EXPECT_EQ(MiniGunLevel, c.level);
+  }
+}
+
+TEST(ShopCursor, MaxedItemsShowMaxUpgAndNoPrice) {
+  GameSession g({}, kFrameMs);
+  TBuy* cursor = OpenShopWithCursor(g);
+  ASSERT_NE(cursor, nullptr);
+  MiniGunLevel = 4;
+  LaserLevel = 4;
+  MisselLevel = 4;
+  MegaOwned = 1;
+  MaxEnergy = 150;
+  for (int step = 0; step < 6; ++step) {
+    Press(g, Key::Right);
+    const bool nextLevel = cursor->X == 517;
+    EXPECT_EQ(ShopMessage, nextLevel ? 0 : 5) << cursor->X;
+    EXPECT_EQ(ItemCost, 0) << cursor->X;
+  }
+}
+
+// --- Purchases -----------------------------------------------------------------
+
+struct Stock {
+  int miniGun = 1, laser = 1, missel = 1, mega = 0, maxEnergy = 100, money = 0;
+};
+
+void SetStock(const Stock& s) {
+  MiniGunLevel = uint8_t(s.miniGun);
+  LaserLevel = uint8_t(s.laser);
+  MisselLevel = uint8_t(s.missel);
+  MegaOwned = uint8_t(s.mega);
+  MaxEnergy = s.maxEnergy;
+  Money = s.money;
+}
+
+Stock CurrentStock() {
+  return {MiniGunLevel, LaserLevel, MisselLevel, MegaOwned, MaxEnergy, Money};
+}
+
+std::string Describe(const Stock& s) {
+  return "minigun " + std::to_string(s.miniGun) + " laser " + std::to_string(s.laser) + " missel " +
+         std::to_string(s.missel) + " mega " + std::to_string(s.mega) + " max energy " +
+         std::to_string(s.maxEnergy) + " money " + std::to_string(s.money);
+}
+
+bool operator==(const Stock& a, const Stock& b) {
+  return Describe(a) == Describe(b);
+}
+
+struct PurchaseCase {
+  const char* what;
+  int stop;  // index into kStops
+  Stock before;
+  // On arrival at the stop:
+  int offer, price;
+  // After one Return:
+  Stock after;
+  int message, cost;
+};
+
+// clang-format off
+const PurchaseCase kPurchases[] = {
+  // what                    stop  before: mg la mi me  maxE money  offer price  after: mg la mi me maxE money  msg cost
+  {"minigun 1 to 2",           0, {1, 1, 1, 0, 100, 101},   1,  100, {2, 1, 1, 0, 100,    1},   1,  400},
+  {"minigun 2 to 3",           0, {2, 1, 1, 0, 100, 1000},  1,  400, {3, 1, 1, 0, 100,  600},   1,  800},
+  {"minigun 3 to 4",           0, {3, 1, 1, 0, 100, 1000},  1,  800, {4, 1, 1, 0, 100,  200},   5,    0},
+  {"minigun at 4",             0, {4, 1, 1, 0, 100, 1000},  5,    0, {4, 1, 1, 0, 100, 1000},   5,    0},
+  {"minigun, money = price",   0, {1, 1, 1, 0, 100, 100},   1,  100, {1, 1, 1, 0, 100,  100},   1,  100},
+  {"minigun, too little",      0, {2, 1, 1, 0, 100, 399},   1,  400, {2, 1, 1, 0, 100,  399},   6,  400},
+  {"laser 1 to 2",             1, {1, 1, 1, 0, 100, 1000},  2,  200, {1, 2, 1, 0, 100,  800},   2,  700},
+  {"laser 2 to 3",             1, {1, 2, 1, 0, 100, 1000},  2,  700, {1, 3, 1, 0, 100,  300},   2, 1500},
+  {"laser 3 to 4",             1, {1, 3, 1, 0, 100, 1501},  2, 1500, {1, 4, 1, 0, 100,    1},   5,    0},
+  {"laser at 4",               1, {1, 4, 1, 0, 100, 9999},  5,    0, {1, 4, 1, 0, 100, 9999},   5,    0},
+  {"laser, too little",        1, {1, 1, 1, 0, 100, 0},     2,  200, {1, 1, 1, 0, 100,    0},   6,  200},
+  {"missile 1 to 2",           2, {1, 1, 1, 0, 100, 1000},  3,  150, {1, 1, 2, 0, 100,  850},   3,  550},
+  {"missile 2 to 3",           2, {1, 1, 2, 0, 100, 1000},  3,  550, {1, 1, 3, 0, 100,  450},   3, 1100},
+  {"missile 3 to 4",           2, {1, 1, 3, 0, 100, 2000},  3, 1100, {1, 1, 4, 0, 100,  900},   5,    0},
+  {"missile, money = price",   2, {1, 1, 3, 0, 100, 1100},  3, 1100, {1, 1, 3, 0, 100, 1100},   3, 1100},
+  {"mega weapon",              3, {1, 1, 1, 0, 100, 701},   4,  700, {1, 1, 1, 1, 100,    1},   5,    0},
+  {"mega, money = price",      3, {1, 1, 1, 0, 100, 700},   4,  700, {1, 1, 1, 0, 100,  700},   4,  700},
+  {"mega, too little",         3, {1, 1, 1, 0, 100, 699},   4,  700, {1, 1, 1, 0, 100,  699},   6,  700},
+  {"mega owned",               3, {1, 1, 1, 1, 100, 5000},  5,    0, {1, 1, 1, 1, 100, 5000},   5,    0},
+  {"energy 100 to 110",        4, {1, 1, 1, 0, 100, 1000},  7,  250, {1, 1, 1, 0, 110,  750},   7,  250},
+  {"energy 130 to 140",        4, {1, 1, 1, 0, 130, 251},   7,  250, {1, 1, 1, 0, 140,    1},   7,  250},
+  {"energy 140 to 150",        4, {1, 1, 1, 0, 140, 1000},  7,  250, {1, 1, 1, 0, 150,  750},   5,    0},
+  {"energy at 150",            4, {1, 1, 1, 0, 150, 1000},  5,    0, {1, 1, 1, 0, 150, 1000},   5,    0},
+  {"energy, too little",       4, {1, 1, 1, 0, 120, 10},    7,  250, {1, 1, 1, 0, 120,   10},   6,  250},
+};
+// clang-format on
+
+// Moves the cursor from the next-level stop to `stop`, going right.
+void MoveTo(GameSession& g, int stop) {
+  for (int i = 0; i <= stop; ++i) Press(g, Key::Right);
+}
+
+TEST(ShopPurchase, EveryItemByTheTable) {
+  for (const PurchaseCase& c : kPurchases) {
+    SCOPED_TRACE(c.what);
+    GameSession g({}, kFrameMs);
+    TBuy* cursor = OpenShopWithCursor(g);
+    ASSERT_NE(cursor, nullptr);
+    SetStock(c.before);
+    Energy = 60;
+    MoveTo(g, c.stop);
+    ASSERT_EQ(cursor->X, kStops[c.stop].x);
+    EXPECT_EQ(ShopMessage, c.offer);
+    EXPECT_EQ(ItemCost, c.price);
+    EXPECT_TRUE(CurrentStock() == c.before);
+    Press(g, Key::Return);
+    EXPECT_EQ(Describe(CurrentStock()), Describe(c.after));
+    EXPECT_EQ(ShopMessage, c.message);
+    EXPECT_EQ(ItemCost, c.cost);
+    EXPECT_EQ(Energy, 60);  // refilled only by the next level
+    EXPECT_EQ(GamePhase, 4);
+    EXPECT_EQ(cursor->X, kStops[c.stop].x);
+    // Away and back: the item's own message and price again.
+    Press(g, Key::Left);
+    Press(g, Key::Right);
+    const bool maxed = c.message == 5;
+    EXPECT_EQ(ShopMessage, maxed ? 5 : kStops[c.stop].message);
+    if (maxed) {
+      EXPECT_EQ(ItemCost, 0);
+    }
+  }
+}
+
+TEST(ShopPurchase, ReturnKeepsRefusingUntilTheCursorMoves) {
+  GameSession g({}, kFrameMs);
+  TBuy* cursor = OpenShopWithCursor(g);
+  ASSERT_NE(cursor, nullptr);
+  MoveTo(g, 1);  // laser, 200
+  Money = 150;
+  for (int i = 0; i < 3; ++i) {
+    Press(g, Key::Return);
+    EXPECT_EQ(ShopMessage, 6);
+    EXPECT_EQ(ItemCost, 200);
+  }
+  Money = 500;  // enough now, but the message is no longer the laser's
+  Press(g, Key::Return);
+  EXPECT_EQ(LaserLevel, 1);
+  EXPECT_EQ(Money, 500);
+  EXPECT_EQ(ShopMessage, 6);
+  Press(g, Key::Right);
+  Press(g, Key::Left);
+  EXPECT_EQ(ShopMessage, 2);
+  Press(g, Key::Return);
+  EXPECT_EQ(LaserLevel, 2);
+  EXPECT_EQ(Money, 300);
+}
+
+TEST(ShopPurchase, BuyingEveryStepOfAllItems) {
+  GameSession g({}, kFrameMs);
+  TBuy* cursor = OpenShopWithCursor(g);
+  ASSERT_NE(cursor, nullptr);
+  Money = 100000;
+  Press(g, Key::Right);  // minigun
+  for (int stop = 0; stop < 5; ++stop) {
+    for (int i = 0; i < 6; ++i) Press(g, Key::Return);
+    EXPECT_EQ(ShopMessage, 5) << stop;
+    Press(g, Key::Right);
+  }
+  EXPECT_EQ(MiniGunLevel, 4);
+  EXPECT_EQ(LaserLevel, 4);
+  EXPECT_EQ(MisselLevel, 4);
+  EXPECT_EQ(MegaOwned, 1);
+  EXPECT_EQ(MaxEnergy, 150);
+  const int spent = (100 + 400 + 800) + (200 + 700 + 1500) + (150 + 550 + 1100) + 700 + 5 * 250;
+  EXPECT_EQ(Money, 100000 - spent);
+}
+
+// --- The next level --------------------------------------------------------------
+
+struct NextLevelCase {
+  int from, to, wavesLeft;
+  const char* music;
+};
+const NextLevelCase kNextLevels[] = {
+    {1, 2, 30, "Musik2.dxw"}, {2, 3, 30, "Musik3.dxw"}, {3, 4, 30, "Musik1.dxw"},
+    {4, 5, 30, "Musik2.dxw"}, {5, 6, 30, "Musik3.dxw"}, {6, 7, 20, "Musik2.dxw"},
+};
+
+TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
+  for (const NextLevelCase& c : kNextLevels) {
+    SCOPED_TRACE("from level " + std::to_string(c.from));
+    GameSession g({}, kFrameMs);
+    FinishLevel(g, c.from);
+    g.frames(1);
+    GamePhase = 4;
+    PhaseTicks = 199;
+    g.frames(1);
+    TBuy* cursor = The<TBuy>(g);
+    ASSERT_NE(cursor, nullptr);
+    WavesLeft = -3;
+    MaxEnergy = 130;
+    Energy = 12;
+    MegaReady = 1;
+    MegaBarrage = 1;
+    WeaponSwitchAllowed = 0;
+    BonusRoll = 0;
+    g.form().GegnerT.SetInterval(321);
+    ASSERT_TRUE(g.runUntil([&] { return cursor->Clock - cursor->LastKey >= 200; }, 100));
+    // A stale price below the money: nothing is bought, and the cursor's
+    // last price step still runs.
+    Money = 100;
+    ItemCost = 55;
+    g.form().Events().keyChanged(Key::Return, true);
+    g.frames(1);
+    EXPECT_EQ(Level, c.to);
+    EXPECT_EQ(WavesLeft, c.wavesLeft);
+    EXPECT_EQ(MusicFile(g), c.music);
+    EXPECT_TRUE(MusicPlaying(g));
+    EXPECT_TRUE(Started(g, "Musik"));
+    // The in-game section of the same frame has built the level.
+    EXPECT_EQ(GamePhase, 1);
+    const auto& sprites = g.form().DXSprite.Engine->Sprites();
+    ASSERT_EQ(sprites.size(), 6u);
+    EXPECT_NE(dynamic_cast<TKampf*>(sprites[0]), nullptr);
+    EXPECT_NE(dynamic_cast<TWaffenlevel*>(sprites[1]), nullptr);
+    EXPECT_NE(dynamic_cast<TWaffenwahl*>(sprites[2]), nullptr);
+    for (int i = 3; i < 6; ++i) EXPECT_NE(dynamic_cast<THint*>(sprites[i]), nullptr);
+    EXPECT_EQ(MegaReady, 0);
+    EXPECT_EQ(LevelComplete, 0);
+    EXPECT_EQ(MegaBarrage, 0);
+    EXPECT_EQ(Energy, 130);
+    EXPECT_EQ(MaxEnergy, 130);
+    EXPECT_EQ(WeaponSwitchAllowed, 1);
+    EXPECT_EQ(BonusRoll, 1);
+    EXPECT_EQ(ItemCost, 0);
+    EXPECT_EQ(ShopMessage, 0);
+    EXPECT_EQ(Money, 100);
+    EXPECT_EQ(g.form().GegnerT.Interval(), 321);
+    // Return still held: the new level goes on, nothing is bought or skipped.
+    g.frames(30);
+    EXPECT_EQ(Level, c.to);
+    EXPECT_EQ(GamePhase, 1);
+  }
+}
+
+TEST(ShopNextLevel, NoMusicWithoutSound) {
+  GameSession g({}, kFrameMs);
+  OpenShopWithCursor(g);
+  SoundOn = 0;
+  Press(g, Key::Return);
+  EXPECT_EQ(Level, 2);
+  EXPECT_EQ(MusicFile(g), "Musik2.dxw");
+  EXPECT_FALSE(MusicPlaying(g));
+}
+
+TEST(ShopNextLevel, WhateverTheMoney) {
+  for (int money : {0, 1, 700, 99999}) {
+    GameSession g({}, kFrameMs);
+    OpenShopWithCursor(g);
+    Money = money;
+    Press(g, Key::Return);
+    EXPECT_EQ(Level, 2) << money;
+    EXPECT_EQ(Money, money);
+    EXPECT_EQ(GamePhase, 1);
+  }
+}
+
+// --- A whole visit ---------------------------------------------------------------
+
+TEST(ShopVisit, FromTheEndOfLevelOneIntoLevelTwo) {
+  GameSession g({}, 16);
+  TKampf* kampf = FlyIn(g);
+  ASSERT_NE(kampf, nullptr);
+  Money = 1000;
+  kampf->X = 899;
+  PlayerState = 2;
+  g.frames(1);
+  ASSERT_EQ(GamePhase, 3);
+  ASSERT_TRUE(g.runUntil([] { return GamePhase == 4; }, 1000));
+  ASSERT_TRUE(g.runUntil([&] { return The<TBuy>(g) != nullptr; }, 100));
+  Press(g, Key::Left);  // energy maximum
+  Press(g, Key::Return);
+  EXPECT_EQ(MaxEnergy, 110);
+  EXPECT_EQ(Money, 750);
+  Press(g, Key::Right);
+  Press(g, Key::Return);
+  EXPECT_EQ(Level, 2);
+  EXPECT_EQ(WavesLeft, 30);
+  EXPECT_EQ(Energy, 110);
+  EXPECT_EQ(GamePhase, 1);
+  EXPECT_NE(The<TKampf>(g), nullptr);
+  EXPECT_TRUE(SpritesOf<TShop>(g).empty());
+  EXPECT_TRUE(SpritesOf<TGKampf>(g).empty());
+  EXPECT_TRUE(SpritesOf<TBuy>(g).empty());
+}
+
+// --- A look at the real thing ------------------------------------------------------
+
+std::string LastLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  return last;
+}
+
+TEST(ShopScreenshot, ShopWithTheLaserOffered) {
+  const std::string data = TESSARIL_DATA_DIR;
+  if (!std::filesystem::exists(std::filesystem::path(data) / "Grafik.dxg"))
+    GTEST_SKIP() << "no generated data in " << data;
+  const std::string out = TESSARIL_TEST_OUTPUT_DIR;
+  const std::string png = out + "/shop.png", trace = out + "/shop-trace.jsonl";
+  const std::string keys = out + "/shop.keys";
+  std::filesystem::remove(png);
+  {
+    // A new game from the title first, so that a level's music is loaded
+    // (Return at frame 370, the level begins at about 430). At frame 450 the
+    // level is taken as finished; the shop fighter lands about 430 frames
+    // later and the cursor comes 50 frames after that; then two steps right.
+    std::ofstream script(keys);
+    script << "370 down Return\n375 up Return\n"
+           << "960 down Right\n961 up Right\n985 down Right\n986 up Right\n";
+  }
+  std::string command = std::string("'") + TESSARIL_SIM + "' --data '" + data + "' --frames 1020";
+  for (const char* set :
+       {"GamePhase=2", "Level=2", "LevelComplete=1", "PlayerState=2", "Money=1730",
+        "MiniGunLevel=2", "LaserLevel=1", "MisselLevel=3", "MaxEnergy=110", "ShopMessage=0"})
+    command += std::string(" --set 450:") + set;
+  command += " --keys '" + keys + "' --screenshot 1020:'" + png + "' --trace '" + trace + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(std::filesystem::exists(png));
+  const std::string last = LastLine(trace);
+  EXPECT_NE(last.find("\"GamePhase\":4,"), std::string::npos) << last.substr(0, 400);
+  EXPECT_NE(last.find("\"ShopMessage\":2,"), std::string::npos) << last.substr(0, 400);
+  EXPECT_NE(last.find("\"class\":\"TBuy\""), std::string::npos);
+  EXPECT_NE(last.find("\"class\":\"TGKampf\""), std::string::npos);
+}
+
+}  // namespace
