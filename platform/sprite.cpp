@@ -9,6 +9,25 @@ TSprite::TSprite(TSpriteEngine* AParent) : parent_(AParent) {
   if (parent_) parent_->add(this);
 }
 
+TSprite::~TSprite() {
+  if (parent_) parent_->forget(this);
+}
+
+// Counts a running pass, also when a handler leaves it with an exception.
+class PassGuard {
+ public:
+  explicit PassGuard(TSpriteEngine& engine) : engine_(engine) { ++engine_.passDepth_; }
+  ~PassGuard() {
+    --engine_.passDepth_;
+    engine_.freeRetired();
+  }
+  PassGuard(const PassGuard&) = delete;
+  PassGuard& operator=(const PassGuard&) = delete;
+
+ private:
+  TSpriteEngine& engine_;
+};
+
 void TSprite::DoCollision(TSprite*, bool&) {}
 void TSprite::DoDraw(TSurface&) {}
 void TSprite::DoMove(int) {}
@@ -29,7 +48,7 @@ int TSprite::Collision() {
   if (!parent_ || deaded_ || !Collisioned) return 0;
   TSpriteEngine& engine = *parent_;
   const uint64_t generation = engine.generation_;
-  ++engine.passDepth_;
+  PassGuard pass(engine);
   int hits = 0;
   bool done = false;
   // Sprites made by a handler during the test are not visited.
@@ -41,8 +60,6 @@ int TSprite::Collision() {
     ++hits;
     DoCollision(other, done);
   }
-  --engine.passDepth_;
-  engine.freeRetired();
   return hits;
 }
 
@@ -118,8 +135,17 @@ void TBackgroundSprite::DoDraw(TSurface& surface) {
 // --- TSpriteEngine ---------------------------------------------------------
 
 TSpriteEngine::~TSpriteEngine() {
-  for (TSprite* s : sprites_) delete s;
-  for (TSprite* s : retired_) delete s;
+  for (TSprite* s : sprites_) destroy(s);
+  for (TSprite* s : retired_) destroy(s);
+}
+
+void TSpriteEngine::forget(TSprite* sprite) {
+  std::erase(sprites_, sprite);
+}
+
+void TSpriteEngine::destroy(TSprite* sprite) {
+  sprite->parent_ = nullptr;  // already out of the lists
+  delete sprite;
 }
 
 void TSpriteEngine::add(TSprite* sprite) {
@@ -130,16 +156,14 @@ void TSpriteEngine::add(TSprite* sprite) {
 
 void TSpriteEngine::Move(int MoveCount) {
   const uint64_t generation = generation_;
-  ++passDepth_;
+  PassGuard pass(*this);
   // Sprites created during the pass first move in the next frame.
   const size_t count = sprites_.size();
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count && i < sprites_.size(); ++i) {
     if (generation_ != generation) break;  // cleared from inside a DoMove
     TSprite* s = sprites_[i];
     if (s->Moved) s->DoMove(MoveCount);
   }
-  --passDepth_;
-  freeRetired();
 }
 
 void TSpriteEngine::Draw() {
@@ -159,10 +183,8 @@ void TSpriteEngine::Draw() {
     if (a->Z != b->Z) return a->Z < b->Z;
     return a->placement_ > b->placement_;
   });
-  ++passDepth_;
+  PassGuard pass(*this);
   for (TSprite* s : order) s->DoDraw(*surface_);
-  --passDepth_;
-  freeRetired();
 }
 
 void TSpriteEngine::Dead() {
@@ -171,7 +193,7 @@ void TSpriteEngine::Dead() {
   std::vector<TSprite*> dead;
   for (TSprite* s : sprites_) (s->deaded_ ? dead : alive).push_back(s);
   sprites_.swap(alive);
-  for (TSprite* s : dead) delete s;
+  for (TSprite* s : dead) destroy(s);
 }
 
 void TSpriteEngine::Clear() {
@@ -183,12 +205,12 @@ void TSpriteEngine::Clear() {
     retired_.insert(retired_.end(), all.begin(), all.end());
     return;
   }
-  for (TSprite* s : all) delete s;
+  for (TSprite* s : all) destroy(s);
 }
 
 void TSpriteEngine::freeRetired() {
   if (passDepth_ > 0 || retired_.empty()) return;
   std::vector<TSprite*> retired;
   retired.swap(retired_);
-  for (TSprite* s : retired) delete s;
+  for (TSprite* s : retired) destroy(s);
 }

@@ -14,7 +14,9 @@ class TSpriteEngine;
 class TSprite {
  public:
   explicit TSprite(TSpriteEngine* AParent);
-  virtual ~TSprite() = default;
+  // Leaves the engine's list: matters when a constructor throws after the
+  // sprite has registered itself.
+  virtual ~TSprite();
   TSprite(const TSprite&) = delete;
   TSprite& operator=(const TSprite&) = delete;
 
@@ -113,7 +115,10 @@ class TSpriteEngine {
 
  private:
   friend class TSprite;
+  friend class PassGuard;
   void add(TSprite* sprite);
+  void forget(TSprite* sprite);
+  void destroy(TSprite* sprite);
   void freeRetired();
 
   TSurface* surface_;

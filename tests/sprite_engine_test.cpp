@@ -291,3 +291,41 @@ TEST_F(SpriteEngineTest, TiledBackgroundRepeatsWithoutEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+class Throwing : public TImageSprite {
+ public:
+  explicit Throwing(TSpriteEngine* engine) : TImageSprite(engine) {
+    throw EPlatformError("Image 'WL9' not found");
+  }
+};
+
+TEST(SpriteEngineErrors, ASpriteWhoseConstructorThrowsLeavesNoTrace) {
+  TSurface surface(10, 10);
+  TSpriteEngine engine(&surface);
+  new Probe(&engine, "before");
+  EXPECT_THROW(new Throwing(&engine), EPlatformError);
+  EXPECT_EQ(engine.Count(), 1);
+  engine.Move(1);
+  engine.Draw();
+  engine.Dead();
+}
+
+TEST(SpriteEngineErrors, AnErrorInsideAMoveLeavesTheEngineUsable) {
+  TSurface surface(10, 10);
+  TSpriteEngine engine(&surface);
+  auto* p = new Probe(&engine, "p");
+  p->onMove = [&engine](Probe&) {
+    engine.Clear();
+    throw EPlatformError("Wave 'Boom' not found");
+  };
+  EXPECT_THROW(engine.Move(1), EPlatformError);
+  EXPECT_EQ(engine.Count(), 0);
+  new Probe(&engine, "q");
+  engine.Move(1);
+  engine.Clear();  // outside a pass again: frees at once
+  EXPECT_EQ(engine.Count(), 0);
+}
+
+}  // namespace
