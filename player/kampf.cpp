@@ -4,6 +4,8 @@
 
 #include "game/form.h"
 #include "game/state.h"
+#include "platform/random.h"
+#include "player/projectiles.h"
 
 int32_t RoundHalfToEven(double y) {
   const double whole = std::floor(y);
@@ -131,7 +133,121 @@ void TKampf::Explode() {
   Lives = int8_t(Lives - 1);
 }
 
-// Firing and the mega weapon come with the weapons themselves.
-void TKampf::FiringStep() {}
-void TKampf::MegaBarrageStep() {}
-void TKampf::MegaChargeStep() {}
+template <typename Projectile>
+Projectile* TKampf::Launch(double x, double y) {
+  auto* shot = new Projectile(Parent());
+  shot->X = x;
+  shot->Y = y;
+  return shot;
+}
+
+template <typename Projectile>
+Projectile* TKampf::LaunchCentred() {
+  // The projectile's own height is known once its picture is chosen.
+  auto* shot = new Projectile(Parent());
+  shot->X = X + Width;
+  shot->Y = Y + Height / 2 - shot->Height / 2;
+  return shot;
+}
+
+void TKampf::FireMissile(uint8_t lane) {
+  LaunchCentred<TMissel>()->Lane = lane;
+}
+
+void TKampf::PlaySound(const char* name) {
+  if (SoundOn == 1) Form1->DXWaveList.Items.Find(name)->Play(false);
+}
+
+// One LastShotTime serves all three weapons, so switching weapons never
+// shortens the slower weapon's interval. The three tests stay separate;
+// nothing between them changes SelectedWeapon.
+void TKampf::FiringStep() {
+  if (SelectedWeapon == 1) {
+    if (FireClock - LastShotTime >= 50) {
+      // The rattle is longer than the fire interval: start it only as
+      // often as it can be heard.
+      if (FireClock - LastMiniGunSoundTime >= 290) {
+        LastMiniGunSoundTime = FireClock;
+        PlaySound("MiniGun");
+      }
+      LastShotTime = FireClock;
+      if (MiniGunLevel == 1 || MiniGunLevel == 3) Launch<TMiniGun>(X + Width, Y + Height / 2);
+      if (MiniGunLevel == 2 || MiniGunLevel == 4) {
+        Launch<TMiniGun>(X + Width - 30, Y + Height / 2 + 20);
+        Launch<TMiniGun>(X + Width - 30, Y + Height / 2 - 20);
+      }
+    }
+    // The barrage does not wait for the fire interval.
+    if (MegaReady == 1) {
+      MegaBarrage = 1;
+      MegaOwned = 0;
+      MegaReady = 0;
+    }
+  }
+  if (SelectedWeapon == 2 && FireClock - LastShotTime >= 600) {
+    PlaySound("Laser");
+    LastShotTime = FireClock;
+    // The constructor picks the mega laser itself while MegaReady is 1.
+    LaunchCentred<TLaser>();
+    if (MegaReady == 1) {
+      MegaReady = 0;
+      MegaCharge = 0;
+    }
+  }
+  if (SelectedWeapon == 3 && FireClock - LastShotTime >= 250) {
+    PlaySound("Missell");
+    LastShotTime = FireClock;
+    if (MegaReady == 0) {
+      if (MisselLevel == 1) FireMissile(0);
+      if (MisselLevel == 2) {
+        FireMissile(1);
+        FireMissile(2);
+      }
+      if (MisselLevel == 3 || MisselLevel == 4) {
+        FireMissile(1);
+        FireMissile(2);
+        FireMissile(0);
+      }
+    } else {
+      // The salvo must not be split between weapons.
+      WeaponSwitchAllowed = 0;
+      FireMissile(0);
+      SalvoLeft = uint8_t(SalvoLeft - 1);
+      if (SalvoLeft == 0) {
+        MegaReady = 0;
+        MegaCharge = 0;
+        WeaponSwitchAllowed = 1;
+      }
+    }
+  }
+}
+
+// One bullet a frame from anywhere along the left edge, also below the
+// visible screen; it goes on while Space is up or another weapon is chosen.
+void TKampf::MegaBarrageStep() {
+  Launch<TMiniGun>(0, 50 + Random(700));
+  Randomize();
+  BarrageLeft = BarrageLeft - 1;
+  if (BarrageLeft <= 0) {
+    MegaBarrage = 0;
+    MegaCharge = 0;
+    MegaOwned = 1;
+  }
+}
+
+// Counts frames, not milliseconds. All three release counters are primed
+// at full charge, because the weapon is chosen only when Space comes.
+void TKampf::MegaChargeStep() {
+  if (!Form1->DXInput.States.Contains(isButton3)) {
+    MegaCharge = 0;
+    return;
+  }
+  if (MegaOwned == 1 && MegaReady == 0) {
+    MegaCharge = MegaCharge + 1;
+    if (MegaCharge == 500) {
+      MegaReady = 1;
+      SalvoLeft = 5;
+      BarrageLeft = 1000;
+    }
+  }
+}

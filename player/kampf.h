@@ -36,6 +36,15 @@ class TKampf : public TImageSprite {
   void FiringStep();
   void MegaBarrageStep();
   void MegaChargeStep();
+  // A new projectile of the fighter's engine, put at (x, y).
+  template <typename Projectile>
+  Projectile* Launch(double x, double y);
+  // A new projectile put just ahead of the fighter, centred on its height.
+  template <typename Projectile>
+  Projectile* LaunchCentred();
+  // One missile in the given lane, centred on the fighter.
+  void FireMissile(uint8_t lane);
+  void PlaySound(const char* name);
 };
 
 // Y to whole pixels, ties to the even neighbour, whatever the FPU's rounding
