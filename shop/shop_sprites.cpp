@@ -67,8 +67,14 @@ const ShopWare* WareOffered(uint8_t message) {
   return nullptr;
 }
 
+// Exactly at the maximum: a value off the item's steps is neither sold up to
+// nor shown as maxed.
 bool AtMaximum(const ShopWare& ware) {
-  return ware.value() >= ware.maximum;
+  return ware.value() == ware.maximum;
+}
+
+bool BelowMaximum(const ShopWare& ware) {
+  return ware.value() < ware.maximum;
 }
 
 // The price of the next step up. Values outside the item's range (the
@@ -190,7 +196,7 @@ void TBuy::Move(int step) {
 void TBuy::Purchase() {
   if (Money > ItemCost) {
     const ShopWare* ware = WareOffered(ShopMessage);
-    if (ware && !AtMaximum(*ware)) {
+    if (ware && BelowMaximum(*ware)) {
       Money = Money - ItemCost;
       ware->setValue(ware->value() + ware->step);
       if (AtMaximum(*ware)) ShopMessage = kMaxedMessage;

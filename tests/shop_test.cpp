@@ -635,6 +635,11 @@ const PurchaseCase kPurchases[] = {
   {"energy 140 to 150",        4, {1, 1, 1, 0, 140, 1000},  7,  250, {1, 1, 1, 0, 150,  750},   5,    0},
   {"energy at 150",            4, {1, 1, 1, 0, 150, 1000},  5,    0, {1, 1, 1, 0, 150, 1000},   5,    0},
   {"energy, too little",       4, {1, 1, 1, 0, 120, 10},    7,  250, {1, 1, 1, 0, 120,   10},   6,  250},
+  // Values off the steps: only the maximum itself shows "MaxUpg".
+  {"energy 145 to 155",        4, {1, 1, 1, 0, 145, 1000},  7,  250, {1, 1, 1, 0, 155,  750},   7,  250},
+  {"energy above 150",         4, {1, 1, 1, 0, 160, 1000},  7,  250, {1, 1, 1, 0, 160, 1000},   7,  250},
+  {"minigun above 4",          0, {5, 1, 1, 0, 100, 1000},  1,  800, {5, 1, 1, 0, 100, 1000},   1,  800},
+  {"mega flag 2",              3, {1, 1, 1, 2, 100, 1000},  4,  700, {1, 1, 1, 2, 100, 1000},   4,  700},
 };
 // clang-format on
 
@@ -747,6 +752,7 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     MegaBarrage = 1;
     WeaponSwitchAllowed = 0;
     BonusRoll = 0;
+    MegaOwned = 1;
     g.form().GegnerT.SetInterval(321);
     ASSERT_TRUE(g.runUntil([&] { return cursor->Clock - cursor->LastKey >= 200; }, 100));
     // A stale price below the money: nothing is bought, and the cursor's
@@ -775,6 +781,7 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     EXPECT_EQ(MaxEnergy, 130);
     EXPECT_EQ(WeaponSwitchAllowed, 1);
     EXPECT_EQ(BonusRoll, 1);
+    EXPECT_EQ(MegaOwned, 1);  // owned for the rest of the game
     EXPECT_EQ(ItemCost, 0);
     EXPECT_EQ(ShopMessage, 0);
     EXPECT_EQ(Money, 100);
