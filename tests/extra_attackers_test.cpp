@@ -91,6 +91,19 @@ TEST(ExtraAttackers, ComeOnAFrameRhythmWhileWavesRemain) {
   }
 }
 
+TEST(ExtraAttackers, TheCrossingShotFliesLeftAtAQuarterPixelPerMillisecond) {
+  GameSession g;
+  OnLevel(g, 3, 30, 148);
+  g.frames(1);
+  const std::vector<TGSchuss*> shots = SpritesOf<TGSchuss>(g);
+  ASSERT_EQ(shots.size(), 1u);
+  TGSchuss* shot = shots[0];
+  const double y = shot->Y;
+  g.frames(10);
+  EXPECT_DOUBLE_EQ(shot->X, 800 - 0.25 * 16 * 10);
+  EXPECT_EQ(shot->Y, y) << "straight across";
+}
+
 TEST(ExtraAttackers, CountTwoAFrameOnLevel3AndOneOnLevel7) {
   struct Case {
     int level;

@@ -442,6 +442,85 @@ TEST(GegnerTTimer, BossLevelCreatesItsBossWithTheEndMusic) {
   }
 }
 
+TEST(GegnerTTimer, TheLastPickOfABossLevelStillLaunchesItsCarrier) {
+  struct Case {
+    int level;
+    Counter bosses;
+  };
+  for (const Case& c : {Case{2, Count<TEndG1>}, Case{4, Count<TEndG2>}, Case{7, Count<TEndG3>}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    GameSession g;
+    ReadyForTicks(g, c.level);
+    WaitForFirstDraw(g, 5, 2);  // a roll of 3
+    Randomize();
+    Random(5);
+    const int picked = Random(4) + 2 * c.level - 1;
+    // A refused pick brings the waves to 0.
+    WaveActive = 0;
+    WaveEnemiesLeft = 0;
+    LastWaveKind = picked;
+    WavesLeft = 1;
+    BonusRoll = 1;
+    TTimer& timer = g.form().GegnerT;
+    timer.SetEnabled(true);
+
+    GegnerTTimer();
+    EXPECT_EQ(WaveKind, picked);
+    EXPECT_EQ(WavesLeft, 0);
+    EXPECT_EQ(c.bosses(g), 1);
+    EXPECT_EQ(Count<TBonusG>(g), 1) << "the carrier comes with the boss";
+    EXPECT_EQ(BonusRoll, 0);
+    EXPECT_FALSE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 10) << "the refused pick's interval stays";
+  }
+}
+
+// Pause and resume through the keys, in the frame loop, once the last group
+// of the level is out: the wave timer comes back exactly as it was.
+TEST(GegnerTTimer, APauseAtTheLevelEndResumesTheTimerAsItWas) {
+  struct Case {
+    int level;
+    bool boss;
+  };
+  for (const Case c : {Case{1, false}, Case{3, false}, Case{2, true}, Case{4, true}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    GameSession g;
+    ReadyForTicks(g, c.level);
+    The<TKampf>(g)->Collisioned = false;  // nothing but the timer ends the level
+    const int kind = 2 * c.level - 1;
+    WavePicked(kind);
+    WaveStarting = 0;
+    WaveEnemiesLeft = 1;
+    WavesLeft = 1;
+    TTimer& timer = g.form().GegnerT;
+    timer.SetInterval(1500);
+    timer.SetEnabled(true);
+    ASSERT_TRUE(g.runUntil([] { return WavesLeft == 0; }, 200));
+    EXPECT_EQ(timer.Enabled(), !c.boss);
+
+    g.form().Events().keyPress('p');
+    ASSERT_FALSE(g.form().DXTimer.Enabled) << "paused";
+    g.frames(300);  // far longer than the level's closing pause
+    EXPECT_EQ(WavesLeft, 0) << "no tick while paused";
+    EXPECT_EQ(PlayerState, 1);
+    g.form().Events().keyPress('p');
+    ASSERT_TRUE(g.form().DXTimer.Enabled) << "resumed";
+    EXPECT_EQ(timer.Enabled(), !c.boss);
+
+    if (c.boss) {
+      g.frames(300);
+      EXPECT_EQ(WavesLeft, 0) << "the timer stays off: no second boss";
+      EXPECT_EQ(PlayerState, 1);
+      EXPECT_LE(Count<TEndG1>(g) + Count<TEndG2>(g), 1);
+    } else {
+      EXPECT_TRUE(g.runUntil([] { return PlayerState == 2; }, 300))
+          << "the level ends after the resume";
+      EXPECT_EQ(WavesLeft, -1);
+      EXPECT_FALSE(timer.Enabled());
+    }
+  }
+}
+
 // The wave timer running by itself through a short level 1.
 struct TickRecord {
   int64_t at;
