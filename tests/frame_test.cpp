@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/overlay.h"
 #include "game/state.h"
+#include "level_session.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -43,6 +46,11 @@ TEST(Logo, RunsTwoHundredFramesWithItsFade) {
   EXPECT_EQ(SoundOn, 1);
   EXPECT_EQ(Difficulty, 2);
   EXPECT_EQ(LogoPixel(g), 0u);  // the first logo frame is black
+  // Its flip came before anything had been drawn.
+  const TSurface* shown = g.sim().backend().lastPresented();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(
+      std::all_of(shown->Pixels(), shown->Pixels() + 800 * 600, [](uint32_t p) { return p == 0; }));
   for (int frame = 2; frame <= 199; ++frame) {
     g.frames(1);
     ASSERT_EQ(GameScreen, 1) << frame;
@@ -90,6 +98,31 @@ TEST(Frame, NothingHappensWhileTheDisplayCannotDraw) {
   g.sim().backend().setCanDraw(true);
   g.frames(1);
   EXPECT_EQ(ScreenTicks, 161);
+}
+
+ScriptLine Lag(int frame, int ms) {
+  ScriptLine line;
+  line.frame = frame;
+  line.kind = ScriptLine::Kind::Lag;
+  line.lagMs = ms;
+  return line;
+}
+
+TEST(Frame, ALongLagMovesEverySpriteByThatMuchInOneStep) {
+  // Frame 2 builds the level; its sprites first move in frame 3.
+  GameSession g({Lag(3, 500), Lag(4, 16)});
+  StartLevel(g);
+  g.frames(1);
+  TKampf* kampf = The<TKampf>(g);
+  ASSERT_NE(kampf, nullptr);
+  const std::vector<THint*> layers = SpritesOf<THint>(g);
+  ASSERT_EQ(layers.size(), 3u);
+  g.frames(1);
+  EXPECT_DOUBLE_EQ(kampf->X, -80 + 0.35 * 500);
+  const double shifts[] = {-60, -30, -15};  // 60 px/s times 2, 1 and 0.5
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(layers[i]->X, shifts[i]) << i;
+  g.frames(1);
+  EXPECT_DOUBLE_EQ(kampf->X, -80 + 0.35 * 516);
 }
 
 TEST(Frame, MissingAssetFileIsReportedByName) {

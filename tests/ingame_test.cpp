@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -261,6 +262,24 @@ TEST_F(Hud, IsDrawnWhatEverTheFighterDoes) {
   }
 }
 
+TEST(HudWhileCharging, BarGrowsAPixelEveryFiveFramesThenShowsMega) {
+  GameSession g;
+  TKampf* kampf = FlyIn(g);
+  ASSERT_NE(kampf, nullptr);
+  HideLayers(g);
+  MegaOwned = 1;
+  g.form().Events().keyChanged(Key::M, true);
+  for (int frame = 1; frame <= 505; ++frame) {
+    g.frames(1);
+    ASSERT_EQ(MegaCharge, std::min(frame, 500));
+    ASSERT_EQ(MegaReady, frame >= 500 ? 1 : 0) << frame;
+    // Frame 500 already shows the full "Mega" picture in the bar's place.
+    const int width = frame >= 500 ? 100 : frame / 5;
+    ASSERT_TRUE(Shows(DrawnIn(BackBuffer(g), TRect{190, 0, 350, 60}), Expected(200, 10, width, 30)))
+        << "frame " << frame;
+  }
+}
+
 TEST(HudAfterGameOver, ShowsMinusOneLives) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
@@ -322,6 +341,25 @@ TEST(LevelEnd, SectionLeavesForTheShopOrTheScoreScreen) {
       EXPECT_FALSE(MusicPlaying(g));
     }
   }
+}
+
+TEST(LevelEnd, LeavingLevelSevenStartsTheScoreScreenInTheSameFrame) {
+  GameSession g;
+  TKampf* kampf = FlyIn(g);
+  ASSERT_NE(kampf, nullptr);
+  Level = 7;
+  WavesLeft = 0;
+  PhaseTicks = 0;  // as the last boss leaves it
+  kampf->X = 899;
+  PlayerState = 2;
+  g.frames(1);
+  EXPECT_EQ(GameScreen, 6);
+  EXPECT_TRUE(SpritesOf<TKampf>(g).empty());
+  EXPECT_EQ(PhaseTicks, 1) << "the score section ran in this frame";
+  const std::vector<THint*> scoreLayers = SpritesOf<THint>(g);
+  EXPECT_EQ(scoreLayers.size(), 3u) << "only the score screen's own layers";
+  EXPECT_EQ(g.form().DXSprite.Engine->Count(), 3);
+  for (THint* layer : scoreLayers) EXPECT_EQ(layer->X, 0);
 }
 
 // --- A look at the real thing ------------------------------------------------

@@ -681,6 +681,29 @@ TEST(OptionsPage, ReturnStillHeldFromTheOptionChoiceSelectsEasyAtOnce) {
   EXPECT_EQ(GameScreen, 4);
 }
 
+TEST(OptionsPage, SoundOffStopsNothingThatPlays) {
+  OptionsPage page;
+  page.m.g.form().DXMusikList.Items.LoadFromFile("Musik1.dxw");
+  TWaveCollectionItem* music = page.m.g.form().DXMusikList.Items.Find("Musik");
+  music->Play(false);
+  page.walkTo(kSoundOff.x);
+  page.m.hold(Key::Return);
+  page.m.g.frames(1);
+  ASSERT_EQ(SoundOn, 0);
+  page.m.g.frames(10);
+  EXPECT_TRUE(music->Playing());
+  // Later sounds do not start: a step of the arrow is silent now.
+  page.m.release(Key::Return);
+  page.m.hold(Key::Right);
+  int selects = 0;
+  for (int i = 0; i < 3; ++i) {
+    page.m.g.frames(1);
+    selects += Sounded(page.m.g, "Select");
+  }
+  EXPECT_EQ(page.arrow()->X, kBack.x);
+  EXPECT_EQ(selects, 0);
+}
+
 TEST(OptionsPage, SettingsSurviveTheWayBackToTheTitle) {
   OptionsPage page;
   page.walkTo(kSoundOff.x);

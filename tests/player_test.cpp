@@ -370,6 +370,50 @@ TEST(Kampf, ParkedGlidesToTheLeftEdgeAtMidHeight) {
   EXPECT_EQ(kampf->Y, 254);
 }
 
+TEST(Kampf, FlyingOffCutsAnExplosionShort) {
+  GameSession g;
+  TKampf* kampf = FlyIn(g);
+  ASSERT_NE(kampf, nullptr);
+  kampf->X = 700;
+  kampf->Explode();
+  g.frames(5);
+  ASSERT_EQ(PlayerState, 10);
+  PlayerState = 2;  // a boss destroyed meanwhile
+  double x = kampf->X;
+  while (!SpritesOf<TKampf>(g).empty()) {
+    ASSERT_LE(kampf->X, 900) << "still there beyond 900";
+    g.frames(1);
+    if (SpritesOf<TKampf>(g).empty()) break;
+    ASSERT_EQ(PlayerState, 2) << "the explosion never reaches the respawn";
+    ASSERT_EQ(kampf->Image, Picture(g, "Explob"));
+    ASSERT_EQ(kampf->X, x + 0.5 * 16);
+    ASSERT_FALSE(kampf->Collisioned);
+    x = kampf->X;
+  }
+  EXPECT_EQ(LevelComplete, 1);
+  EXPECT_EQ(Lives, 2);
+}
+
+TEST(Kampf, ParkingTakesTheGameOverPictureAlong) {
+  GameSession g;
+  TKampf* kampf = FlyIn(g);
+  ASSERT_NE(kampf, nullptr);
+  Lives = 0;
+  Die(g, kampf);
+  ASSERT_EQ(PlayerState, 9);
+  PlayerState = 3;       // the last boss breaking up
+  Hold(g, Key::Return);  // only the game-over state reads it
+  g.frames(1);
+  EXPECT_EQ(kampf->Image, Picture(g, "GameOver"));
+  EXPECT_EQ(kampf->X, 285 - 0.25 * 16);
+  EXPECT_EQ(kampf->Y, 267);
+  EXPECT_EQ(kampf->Z, 20);
+  EXPECT_FALSE(kampf->Collisioned);
+  EXPECT_EQ(ReturnToTitle, 0);
+  EXPECT_EQ(GameScreen, 5);
+  EXPECT_EQ(PlayerState, 3);
+}
+
 TEST(Waffenwahl, SwitchesEvery200MillisecondsWhileReturnIsHeld) {
   struct Case {
     int allowed;
