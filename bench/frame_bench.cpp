@@ -93,3 +93,27 @@ void BM_LoadMusic(benchmark::State& state) {
 BENCHMARK(BM_LoadMusic)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+#include "tools/sim/simulator.h"
+
+namespace {
+
+// Real frames of a level in play: the fighter firing into the waves of
+// level 3 (the heaviest wave kinds), text and overlays included.
+void BM_LevelFrame(benchmark::State& state) {
+  SimOptions options;
+  options.dataDir = kData;
+  options.frames = 1 << 30;
+  options.script = ParseKeyScript("370 down Return\n375 up Return\n520 down Space\n", "bench");
+  options.assignments = {ParseAssignment("430:Level=3"), ParseAssignment("430:MiniGunLevel=4")};
+  Simulator sim(std::move(options));
+  for (int i = 0; i < 1500; ++i) sim.step();  // well into the level's waves
+  for (auto _ : state) {
+    Energy = 100;  // keep the fighter in play
+    sim.step();
+  }
+  state.counters["sprites"] = double(sim.form().DXSprite.Engine->Count());
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -693,6 +693,49 @@ TEST(Bosses, Level4BossKilledInADashStaysWhereTheDashLeftIt) {
   EXPECT_TRUE(boss->Exploded);
 }
 
+// The explosion acts once per boss: a second call pays nothing and leaves the
+// fighter's state, the score screen's counter and the animation alone.
+struct ExplodeOnceCase {
+  const char* name;
+  int boss;  // 1, 2, 3 for TEndG1..TEndG3
+  int reward;
+  bool resetsPhaseTicks;
+};
+
+class BossExplodeOnce : public ::testing::TestWithParam<ExplodeOnceCase> {};
+
+TEST_P(BossExplodeOnce, PaysAndSendsTheFighterOffOnlyOnce) {
+  const ExplodeOnceCase& c = GetParam();
+  GameSession g;
+  Fighter(g);
+  Money = 30;
+  PlayerState = 9;  // game over at that moment
+  PhaseTicks = 77;
+  AnyBoss boss = CreateBoss(g, c.boss);
+  boss.sprite->Explode();
+  EXPECT_EQ(Money, 30 + c.reward);
+  EXPECT_EQ(PlayerState, 2);
+  EXPECT_EQ(PhaseTicks, c.resetsPhaseTicks ? 0 : 77);
+  EXPECT_EQ(boss.sprite->Image, g.form().DXImageList.Items.Find("Explob"));
+
+  PlayerState = 10;
+  PhaseTicks = 77;
+  boss.sprite->AnimPos = 3;
+  boss.sprite->Explode();
+  EXPECT_EQ(Money, 30 + c.reward);
+  EXPECT_EQ(PlayerState, 10);
+  EXPECT_EQ(PhaseTicks, 77);
+  EXPECT_EQ(boss.sprite->AnimPos, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bosses, BossExplodeOnce,
+                         ::testing::Values(ExplodeOnceCase{"TEndG1", 1, 200, false},
+                                           ExplodeOnceCase{"TEndG2", 2, 500, false},
+                                           ExplodeOnceCase{"TEndG3", 3, 0, true}),
+                         [](const ::testing::TestParamInfo<ExplodeOnceCase>& info) {
+                           return info.param.name;
+                         });
+
 // --- the final boss ------------------------------------------------------------
 
 // Y steers towards PlayerY - 20 at 3.2 pixels a frame, up first, then down
@@ -838,6 +881,29 @@ INSTANTIATE_TEST_SUITE_P(Bosses, BossFinale,
                          [](const ::testing::TestParamInfo<FinaleCase>& info) {
                            return info.param.name;
                          });
+
+// The fighter is parked in the first finale frame only: a state it takes
+// afterwards stands until the explosion sends it off.
+TEST(Bosses, FinalBossParksTheFighterOnlyOnce) {
+  GameSession g;
+  Fighter(g);
+  auto* boss = new TEndG3(Engine(g));
+  Enter(g, boss);
+  boss->HitPoints = MiniGunDamage;
+  BulletOn(g, *boss);
+  g.frames(1);
+  ASSERT_EQ(boss->Phase, 3);
+  g.frames(1);
+  ASSERT_EQ(PlayerState, 3);
+  PlayerState = 9;  // the game ends meanwhile
+  for (int k = 0; k < 60; ++k) {
+    g.frames(1);
+    ASSERT_EQ(PlayerState, 9) << "frame " << k;
+    ASSERT_FALSE(boss->Exploded);
+  }
+  ASSERT_TRUE(g.runUntil([&] { return boss->Exploded; }, 400));
+  EXPECT_EQ(PlayerState, 2);
+}
 
 // --- the launched parts --------------------------------------------------------
 
