@@ -350,13 +350,33 @@ TEST(EnemiesA, TG3CountsFramesForItsSpeed) {
 }
 
 TEST(EnemiesA, TG2StaysAliveOffTheScreenUntilItsLeftLimit) {
-  GameSession g({}, 50);
-  Quiet(g);
-  TG2* e = new TG2(Engine(g));
-  e->Y = -30;
-  g.runUntil([&] { return e->X < 0; }, 100);
-  ASSERT_EQ(Count<TG2>(g), 1);
-  EXPECT_LT(e->Y + e->Height, 0) << "off the top and still there";
+  struct Case {
+    double y;
+    bool descend;
+  };
+  for (const Case& c : {Case{-30, false}, Case{610, true}}) {
+    SCOPED_TRACE(c.descend ? "off the bottom" : "off the top");
+    GameSession g({}, 50);
+    Quiet(g);
+    TG2* e = new TG2(Engine(g));
+    e->Y = c.y;
+    e->Descend = c.descend;
+    g.runUntil([&] { return e->X < 0; }, 100);
+    ASSERT_EQ(Count<TG2>(g), 1);
+    if (c.descend) {
+      EXPECT_GT(e->Y, 600) << "below the screen and still there";
+    } else {
+      EXPECT_LT(e->Y + e->Height, 0) << "above the screen and still there";
+    }
+    double lastX = e->X;  // its X in the frame that removed it
+    for (int i = 0; i < 100 && Count<TG2>(g) == 1; ++i) {
+      g.frames(1);
+      if (Count<TG2>(g) == 1) lastX = e->X - 0.2 * 50;
+    }
+    ASSERT_EQ(Count<TG2>(g), 0);
+    EXPECT_LE(lastX, -50) << "removed only at its left limit";
+    EXPECT_GT(lastX, -50 - 0.2 * 50);
+  }
 }
 
 TEST(EnemiesA, TG7CrossesTheMiddleBandDiagonally) {

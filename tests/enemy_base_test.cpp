@@ -189,10 +189,13 @@ TEST(EnemyBase, ExplosionTurnsTheEnemyIntoExplob) {
   EXPECT_EQ(Sounded(g, "Explow"), 1);
 }
 
-TEST(EnemyBase, ExplosionIsSilentWithSoundOff) {
+// Only SoundOn 1 sounds; any other value is as silent as 0.
+class EnemyBaseSilent : public testing::TestWithParam<int> {};
+
+TEST_P(EnemyBaseSilent, ExplosionIsSilentUnlessSoundOnIs1) {
   GameSession g;
   Quiet(g);
-  SoundOn = 0;
+  SoundOn = uint8_t(GetParam());
   TG1* e = Subject(g);
   e->HitPoints = 1;
   Over<TMiniGun>(g, *e);
@@ -202,6 +205,8 @@ TEST(EnemyBase, ExplosionIsSilentWithSoundOff) {
   EXPECT_EQ(e->Image, g.form().DXImageList.Items.Find("Explob"));
   EXPECT_TRUE(g.sim().sounds().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(All, EnemyBaseSilent, testing::Values(0, 2, 255));
 
 struct ExplosionTimeCase {
   int frameMs;

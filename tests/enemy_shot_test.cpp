@@ -89,6 +89,20 @@ TEST_P(EnemyShotKindTable, PictureAndDamageByKindAndDifficulty) {
 
 INSTANTIATE_TEST_SUITE_P(All, EnemyShotKindTable, testing::ValuesIn(kKinds), KindName);
 
+// No creator makes one, but a kind outside 1 to 11 must not read past the
+// table: such a shot is made as kind 1.
+TEST(EnemyShot, KindOutsideTheTableIsMadeAsKind1) {
+  GameSession g;
+  Quiet(g);
+  for (int kind : {0, 12, 255}) {
+    SCOPED_TRACE("Kind " + std::to_string(kind));
+    EnemyShotKind = uint8_t(kind);
+    const TGSchuss* s = new TGSchuss(Engine(g));
+    EXPECT_EQ(s->Image, g.form().DXImageList.Items.Find("G4S"));
+    EXPECT_EQ(s->Damage, 2 * 2);
+  }
+}
+
 struct MotionCase {
   int motion;
   double dx, dy;  // px/ms
