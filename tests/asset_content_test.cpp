@@ -11,6 +11,7 @@
 
 #include "platform/asset_format.h"
 #include "platform/image_list.h"
+#include "support/pictures.h"
 
 namespace {
 
@@ -23,129 +24,7 @@ std::string lowerCase(std::string text) {
   return text;
 }
 
-enum class Anim { None, Loop, Once };
-
-// One picture the game uses: pattern size, pattern count and how it animates.
-struct Picture {
-  const char* name;
-  int width, height, patterns;
-  Anim anim = Anim::None;
-  bool atLeast = false;    // the count is a minimum, not exact
-  bool enemySide = false;  // used by an enemy, a boss or a pickup
-};
-
-constexpr Anim L = Anim::Loop;
-constexpr Anim O = Anim::Once;
-constexpr Anim N = Anim::None;
-
-const Picture kPictures[] = {
-    // Overlay pictures.
-    {"Morwick", 216, 144, 1},
-    {"Titel", 216, 144, 1},
-    {"Start", 120, 80, 1},
-    {"Option", 120, 80, 1},
-    {"Exit", 120, 80, 1},
-    {"Easy", 120, 80, 1},
-    {"Normal", 120, 80, 1},
-    {"Hard", 120, 80, 1},
-    {"Soundon", 120, 80, 1},
-    {"Soundoff", 120, 80, 1},
-    {"Back", 120, 80, 1},
-    {"Lock", 120, 30, 1},
-    {"Megaauf", 100, 30, 1},
-    {"Mega", 100, 30, 1},
-    {"PowerBar", 150, 20, 1},
-    {"Licon", 30, 29, 1},
-    {"BalkenO", 800, 70, 1},
-    {"BalkenR", 70, 400, 1},
-    {"MiniGunBuy", 80, 53, 1},
-    {"Laserbuy", 80, 53, 1},
-    {"MisselBuy", 80, 53, 1},
-    {"MegaBuy", 80, 53, 1},
-    {"BuyPower", 80, 53, 1},
-    {"NextLev", 80, 53, 1},
-    {"Cost", 49, 16, 1},
-    {"UMiniGun", 200, 30, 1},
-    {"ULaser", 200, 30, 1},
-    {"UMissel", 200, 30, 1},
-    {"UMega", 200, 30, 1},
-    {"UPower", 200, 30, 1},
-    {"MaxUpg", 200, 30, 1},
-    {"NoMoney", 200, 30, 1},
-    {"Extro", 98, 93, 1},
-    {"Points", 100, 40, 1},
-    {"Total", 100, 40, 1},
-    {"PowerP", 100, 40, 1},
-    {"MegaP", 100, 40, 1},
-    // Sprites.
-    {"Seite1", 40, 100, 1},
-    {"Seite2", 40, 100, 1},
-    {"Pfeil", 40, 20, 8, L},
-    {"MiniGunSE", 100, 40, 1},
-    {"LaserSE", 100, 40, 1},
-    {"MisselSE", 100, 40, 1},
-    {"WL1", 50, 36, 1},
-    {"WL2", 50, 36, 1},
-    {"WL3", 50, 36, 1},
-    {"WL4", 50, 36, 1},
-    {"Hint3", 800, 600, 1},
-    {"Hint2", 512, 512, 1},
-    {"Hint1", 512, 512, 1},
-    {"KampfAni", 80, 50, 7, O, true},
-    {"GameOver", 230, 66, 1},
-    {"Explob", 80, 80, 8, O, false, true},
-    {"Minigun1", 12, 4, 1},
-    {"MiniGun2", 16, 6, 1},
-    {"Laser1", 40, 6, 4, L},
-    {"Laser2", 50, 8, 4, L},
-    {"Laser3", 60, 10, 4, L},
-    {"Laser4", 70, 14, 4, L},
-    {"MegaLaser", 160, 40, 4, L},
-    {"Rakete", 20, 7, 1},
-    {"Raketegr", 26, 10, 1},
-    {"MegaMissel", 40, 16, 1},
-    {"Explok", 24, 24, 4, O},
-    {"Antrieb", 14, 8, 6, O},
-    {"Gegner1", 60, 40, 4, L, false, true},
-    {"Gegner2", 56, 40, 1, N, false, true},
-    {"Gegner3", 50, 36, 4, L, false, true},
-    {"Gegner4", 64, 68, 4, L, false, true},
-    {"Gegner5", 50, 50, 4, L, false, true},
-    {"Gegner6", 60, 50, 1, N, false, true},
-    {"Gegner7", 56, 44, 4, L, false, true},
-    {"Gegner8", 36, 20, 1, N, false, true},
-    {"Gegner9", 120, 70, 1, N, false, true},
-    {"Gegner10", 70, 70, 1, N, false, true},
-    {"Gegner11", 80, 56, 4, L, false, true},
-    {"Gegner12", 90, 80, 1, N, false, true},
-    {"Gegner13", 70, 50, 4, L, false, true},
-    {"Gegner14", 80, 50, 6, O, false, true},
-    {"Gegner15", 50, 50, 4, L, false, true},
-    {"Gegner16", 64, 64, 4, L, false, true},
-    {"G4S", 14, 6, 1, N, false, true},
-    {"G5S", 12, 12, 1, N, false, true},
-    {"G6S", 10, 4, 1, N, false, true},
-    {"G7S", 16, 8, 1, N, false, true},
-    {"G9S", 24, 16, 1, N, false, true},
-    {"G10S", 12, 12, 1, N, false, true},
-    {"G11S", 16, 16, 1, N, false, true},
-    {"G12S", 20, 10, 1, N, false, true},
-    {"G13S", 18, 18, 1, N, false, true},
-    {"G15S", 10, 10, 1, N, false, true},
-    {"E1S", 20, 8, 1, N, false, true},
-    {"EndG1", 150, 110, 1, N, false, true},
-    {"EndG2", 170, 90, 1, N, false, true},
-    {"EndG3", 140, 140, 1, N, false, true},
-    {"EndGT", 40, 40, 4, L, false, true},
-    {"BonusG", 60, 40, 1, N, false, true},
-    {"Energy", 28, 28, 6, L, false, true},
-    {"Money", 28, 28, 6, L, false, true},
-    {"1Up", 28, 28, 6, L, false, true},
-    {"Shop", 800, 200, 1},
-    {"GKampf", 120, 60, 1},
-    {"BuySelect", 86, 59, 1},
-    {"BackGame", 90, 40, 1},
-};
+const std::vector<PictureSize>& kPictures = GamePictures();
 
 // Grafik.dxg, read once for all tests, keyed by lower-case name.
 struct LoadedPictures {
@@ -184,22 +63,23 @@ class AssetContentTest : public ::testing::Test {
 
 TEST(AssetContentTableTest, PictureTableHas104DistinctNames) {
   std::set<std::string> names;
-  for (const Picture& p : kPictures) names.insert(lowerCase(p.name));
+  for (const PictureSize& p : kPictures) names.insert(lowerCase(p.name));
   EXPECT_EQ(names.size(), std::size(kPictures));
   EXPECT_EQ(names.size(), 104u);
 }
 
 TEST_F(AssetContentTest, ImageListHoldsExactlyTheGamesPictures) {
   EXPECT_EQ(loadedPictures().count, std::size(kPictures));
-  for (const Picture& p : kPictures) EXPECT_NE(image(p.name), nullptr) << p.name << " is missing";
+  for (const PictureSize& p : kPictures)
+    EXPECT_NE(image(p.name), nullptr) << p.name << " is missing";
   std::set<std::string> wanted;
-  for (const Picture& p : kPictures) wanted.insert(lowerCase(p.name));
+  for (const PictureSize& p : kPictures) wanted.insert(lowerCase(p.name));
   for (const auto& [key, entry] : loadedPictures().byName)
     EXPECT_TRUE(wanted.count(key)) << entry.name << " is not a picture the game uses";
 }
 
 TEST_F(AssetContentTest, PicturesHaveTheirPatternSizesAndCounts) {
-  for (const Picture& p : kPictures) {
+  for (const PictureSize& p : kPictures) {
     const ImageEntry* e = image(p.name);
     if (!e) continue;  // reported above
     SCOPED_TRACE(p.name);
@@ -235,7 +115,7 @@ TEST_F(AssetContentTest, AnimationsHaveThePatternCountsTheGameReliesOn) {
 // looping picture with 8 or more patterns would remove them early.
 TEST_F(AssetContentTest, NoLoopingEnemyPictureReachesPattern7) {
   int checked = 0;
-  for (const Picture& p : kPictures) {
+  for (const PictureSize& p : kPictures) {
     if (!p.enemySide || p.anim != Anim::Loop) continue;
     const ImageEntry* e = image(p.name);
     ASSERT_NE(e, nullptr) << p.name;

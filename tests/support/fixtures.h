@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/asset_format.h"
+#include "support/pictures.h"
 #include "tools/sim/simulator.h"
 
 ImageEntry SolidImage(const std::string& name, int w, int h, int patterns, uint32_t argb);
@@ -28,13 +29,6 @@ class TempDir {
 // the game uses as a small solid block (tests that look at pixels add their
 // own), the six effects and a looping "Musik" in each music file.
 void WriteFixtureData(const TempDir& dir, const std::vector<ImageEntry>& extraImages = {});
-
-// The names, sizes and pattern counts of every picture the game uses.
-struct PictureSize {
-  const char* name;
-  int width, height, patterns;
-};
-const std::vector<PictureSize>& GamePictures();
 
 // The simulator program run with `args`: its exit status and everything it
 // printed (stdout and stderr).
