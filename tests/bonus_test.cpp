@@ -10,26 +10,13 @@
 #include "enemies/gschuss.h"
 #include "enemies/tg1.h"
 #include "game/state.h"
-#include "level_session.h"
 #include "platform/random.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
 
 namespace {
-
-TSpriteEngine* Engine(GameSession& g) {
-  return g.form().DXSprite.Engine;
-}
-
-TPictureCollectionItem* Picture(GameSession& g, const char* name) {
-  return g.form().DXImageList.Items.Find(name);
-}
-
-bool Played(GameSession& g, const std::string& name) {
-  const auto& s = g.sim().sounds();
-  return std::find(s.begin(), s.end(), name) != s.end();
-}
 
 // The pickup a drop roll gives, as the player sees it.
 int KindOfDrop(int drop) {

@@ -8,10 +8,10 @@
 
 #include "enemies/gschuss.h"
 #include "game/state.h"
-#include "level_session.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
 #include "waves/endg1.h"
 #include "waves/endg2.h"
 #include "waves/endg3.h"
@@ -20,15 +20,6 @@
 namespace {
 
 constexpr int kFrameMs = 16;
-
-TSpriteEngine* Engine(GameSession& g) {
-  return g.form().DXSprite.Engine;
-}
-
-int Sounds(GameSession& g, const std::string& name) {
-  const std::vector<std::string>& s = g.sim().sounds();
-  return int(std::count(s.begin(), s.end(), name));
-}
 
 // One frame; returns the sprites of class T created during it. A sprite
 // freed in an earlier frame may leave its address to a new one, but never
@@ -597,7 +588,7 @@ TEST_P(BossDying, PuffsTwiceExplodesAndSendsTheFighterOff) {
     ASSERT_EQ(boss.sprite->Y, y);
     const std::vector<PuffPlace>* set = k == 2 ? &c.first : k == 47 ? &c.second : nullptr;
     const int explow = (set ? 1 : 0) + (k == 97 ? 1 : 0);
-    ASSERT_EQ(Sounds(g, "Explow"), c.soundOn == 1 ? explow : 0);
+    ASSERT_EQ(Sounded(g, "Explow"), c.soundOn == 1 ? explow : 0);
     if (!set) {
       ASSERT_TRUE(puffs.empty());
     } else {
@@ -830,7 +821,7 @@ TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
     }
     ASSERT_TRUE(puffs.empty() || puffs.size() == 2u);
     const int explow = (puffs.empty() ? 0 : 1) + (boss->Exploded ? 1 : 0);
-    ASSERT_EQ(Sounds(g, "Explow"), c.soundOn == 1 ? explow : 0);
+    ASSERT_EQ(Sounded(g, "Explow"), c.soundOn == 1 ? explow : 0);
     if (!puffs.empty()) {
       puffFrames.push_back(frame);
       EXPECT_EQ(TrailIsExplosion, 1);
@@ -956,7 +947,7 @@ TEST(Bosses, PartShotDownBurstsFliesOnAndPaysNothing) {
   EXPECT_FALSE(part->AnimLooped);
   EXPECT_EQ(part->AnimSpeed, 0.015);
   EXPECT_EQ(part->AnimPos, 0);
-  EXPECT_EQ(Sounds(g, "Explow"), 1);
+  EXPECT_EQ(Sounded(g, "Explow"), 1);
   EXPECT_EQ(Money, 40);
   for (int frame = 1; frame <= 33; ++frame) {
     const double x = part->X;

@@ -17,46 +17,20 @@
 #include "enemies/tg7.h"
 #include "enemies/tg8.h"
 #include "game/state.h"
-#include "level_session.h"
 #include "platform/random.h"
 #include "platform/timers.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"
+#include "support/enemy_handle.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
+#include "support/quiet_session.h"
 
 namespace {
 
-TSpriteEngine* Engine(GameSession& g) {
-  return g.form().DXSprite.Engine;
-}
-
-// The data loaded and no screen section running, so only the sprites a test
-// makes are moving. Nobody is level with the fighter until a test says so.
-void Quiet(GameSession& g) {
-  g.frames(1);
-  GameScreen = 7;
-  Difficulty = 2;
-  SoundOn = 1;
-  Money = 0;
-  PlayerY = -1000;
-}
-
-// An enemy of any of the eight types, with the fields every type has.
-struct Enemy {
-  TGegner* sprite = nullptr;
-  int32_t* HitPoints = nullptr;
-  bool* Exploded = nullptr;
-};
-
 template <typename T>
 Enemy Make(TSpriteEngine* engine) {
-  T* e = new T(engine);
-  return {e, &e->HitPoints, &e->Exploded};
-}
-
-template <typename T>
-int Count(GameSession& g) {
-  return int(SpritesOf<T>(g).size());
+  return Wrap(new T(engine));
 }
 
 struct TypeCase {

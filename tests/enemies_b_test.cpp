@@ -16,35 +16,26 @@
 #include "enemies/tg16.h"
 #include "enemies/tg9.h"
 #include "game/state.h"
-#include "level_session.h"
 #include "platform/random.h"
 #include "platform/timers.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"
+#include "support/enemy_handle.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
+#include "support/quiet_session.h"
 
 namespace {
 
 // Ten-millisecond frames keep every speed a whole number of pixels per frame.
 constexpr int kFrameMs = 10;
 
-// A session in which only the sprites move: the data is loaded and no screen
-// section runs, so nothing but the test creates sprites or writes PlayerY.
+// A session parked on Easy, in which only the sprites move.
 struct Bare {
-  explicit Bare(int frameMs = kFrameMs) : g({}, frameMs) {
-    g.frames(1);
-    GameScreen = 7;
-    Difficulty = 1;
-    SoundOn = 1;
-  }
-  TSpriteEngine* engine() { return g.form().DXSprite.Engine; }
-  TPictureCollectionItem* picture(const char* name) {
-    return g.form().DXImageList.Items.Find(name);
-  }
-  bool alive(const TSprite* s) {
-    const auto& all = engine()->Sprites();
-    return std::find(all.begin(), all.end(), s) != all.end();
-  }
+  explicit Bare(int frameMs = kFrameMs) : g({}, frameMs) { Park(g, 1); }
+  TSpriteEngine* engine() { return Engine(g); }
+  TPictureCollectionItem* picture(const char* name) { return Picture(g, name); }
+  bool alive(const TSprite* s) { return Alive(g, s); }
   std::vector<TGSchuss*> shots() { return SpritesOf<TGSchuss>(g); }
   GameSession g;
 };
@@ -67,18 +58,6 @@ void ExpectShot(Bare& b, const TGSchuss* shot, const char* image, int motion, do
   EXPECT_EQ(shot->Y, y);
   EXPECT_EQ(shot->Z, 4);
   EXPECT_EQ(shot->Damage, Difficulty * damageFactor);
-}
-
-// The fields every type shares, reached through one handle.
-struct Enemy {
-  TGegner* sprite = nullptr;
-  int32_t* HitPoints = nullptr;
-  bool* Exploded = nullptr;
-};
-
-template <typename T>
-Enemy Wrap(T* e) {
-  return {e, &e->HitPoints, &e->Exploded};
 }
 
 struct TypeCase {

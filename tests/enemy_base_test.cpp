@@ -2,7 +2,6 @@
 // the level test, steering and firing. A TG1 stands in for all of them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -13,33 +12,19 @@
 #include "enemies/tg1.h"
 #include "enemies/tg2.h"
 #include "game/state.h"
-#include "level_session.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
+#include "support/quiet_session.h"
 
 namespace {
 
-TSpriteEngine* Engine(GameSession& g) {
-  return g.form().DXSprite.Engine;
-}
-
-// The data loaded and no screen section running, so only the sprites a test
-// makes are moving.
-void Quiet(GameSession& g) {
-  g.frames(1);
-  GameScreen = 7;
-  Difficulty = 2;
-  SoundOn = 1;
-  Money = 0;
-  PlayerY = -1000;
+// Quiet, with every weapon on its first level.
+void QuietArmed(GameSession& g) {
+  Quiet(g);
   MiniGunLevel = LaserLevel = MisselLevel = 1;
   MegaReady = 0;
-}
-
-int Sounded(GameSession& g, const std::string& name) {
-  const auto& sounds = g.sim().sounds();
-  return int(std::count(sounds.begin(), sounds.end(), name));
 }
 
 int Enemies(GameSession& g) {
@@ -115,7 +100,7 @@ class EnemyBaseHit : public testing::TestWithParam<HitCase> {};
 TEST_P(EnemyBaseHit, TakesTheProjectilesDamageAndEndsIt) {
   const HitCase& c = GetParam();
   GameSession g;
-  Quiet(g);
+  QuietArmed(g);
   TG1* e = Subject(g);
   c.fire(g, *e);
   g.frames(1);
@@ -134,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(All, EnemyBaseHit, testing::ValuesIn(kHits), HitName);
 
 TEST(EnemyBase, DamageIsTheValueAtTheMomentOfTheHit) {
   GameSession g;
-  Quiet(g);
+  QuietArmed(g);
   TG1* e = Subject(g);
   Over<TMiniGun>(g, *e);
   MiniGunDamage = 7;
@@ -151,7 +136,7 @@ class EnemyBaseZero : public testing::TestWithParam<ZeroCase> {};
 
 TEST_P(EnemyBaseZero, ExplodesAtZeroOrLess) {
   GameSession g;
-  Quiet(g);
+  QuietArmed(g);
   TG1* e = Subject(g);
   e->HitPoints = GetParam().hitPoints;
   Over<TMiniGun>(g, *e);  // takes 1
@@ -169,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(All, EnemyBaseZero,
 
 TEST(EnemyBase, ExplosionTurnsTheEnemyIntoExplob) {
   GameSession g;
-  Quiet(g);
+  QuietArmed(g);
   Money = 40;
   TG1* e = Subject(g);
   e->HitPoints = 1;
@@ -194,7 +179,7 @@ class EnemyBaseSilent : public testing::TestWithParam<int> {};
 
 TEST_P(EnemyBaseSilent, ExplosionIsSilentUnlessSoundOnIs1) {
   GameSession g;
-  Quiet(g);
+  QuietArmed(g);
   SoundOn = uint8_t(GetParam());
   TG1* e = Subject(g);
   e->HitPoints = 1;
@@ -218,7 +203,7 @@ class EnemyBaseExplosionTime : public testing::TestWithParam<ExplosionTimeCase> 
 TEST_P(EnemyBaseExplosionTime, DriftsOnAndEndsAfterAbout533ms) {
   const ExplosionTimeCase& c = GetParam();
   GameSession g({}, c.frameMs);
-  Quiet(g);
+  QuietArmed(g);
   TG1* e = Subject(g, 700);
   e->Explode();
   g.frames(c.framesAlive);
@@ -235,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(All, EnemyBaseExplosionTime,
 
 TEST(EnemyBase, ExplodingEnemyAtItsLeftLimitGoesAtOnce) {
   GameSession g;
-  Quiet(g);
+  QuietArmed(g);
   TG1* e = Subject(g, -50 + 5 * 3.2 + 0.1);
   e->Explode();
   g.frames(5);
@@ -246,7 +231,7 @@ TEST(EnemyBase, ExplodingEnemyAtItsLeftLimitGoesAtOnce) {
 
 TEST(EnemyBase, PaysOnceWhenSeveralBulletsHitInOneFrame) {
   GameSession g;
-  Quiet(g);
+  QuietArmed(g);
   TG1* e = Subject(g);
   e->HitPoints = 1;
   Over<TMiniGun>(g, *e);
@@ -261,7 +246,7 @@ TEST(EnemyBase, PaysOnceWhenSeveralBulletsHitInOneFrame) {
 
 TEST(EnemyBase, ExplodingEnemyTouchesNothingFromTheNextFrameOn) {
   GameSession g;
-  Quiet(g);
+  QuietArmed(g);
   TG1* e = Subject(g);
   e->HitPoints = 1;
   Over<TMiniGun>(g, *e);
@@ -337,7 +322,7 @@ TEST(EnemyBase, FighterAndBulletInTheSameFrameBothCount) {
 
 TEST(EnemyBase, OtherEnemiesAndShotsChangeNothing) {
   GameSession g;
-  Quiet(g);
+  QuietArmed(g);
   TG1* e = Subject(g);
   TG1* other = Subject(g, 510, 305);
   EnemyShotKind = 1;
@@ -353,7 +338,7 @@ TEST(EnemyBase, OtherEnemiesAndShotsChangeNothing) {
 
 TEST(EnemyBase, AnyTouchExplodesAnEnemyWithoutHitPoints) {
   GameSession g;
-  Quiet(g);
+  QuietArmed(g);
   TG1* touched = Subject(g);
   TG1* alone = Subject(g, 500, 100);
   Subject(g, 510, 305);
@@ -397,7 +382,7 @@ class EnemyBaseRemoval : public testing::TestWithParam<RemovalCase> {};
 TEST_P(EnemyBaseRemoval, LeftLimitThenEndOfExplosion) {
   const RemovalCase& c = GetParam();
   GameSession g;
-  Quiet(g);
+  QuietArmed(g);
   TG1* e = Subject(g, c.x);
   e->AnimPos = c.animPos;
   EnemyRemovalTests(*e, -50, c.strict);
@@ -452,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(All, EnemyBaseSteer,
 
 TEST(EnemyBase, FireEnemyShotFollowsTheFiringProtocol) {
   GameSession g;
-  Quiet(g);
+  QuietArmed(g);
   Difficulty = 3;
   TGSchuss* shot = FireEnemyShot(9, 412.5, 217, 6);
   EXPECT_EQ(EnemyShotKind, 9);
@@ -469,7 +454,7 @@ TEST(EnemyBase, FireEnemyShotFollowsTheFiringProtocol) {
 
 TEST(EnemyBase, SetUpEnemyTakesPictureAndAnimation) {
   GameSession g;
-  Quiet(g);
+  QuietArmed(g);
   // Made without a parent: outside the engine, on a still TG2.
   TG2 still(nullptr);
   SetUpEnemy(still, "Gegner8");

@@ -10,26 +10,13 @@
 #include "enemies/gschuss.h"
 #include "enemies/tg1.h"
 #include "game/state.h"
-#include "level_session.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
+#include "support/quiet_session.h"
 
 namespace {
-
-TSpriteEngine* Engine(GameSession& g) {
-  return g.form().DXSprite.Engine;
-}
-
-// The data loaded and no screen section running, so only the sprites a test
-// makes are moving.
-void Quiet(GameSession& g) {
-  g.frames(1);
-  GameScreen = 7;
-  Difficulty = 2;
-  SoundOn = 1;
-  PlayerY = -1000;
-}
 
 TGSchuss* Shot(GameSession& g, int kind, double x, double y, int motion) {
   EnemyShotKind = uint8_t(kind);

@@ -7,8 +7,8 @@
 #include "enemies/gschuss.h"
 #include "enemies/tg15.h"
 #include "game/state.h"
-#include "level_session.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "game/overlay.h"
 #include "game/state.h"
-#include "level_session.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
 
 namespace {
 

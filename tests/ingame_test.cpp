@@ -1,30 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/sections.h"
 #include "game/state.h"
-#include "level_session.h"
 #include "player/hint.h"
 #include "player/kampf.h"
 #include "player/waffenlevel.h"
 #include "player/waffenwahl.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
+#include "support/screen_checks.h"
+#include "support/sim_screenshot.h"
 
 namespace {
-
-// The fixture's pictures are solid 0x404040 blocks: added at full strength
-// onto black they give exactly that grey.
-constexpr uint32_t kGrey = 0x404040;
-
-const TSurface& BackBuffer(GameSession& g) {
-  return g.form().DXDraw.Surface;
-}
 
 // The bounding box of everything drawn inside `window`, and whether all of
 // it is the fixture's grey; an empty box when nothing is drawn there.
@@ -68,29 +60,6 @@ TRect Expected(int x, int y, int w, int h) {
            << "drawn " << Describe(b) << ", expected " << Describe(expected);
   if (!drawn.solid) return ::testing::AssertionFailure() << "not one solid block";
   return ::testing::AssertionSuccess();
-}
-
-// Whether the back buffer shows `text` in pure blue Arial 14 at (x, y) on
-// black, pixel for pixel.
-::testing::AssertionResult ShowsText(const TSurface& s, int x, int y, const std::string& text) {
-  const TextRasterizer::Mask mask = GetTextRasterizer()->render("Arial", 14, text);
-  int inked = 0;
-  for (int j = 0; j < mask.height; ++j)
-    for (int i = 0; i < mask.width; ++i) {
-      if (x + i >= s.Width() || y + j >= s.Height()) continue;
-      const uint32_t coverage = mask.coverage[size_t(j) * mask.width + i];
-      inked += coverage > 0;
-      if (s.Pixel(x + i, y + j) != coverage)
-        return ::testing::AssertionFailure()
-               << "'" << text << "': pixel (" << x + i << "," << y + j << ") is " << std::hex
-               << s.Pixel(x + i, y + j) << ", expected blue " << coverage;
-    }
-  if (inked == 0) return ::testing::AssertionFailure() << "'" << text << "' has no ink";
-  return ::testing::AssertionSuccess();
-}
-
-bool MusicPlaying(GameSession& g) {
-  return g.form().DXMusikList.Items.Find("Musik")->Playing();
 }
 
 // --- Level set-up ----------------------------------------------------------
@@ -249,8 +218,8 @@ TEST_F(Hud, MoneyAndLivesInBlue) {
     Money = c.money;
     Lives = int8_t(c.lives);
     g.frames(1);
-    EXPECT_TRUE(ShowsText(BackBuffer(g), 550, 15, c.moneyText));
-    EXPECT_TRUE(ShowsText(BackBuffer(g), 740, 17, c.livesText));
+    EXPECT_TRUE(ShowsText(BackBuffer(g), 550, 15, c.moneyText, 14));
+    EXPECT_TRUE(ShowsText(BackBuffer(g), 740, 17, c.livesText, 14));
   }
 }
 
@@ -290,7 +259,7 @@ TEST(HudAfterGameOver, ShowsMinusOneLives) {
   g.runUntil([] { return PlayerState == 9; }, 100);
   g.frames(1);
   EXPECT_EQ(Lives, -1);
-  EXPECT_TRUE(ShowsText(BackBuffer(g), 740, 17, "X -1"));
+  EXPECT_TRUE(ShowsText(BackBuffer(g), 740, 17, "X -1", 14));
 }
 
 // --- Level end -------------------------------------------------------------
@@ -364,32 +333,19 @@ TEST(LevelEnd, LeavingLevelSevenStartsTheScoreScreenInTheSameFrame) {
 
 // --- A look at the real thing ------------------------------------------------
 
-std::string LastLine(const std::string& path) {
-  std::ifstream in(path);
-  std::string line, last;
-  while (std::getline(in, line))
-    if (!line.empty()) last = line;
-  return last;
-}
-
 TEST(LevelScreenshot, FighterFlownInWithTheHud) {
-  const std::string data = TESSARIL_DATA_DIR;
-  if (!std::filesystem::exists(std::filesystem::path(data) / "Grafik.dxg"))
-    GTEST_SKIP() << "no generated data in " << data;
-  const std::string png = std::string(TESSARIL_TEST_OUTPUT_DIR) + "/level.png";
-  const std::string trace = std::string(TESSARIL_TEST_OUTPUT_DIR) + "/level-trace.jsonl";
-  std::filesystem::remove(png);
+  if (!HaveGameData()) GTEST_SKIP() << "no generated data in " << TESSARIL_DATA_DIR;
   // Frame 1 loads the data; frame 2 starts level 1 the way a new game does.
-  std::string command = std::string("'") + TESSARIL_SIM + "' --data '" + data + "' --frames 130";
-  for (const char* set :
+  const Screenshot shot = RunScreenshot(
+      {"level",
+       130,
+       2,
        {"GameScreen=5", "GamePhase=0", "Level=1", "WavesLeft=30", "Lives=3", "Energy=80",
         "MaxEnergy=100", "Money=1250", "ScrollSpeed=60", "WeaponSwitchAllowed=1", "MiniGunLevel=2",
-        "LaserLevel=1", "MisselLevel=1", "MegaCharge=0"})
-    command += std::string(" --set 2:") + set;
-  command += " --screenshot 130:'" + png + "' --trace '" + trace + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  EXPECT_TRUE(std::filesystem::exists(png));
-  const std::string last = LastLine(trace);
+        "LaserLevel=1", "MisselLevel=1", "MegaCharge=0"}});
+  ASSERT_EQ(shot.status, 0) << shot.command;
+  EXPECT_TRUE(std::filesystem::exists(shot.png));
+  const std::string& last = shot.lastTraceLine;
   EXPECT_NE(last.find("\"PlayerState\":1,"), std::string::npos) << last.substr(0, 400);
   EXPECT_NE(last.find("\"class\":\"TKampf\""), std::string::npos);
 }

@@ -21,6 +21,8 @@
 #include "menu/seite.h"
 #include "platform/application.h"
 #include "support/fixtures.h"
+#include "support/session_access.h"
+#include "support/sim_screenshot.h"
 
 namespace {
 
@@ -29,18 +31,6 @@ T* FindSprite(GameSession& g) {
   for (TSprite* s : g.form().DXSprite.Engine->Sprites())
     if (auto* found = dynamic_cast<T*>(s)) return found;
   return nullptr;
-}
-
-template <typename T>
-int CountSprites(GameSession& g) {
-  int n = 0;
-  for (TSprite* s : g.form().DXSprite.Engine->Sprites()) n += dynamic_cast<T*>(s) != nullptr;
-  return n;
-}
-
-int Sounded(GameSession& g, const std::string& name) {
-  const auto& sounds = g.sim().sounds();
-  return int(std::count(sounds.begin(), sounds.end(), name));
 }
 
 constexpr double kStartY = 184, kOptionY = 324, kExitY = 464;
@@ -57,7 +47,7 @@ class TitleMenu {
   }
   TSeite1* left() { return FindSprite<TSeite1>(g); }
   TSeite2* right() { return FindSprite<TSeite2>(g); }
-  void hold(Key key, bool down = true) { g.form().Events().keyChanged(key, down); }
+  void hold(Key key, bool down = true) { Hold(g, key, down); }
   void release(Key key) { hold(key, false); }
   void comeToRest() {
     ASSERT_TRUE(g.runUntil([&] { return left()->Phase == 2; }, 400));
@@ -641,9 +631,9 @@ TEST(OptionsPage, ReturnOnBackGoesToTheTitleWithNewPagesAtOnce) {
   page.m.g.frames(1);
   EXPECT_EQ(GameScreen, 3);
   EXPECT_EQ(ScreenTicks, 251);
-  EXPECT_EQ(CountSprites<TPfeil>(page.m.g), 0);
-  ASSERT_EQ(CountSprites<TSeite1>(page.m.g), 1);
-  ASSERT_EQ(CountSprites<TSeite2>(page.m.g), 1);
+  EXPECT_EQ(Count<TPfeil>(page.m.g), 0);
+  ASSERT_EQ(Count<TSeite1>(page.m.g), 1);
+  ASSERT_EQ(Count<TSeite2>(page.m.g), 1);
   EXPECT_EQ(page.m.left()->X, -40);
   EXPECT_EQ(page.m.right()->X, 800);
   EXPECT_EQ(page.m.left()->Phase, 1);
@@ -741,14 +731,6 @@ TEST(MenuKeyScript, StartGameFromAColdStart) {
   EXPECT_EQ(WavesLeft, 30);
 }
 
-std::string LastLine(const std::string& text) {
-  std::istringstream in(text);
-  std::string line, last;
-  while (std::getline(in, line))
-    if (!line.empty()) last = line;
-  return last;
-}
-
 struct ScreenshotCase {
   const char* file;
   const char* keys;  // key script
@@ -761,7 +743,7 @@ class MenuScreenshot : public ::testing::TestWithParam<ScreenshotCase> {};
 TEST_P(MenuScreenshot, WithTheGameData) {
   const ScreenshotCase c = GetParam();
   const std::filesystem::path data = TESSARIL_DATA_DIR;
-  if (!std::filesystem::exists(data / "Grafik.dxg")) GTEST_SKIP() << "no generated data yet";
+  if (!HaveGameData()) GTEST_SKIP() << "no generated data yet";
   const std::filesystem::path outDir = TESSARIL_TEST_OUTPUT_DIR;
   std::filesystem::create_directories(outDir);
   const std::filesystem::path png = outDir / c.file;

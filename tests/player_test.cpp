@@ -5,26 +5,14 @@
 #include <vector>
 
 #include "game/state.h"
-#include "level_session.h"
 #include "platform/wave_list.h"
 #include "player/kampf.h"
 #include "player/waffenlevel.h"
 #include "player/waffenwahl.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
 
 namespace {
-
-TPictureCollectionItem* Picture(GameSession& g, const char* name) {
-  return g.form().DXImageList.Items.Find(name);
-}
-
-void Hold(GameSession& g, Key key, bool down = true) {
-  g.form().Events().keyChanged(key, down);
-}
-
-bool MusicPlaying(GameSession& g) {
-  return g.form().DXMusikList.Items.Find("Musik")->Playing();
-}
 
 bool OnlyTheTitleIsLeft(GameSession& g) {
   return SpritesOf<TKampf>(g).empty() && SpritesOf<TWaffenwahl>(g).empty() &&

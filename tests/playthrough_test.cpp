@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "game/state.h"
-#include "level_session.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
 #include "waves/endg3.h"
 
 namespace {
-
-void Hold(GameSession& g, Key key, bool down) {
-  g.form().Events().keyChanged(key, down);
-}
 
 // Runs frames, keeping the fighter alive, until pred() or `limit` frames.
 template <typename Pred>

@@ -9,24 +9,10 @@
 #include <vector>
 
 #include "game/state.h"
-#include "level_session.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
 
 namespace {
-
-TPictureCollectionItem* Picture(GameSession& g, const char* name) {
-  return g.form().DXImageList.Items.Find(name);
-}
-
-TSpriteEngine* Engine(GameSession& g) {
-  return g.form().DXSprite.Engine;
-}
-
-bool Alive(GameSession& g, const TSprite* sprite) {
-  for (TSprite* s : Engine(g)->Sprites())
-    if (s == sprite) return true;
-  return false;
-}
 
 // A level in play with the waves held back, so that only the projectiles a
 // test makes itself are about.

@@ -1,26 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/form.h"
 #include "game/state.h"
-#include "level_session.h"
 #include "player/hint.h"
 #include "player/kampf.h"
 #include "shop/shop_sprites.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
+#include "support/screen_checks.h"
+#include "support/sim_screenshot.h"
 
 namespace {
 
 constexpr int kFrameMs = 10;
-// The fixture's pictures are solid 0x404040 blocks: at full strength on
-// black they give exactly that grey.
-constexpr uint32_t kGrey = 0x404040;
-
 struct Finish {
   int miniGun = 1, laser = 1, missel = 1, maxEnergy = 100, mega = 0, money = 0;
 };
@@ -51,28 +47,6 @@ void RunTo(GameSession& g, int ticks) {
     g.frames(1);
     HideLayers(g);
   }
-}
-
-const TSurface& Screen(GameSession& g) {
-  return g.form().DXDraw.Surface;
-}
-
-// Whether the back buffer shows `text` in pure blue Arial 16 at (x, y) on
-// black, pixel for pixel.
-::testing::AssertionResult ShowsText(const TSurface& s, int x, int y, const std::string& text) {
-  const TextRasterizer::Mask mask = GetTextRasterizer()->render("Arial", 16, text);
-  int inked = 0;
-  for (int j = 0; j < mask.height; ++j)
-    for (int i = 0; i < mask.width; ++i) {
-      const uint32_t coverage = mask.coverage[size_t(j) * mask.width + i];
-      inked += coverage > 0;
-      if (s.Pixel(x + i, y + j) != coverage)
-        return ::testing::AssertionFailure()
-               << "'" << text << "': pixel (" << x + i << "," << y + j << ") is " << std::hex
-               << s.Pixel(x + i, y + j) << ", expected blue " << coverage;
-    }
-  if (inked == 0) return ::testing::AssertionFailure() << "'" << text << "' has no ink";
-  return ::testing::AssertionSuccess();
 }
 
 bool AnyInk(const TSurface& s, TRect r) {
@@ -153,15 +127,15 @@ TEST(ScoreScreen, LinesAppearOneAfterAnother) {
   FinishGame(g, {});
   for (int ticks = 1; ticks <= 600; ++ticks) {
     RunTo(g, ticks);
-    const TSurface& s = Screen(g);
+    const TSurface& s = BackBuffer(g);
     ASSERT_TRUE(ShowsBlock(s, 351, 20, 98, 93)) << "Extro at " << ticks;
     ASSERT_TRUE(ShowsBlock(s, 300, 480, 100, 40)) << "Total at " << ticks;
-    ASSERT_TRUE(ShowsText(s, 450, 487, "$ 0")) << ticks;
+    ASSERT_TRUE(ShowsText(s, 450, 487, "$ 0", 16)) << ticks;
     for (const Line& line : kLines) {
       const bool shown = ticks > line.shownAfter;
       if (shown) {
         ASSERT_TRUE(ShowsBlock(s, 300, line.y, 100, 40)) << line.label << " at " << ticks;
-        ASSERT_TRUE(ShowsText(s, 450, line.y + 7, "$ 0")) << line.label << " at " << ticks;
+        ASSERT_TRUE(ShowsText(s, 450, line.y + 7, "$ 0", 16)) << line.label << " at " << ticks;
       } else {
         ASSERT_FALSE(AnyInk(s, TRect{280, line.y - 5, 700, line.y + 45}))
             << line.label << " at " << ticks;
@@ -187,7 +161,7 @@ TEST(ScoreScreen, NumbersFollowTheirLabelByOneFrame) {
   };
   for (const Seen& s : seen) {
     RunTo(g, s.ticks);
-    EXPECT_TRUE(ShowsText(Screen(g), 450, s.y, s.text)) << "PhaseTicks " << s.ticks;
+    EXPECT_TRUE(ShowsText(BackBuffer(g), 450, s.y, s.text, 16)) << "PhaseTicks " << s.ticks;
   }
 }
 
@@ -228,8 +202,8 @@ TEST(ScoreScreen, BonusesByTheTable) {
     EXPECT_EQ(ScorePower, c.power) << what;
     EXPECT_EQ(ScoreMega, c.mega) << what;
     EXPECT_EQ(ScoreTotal, c.total) << what;
-    EXPECT_TRUE(ShowsText(Screen(g), 450, 487, "$ " + std::to_string(c.total))) << what;
-    EXPECT_TRUE(ShowsText(Screen(g), 450, 427, "$ " + std::to_string(c.mega))) << what;
+    EXPECT_TRUE(ShowsText(BackBuffer(g), 450, 487, "$ " + std::to_string(c.total), 16)) << what;
+    EXPECT_TRUE(ShowsText(BackBuffer(g), 450, 427, "$ " + std::to_string(c.mega), 16)) << what;
   }
 }
 
@@ -365,32 +339,20 @@ TEST(ScoreScreen, BeginsInTheFrameTheFighterLeavesLevelSeven) {
 
 // --- A look at the real thing ------------------------------------------------------
 
-std::string LastLine(const std::string& path) {
-  std::ifstream in(path);
-  std::string line, last;
-  while (std::getline(in, line))
-    if (!line.empty()) last = line;
-  return last;
-}
-
 TEST(ScoreScreenshot, EveryLineAndTheBackButton) {
-  const std::string data = TESSARIL_DATA_DIR;
-  if (!std::filesystem::exists(std::filesystem::path(data) / "Grafik.dxg"))
-    GTEST_SKIP() << "no generated data in " << data;
-  const std::string out = TESSARIL_TEST_OUTPUT_DIR;
-  const std::string png = out + "/score.png", trace = out + "/score-trace.jsonl";
-  std::filesystem::remove(png);
+  if (!HaveGameData()) GTEST_SKIP() << "no generated data in " << TESSARIL_DATA_DIR;
   // PhaseTicks reaches 600 at frame 601; the button then slides for about
   // 120 frames of 16 ms.
-  std::string command = std::string("'") + TESSARIL_SIM + "' --data '" + data + "' --frames 720";
-  for (const char* set : {"GameScreen=6", "GamePhase=1", "PlayerState=2", "Level=7", "PhaseTicks=0",
-                          "ScoreBackCreated=0", "ScrollSpeed=60", "Money=5230", "MiniGunLevel=4",
-                          "LaserLevel=3", "MisselLevel=2", "MaxEnergy=140", "MegaOwned=1"})
-    command += std::string(" --set 2:") + set;
-  command += " --screenshot 720:'" + png + "' --trace '" + trace + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  EXPECT_TRUE(std::filesystem::exists(png));
-  const std::string last = LastLine(trace);
+  const Screenshot shot =
+      RunScreenshot({"score",
+                     720,
+                     2,
+                     {"GameScreen=6", "GamePhase=1", "PlayerState=2", "Level=7", "PhaseTicks=0",
+                      "ScoreBackCreated=0", "ScrollSpeed=60", "Money=5230", "MiniGunLevel=4",
+                      "LaserLevel=3", "MisselLevel=2", "MaxEnergy=140", "MegaOwned=1"}});
+  ASSERT_EQ(shot.status, 0) << shot.command;
+  EXPECT_TRUE(std::filesystem::exists(shot.png));
+  const std::string& last = shot.lastTraceLine;
   // 5230 + 1300 + 900 + 150 + 1000; the mega line's 700 is not counted.
   EXPECT_NE(last.find("\"ScoreTotal\":8580,"), std::string::npos) << last.substr(0, 600);
   EXPECT_NE(last.find("\"class\":\"TBack\""), std::string::npos);

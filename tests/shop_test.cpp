@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,31 +9,23 @@
 #include "game/form.h"
 #include "game/overlay.h"
 #include "game/state.h"
-#include "level_session.h"
 #include "player/hint.h"
 #include "player/kampf.h"
 #include "player/waffenlevel.h"
 #include "player/waffenwahl.h"
 #include "shop/shop_sprites.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
+#include "support/screen_checks.h"
+#include "support/sim_screenshot.h"
 
 namespace {
 
 // Frames of 10 ms keep the cursor's 200 ms lock at exactly 20 frames.
 constexpr int kFrameMs = 10;
 
-bool MusicPlaying(GameSession& g) {
-  return g.form().DXMusikList.Items.Find("Musik")->Playing();
-}
-
 const std::string& MusicFile(GameSession& g) {
   return g.form().DXMusikList.Items.LoadedFile();
-}
-
-bool Started(GameSession& g, const std::string& sound) {
-  for (const std::string& s : g.sim().sounds())
-    if (s == sound) return true;
-  return false;
 }
 
 // The state a finished level leaves behind, on level `level`: the next frame
@@ -108,7 +98,7 @@ TEST(ShopOpening, TheLevelsSpritesGiveWayToTheShopsInOneFrame) {
   EXPECT_NE(dynamic_cast<TGKampf*>(sprites[1]), nullptr);
   EXPECT_EQ(MusicFile(g), "ShopMusik.dxw");
   EXPECT_TRUE(MusicPlaying(g));
-  EXPECT_TRUE(Started(g, "Musik"));
+  EXPECT_TRUE(Played(g, "Musik"));
 }
 
 TEST(ShopOpening, ShopMusicOnlyWithSound) {
@@ -310,24 +300,6 @@ std::vector<uint32_t> ExpectedShopPictures(int message) {
   return ::testing::AssertionSuccess();
 }
 
-// Whether the back buffer shows `text` in pure blue Arial 14 at (x, y) on
-// black, pixel for pixel.
-::testing::AssertionResult ShowsText(const TSurface& s, int x, int y, const std::string& text) {
-  const TextRasterizer::Mask mask = GetTextRasterizer()->render("Arial", 14, text);
-  int inked = 0;
-  for (int j = 0; j < mask.height; ++j)
-    for (int i = 0; i < mask.width; ++i) {
-      const uint32_t coverage = mask.coverage[size_t(j) * mask.width + i];
-      inked += coverage > 0;
-      if (s.Pixel(x + i, y + j) != coverage)
-        return ::testing::AssertionFailure()
-               << "'" << text << "': pixel (" << x + i << "," << y + j << ") is " << std::hex
-               << s.Pixel(x + i, y + j) << ", expected blue " << coverage;
-    }
-  if (inked == 0) return ::testing::AssertionFailure() << "'" << text << "' has no ink";
-  return ::testing::AssertionSuccess();
-}
-
 bool NoBlueIn(const TSurface& s, TRect r) {
   for (int y = r.Top; y < r.Bottom; ++y)
     for (int x = r.Left; x < r.Right; ++x)
@@ -349,7 +321,7 @@ class ShopScreen : public ::testing::Test {
     g.frames(1);
     for (TSprite* s : g.form().DXSprite.Engine->Sprites()) s->Visible = false;
   }
-  const TSurface& screen() { return g.form().DXDraw.Surface; }
+  const TSurface& screen() { return BackBuffer(g); }
   GameSession g{{}, kFrameMs};
 };
 
@@ -377,8 +349,8 @@ TEST_F(ShopScreen, FullStrengthPicturesForEveryMessage) {
     ItemCost = 10 * message;
     frame();
     EXPECT_TRUE(RedAndGreenMatch(screen(), ExpectedShopPictures(message))) << message;
-    EXPECT_TRUE(ShowsText(screen(), 300, 177, "$ 4321")) << message;
-    EXPECT_TRUE(ShowsText(screen(), 110, 177, "$ " + std::to_string(10 * message))) << message;
+    EXPECT_TRUE(ShowsText(screen(), 300, 177, "$ 4321", 14)) << message;
+    EXPECT_TRUE(ShowsText(screen(), 110, 177, "$ " + std::to_string(10 * message), 14)) << message;
   }
 }
 
@@ -419,8 +391,8 @@ TEST_F(ShopScreen, TextCursorAndMessageFromPhaseTicks200) {
     ASSERT_EQ(ShopCursorCreated, open ? 1 : 0) << ticks;
     ASSERT_EQ(SpritesOf<TBuy>(g).size(), open ? 1u : 0u) << ticks;
     if (open) {
-      ASSERT_TRUE(ShowsText(screen(), 300, 177, "$ 77")) << ticks;
-      ASSERT_TRUE(ShowsText(screen(), 110, 177, "$ 0")) << ticks;
+      ASSERT_TRUE(ShowsText(screen(), 300, 177, "$ 77", 14)) << ticks;
+      ASSERT_TRUE(ShowsText(screen(), 110, 177, "$ 0", 14)) << ticks;
     } else {
       ASSERT_TRUE(NoBlueIn(screen(), TRect{100, 170, 400, 200})) << ticks;
     }
@@ -765,7 +737,7 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     EXPECT_EQ(WavesLeft, c.wavesLeft);
     EXPECT_EQ(MusicFile(g), c.music);
     EXPECT_TRUE(MusicPlaying(g));
-    EXPECT_TRUE(Started(g, "Musik"));
+    EXPECT_TRUE(Played(g, "Musik"));
     // The in-game section of the same frame has built the level.
     EXPECT_EQ(GamePhase, 1);
     const auto& sprites = g.form().DXSprite.Engine->Sprites();
@@ -846,40 +818,23 @@ TEST(ShopVisit, FromTheEndOfLevelOneIntoLevelTwo) {
 
 // --- A look at the real thing ------------------------------------------------------
 
-std::string LastLine(const std::string& path) {
-  std::ifstream in(path);
-  std::string line, last;
-  while (std::getline(in, line))
-    if (!line.empty()) last = line;
-  return last;
-}
-
 TEST(ShopScreenshot, ShopWithTheLaserOffered) {
-  const std::string data = TESSARIL_DATA_DIR;
-  if (!std::filesystem::exists(std::filesystem::path(data) / "Grafik.dxg"))
-    GTEST_SKIP() << "no generated data in " << data;
-  const std::string out = TESSARIL_TEST_OUTPUT_DIR;
-  const std::string png = out + "/shop.png", trace = out + "/shop-trace.jsonl";
-  const std::string keys = out + "/shop.keys";
-  std::filesystem::remove(png);
-  {
-    // A new game from the title first, so that a level's music is loaded
-    // (Return at frame 370, the level begins at about 430). At frame 450 the
-    // level is taken as finished; the shop fighter lands about 430 frames
-    // later and the cursor comes 50 frames after that; then two steps right.
-    std::ofstream script(keys);
-    script << "370 down Return\n375 up Return\n"
-           << "960 down Right\n961 up Right\n985 down Right\n986 up Right\n";
-  }
-  std::string command = std::string("'") + TESSARIL_SIM + "' --data '" + data + "' --frames 1020";
-  for (const char* set :
+  if (!HaveGameData()) GTEST_SKIP() << "no generated data in " << TESSARIL_DATA_DIR;
+  // A new game from the title first, so that a level's music is loaded
+  // (Return at frame 370, the level begins at about 430). At frame 450 the
+  // level is taken as finished; the shop fighter lands about 430 frames
+  // later and the cursor comes 50 frames after that; then two steps right.
+  const Screenshot shot = RunScreenshot(
+      {"shop",
+       1020,
+       450,
        {"GamePhase=2", "Level=2", "LevelComplete=1", "PlayerState=2", "Money=1730",
-        "MiniGunLevel=2", "LaserLevel=1", "MisselLevel=3", "MaxEnergy=110", "ShopMessage=0"})
-    command += std::string(" --set 450:") + set;
-  command += " --keys '" + keys + "' --screenshot 1020:'" + png + "' --trace '" + trace + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  EXPECT_TRUE(std::filesystem::exists(png));
-  const std::string last = LastLine(trace);
+        "MiniGunLevel=2", "LaserLevel=1", "MisselLevel=3", "MaxEnergy=110", "ShopMessage=0"},
+       "370 down Return\n375 up Return\n"
+       "960 down Right\n961 up Right\n985 down Right\n986 up Right\n"});
+  ASSERT_EQ(shot.status, 0) << shot.command;
+  EXPECT_TRUE(std::filesystem::exists(shot.png));
+  const std::string& last = shot.lastTraceLine;
   EXPECT_NE(last.find("\"GamePhase\":4,"), std::string::npos) << last.substr(0, 400);
   EXPECT_NE(last.find("\"ShopMessage\":2,"), std::string::npos) << last.substr(0, 400);
   EXPECT_NE(last.find("\"class\":\"TBuy\""), std::string::npos);

@@ -22,10 +22,10 @@
 #include "enemies/tg9.h"
 #include "game/sections.h"
 #include "game/state.h"
-#include "level_session.h"
 #include "platform/random.h"
 #include "platform/timers.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
 #include "waves/bonus.h"
 #include "waves/endg1.h"
 #include "waves/endg2.h"
@@ -33,10 +33,6 @@
 
 namespace {
 
-template <typename T>
-int Count(GameSession& g) {
-  return int(SpritesOf<T>(g).size());
-}
 using Counter = int (*)(GameSession&);
 
 // The enemy class of each wave kind, by kind 1 to 16.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <set>
@@ -9,20 +8,12 @@
 #include <vector>
 
 #include "game/state.h"
-#include "level_session.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"
 #include "support/fixtures.h"
+#include "support/level_session.h"
 
 namespace {
-
-void Hold(GameSession& g, Key key, bool down = true) {
-  g.form().Events().keyChanged(key, down);
-}
-
-TPictureCollectionItem* Picture(GameSession& g, const char* name) {
-  return g.form().DXImageList.Items.Find(name);
-}
 
 // Runs one frame and returns the sprites it created, in creation order. The
 // sprites alive before the frame are still alive while the new ones are
@@ -52,11 +43,6 @@ std::vector<TImageSprite*> Projectiles(const std::vector<TSprite*>& sprites) {
     if (dynamic_cast<TMiniGun*>(s) || dynamic_cast<TLaser*>(s) || dynamic_cast<TMissel*>(s))
       found.push_back(static_cast<TImageSprite*>(s));
   return found;
-}
-
-bool Played(GameSession& g, const std::string& name) {
-  const std::vector<std::string>& sounds = g.sim().sounds();
-  return std::find(sounds.begin(), sounds.end(), name) != sounds.end();
 }
 
 // A fighter in play with the weapon levels given and every weapon's

@@ -1,13 +1,12 @@
 #pragma once
 // A level started directly, without going through the menu, for the tests of
 // the fighter, its indicators and the in-game screen.
-#include <vector>
-
 #include "game/form.h"
 #include "game/state.h"
 #include "player/hint.h"
 #include "player/kampf.h"
 #include "support/fixtures.h"
+#include "support/session_access.h"
 
 // After the first frame has loaded the data: the state a new game starts
 // with and the music of level 1. The next frame sets the level up.
@@ -31,21 +30,6 @@ inline void StartLevel(GameSession& g) {
   g.form().GegnerT.SetInterval(1000);
   g.form().DXMusikList.Items.LoadFromFile("Musik1.dxw");
   g.form().DXMusikList.Items.Find("Musik")->Play(false);
-}
-
-template <typename T>
-std::vector<T*> SpritesOf(GameSession& g) {
-  std::vector<T*> found;
-  for (TSprite* s : g.form().DXSprite.Engine->Sprites())
-    if (T* t = dynamic_cast<T*>(s)) found.push_back(t);
-  return found;
-}
-
-// The one sprite of that class, or null.
-template <typename T>
-T* The(GameSession& g) {
-  const std::vector<T*> found = SpritesOf<T>(g);
-  return found.size() == 1 ? found[0] : nullptr;
 }
 
 // Sets the level up and lets the fighter fly in. The wave timer is switched
