@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -21,11 +20,12 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The integer after "name": in a trace record, or -999999.
 int Field(const std::string& record, const std::string& name) {
-  const std::regex re("\"" + name + "\":(-?[0-9]+)");
-  std::smatch m;
-  if (!std::regex_search(record, m, re)) return -999999;
-  return std::stoi(m[1]);
+  const std::string key = "\"" + name + "\":";
+  const size_t at = record.find(key);
+  if (at == std::string::npos) return -999999;
+  return std::stoi(record.substr(at + key.size(), 12));
 }
 
 // Mean brightness of a PNG written by the simulator.
@@ -113,7 +113,7 @@ TEST(SimProgram, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
   const std::string data = "--data " + dir.path().string();
   const std::string cases[] = {
       "",
-      "--frames 3",
+      "--data " + dir.path().string(),
       data + " --frames x",
       data + " --frames 3 --bogus",
       data + " --frames 3 --set 1:NoSuchVar=1",
@@ -150,6 +150,17 @@ TEST(SimProgram, AKeyScriptStartsAGameFromAColdStart) {
   EXPECT_NE(last.find("\"gegner_timer\":{\"enabled\":true,"), std::string::npos);
   EXPECT_NE(last.find("\"music\":{\"loaded\":\"Musik1.dxw\",\"playing\":true}"), std::string::npos);
   EXPECT_NE(last.find("{\"class\":\"TKampf\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimProgram, WithoutDataItReadsTheFilesBesideTheExecutable) {
+  // The build tree keeps the generated data in data/ beside the program.
+  const SimRun r = RunSim("--frames 2 --trace -");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("\"GameScreen\":1,"), std::string::npos) << r.out.substr(0, 300);
 }
 
 }  // namespace

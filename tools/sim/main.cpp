@@ -6,13 +6,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/asset_path.h"
 #include "platform/errors.h"
 #include "tools/sim/simulator.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tessaril-sim --data DIR --frames N [--frame-ms MS] [--start-clock MS] [--keys FILE]\n"
+    "usage: tessaril-sim [--data DIR] --frames N [--frame-ms MS] [--start-clock MS] [--keys FILE]\n"
     "                    [--set F:NAME=VALUE]... [--trace FILE|-] [--screenshot F:PATH.png]...";
 
 int Fail(const std::string& message) {
@@ -33,6 +34,9 @@ int64_t Number(const char* text, const char* option, int64_t minimum) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Without --data the files are looked for as the game does: in the current
+  // directory, then beside the executable.
+  SetExecutablePath(argv[0]);
   SimOptions options;
   std::string tracePath;
   bool haveFrames = false;
@@ -73,8 +77,7 @@ int main(int argc, char** argv) {
         throw std::invalid_argument("unknown option '" + arg + "'\n" + kUsage);
       }
     }
-    if (options.dataDir.empty() || !haveFrames)
-      throw std::invalid_argument(std::string("--data and --frames are required\n") + kUsage);
+    if (!haveFrames) throw std::invalid_argument(std::string("--frames is required\n") + kUsage);
   } catch (const std::invalid_argument& e) {
     return Fail(e.what());
   }
