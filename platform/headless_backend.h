@@ -13,6 +13,7 @@ class HeadlessBackend : public Backend, public Clock {
 
   // Clock
   int64_t nowMs() override { return now_; }
+  int64_t now() const { return now_; }
   int64_t timeOfDayMs() override { return now_; }
   void advance(int64_t ms) { now_ += ms; }
 

@@ -24,6 +24,7 @@
 #include "support/enemy_handle.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
+#include "support/param_name.h"
 #include "support/quiet_session.h"
 
 namespace {
@@ -68,10 +69,6 @@ const TypeCase kTypes[] = {
     Type<TG7>("TG7", "Gegner7", 20, 40, 60, 20, 7, -50, 0.01, 0, 0, 0),
     Type<TG8>("TG8", "Gegner8", 3, 6, 9, 15, 1, -20, 0, 840, 10, 589),
 };
-
-std::string CaseName(const testing::TestParamInfo<TypeCase>& info) {
-  return info.param.name;
-}
 
 class EnemiesAType : public testing::TestWithParam<TypeCase> {};
 
@@ -194,10 +191,10 @@ TEST_P(EnemiesAType, RemovedOnReachingItsLeftLimit) {
   EXPECT_EQ(Money, 0) << "leaving pays nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EnemiesAType, testing::ValuesIn(kTypes), CaseName);
+INSTANTIATE_TEST_SUITE_P(All, EnemiesAType, testing::ValuesIn(kTypes), ByName());
 // The types whose constructor draws a random Y.
 INSTANTIATE_TEST_SUITE_P(All, EnemiesARandomY, testing::Values(kTypes[0], kTypes[3], kTypes[7]),
-                         CaseName);
+                         ByName());
 
 // --- start position and the random generator ---------------------------
 
@@ -289,10 +286,6 @@ const MoveCase kMoves[] = {
     {"TG8Fast", Placed<TG8>(840, 300), 10, 16, 840 - 0.4 * 160, 300},
 };
 
-std::string MoveName(const testing::TestParamInfo<MoveCase>& info) {
-  return info.param.name;
-}
-
 class EnemiesAMove : public testing::TestWithParam<MoveCase> {};
 
 TEST_P(EnemiesAMove, FliesItsPattern) {
@@ -305,7 +298,7 @@ TEST_P(EnemiesAMove, FliesItsPattern) {
   EXPECT_NEAR(e->Y, c.y, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EnemiesAMove, testing::ValuesIn(kMoves), MoveName);
+INSTANTIATE_TEST_SUITE_P(All, EnemiesAMove, testing::ValuesIn(kMoves), ByName());
 
 TEST(EnemiesA, TG3CountsFramesForItsSpeed) {
   // The same 320 ms at two frame rates: more frames, more speed.
@@ -586,10 +579,6 @@ const LevelCase kLevelCases[] = {
     {"TG7JustInsideBottom", LevelTG7, 389.5, true}, {"TG7AtBottomEdge", LevelTG7, 390, false},
 };
 
-std::string LevelName(const testing::TestParamInfo<LevelCase>& info) {
-  return info.param.name;
-}
-
 class EnemiesALevel : public testing::TestWithParam<LevelCase> {};
 
 TEST_P(EnemiesALevel, FiresOnlyStrictlyInsideTheBand) {
@@ -602,7 +591,7 @@ TEST_P(EnemiesALevel, FiresOnlyStrictlyInsideTheBand) {
   EXPECT_EQ(!Shots(g).empty(), c.fires);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EnemiesALevel, testing::ValuesIn(kLevelCases), LevelName);
+INSTANTIATE_TEST_SUITE_P(All, EnemiesALevel, testing::ValuesIn(kLevelCases), ByName());
 
 // A fatal hit in the frame in which the enemy would fire: TG4 tests for hits
 // before firing, the others fire first.
@@ -628,10 +617,6 @@ const FireOrderCase kFireOrder[] = {
     {"TG7FiresFirst", Placed<TG7>(700, 300), HitPointsOf<TG7>, 1},
 };
 
-std::string FireOrderName(const testing::TestParamInfo<FireOrderCase>& info) {
-  return info.param.name;
-}
-
 class EnemiesAFireOrder : public testing::TestWithParam<FireOrderCase> {};
 
 TEST_P(EnemiesAFireOrder, AgainstTheCollisionTest) {
@@ -652,7 +637,7 @@ TEST_P(EnemiesAFireOrder, AgainstTheCollisionTest) {
   EXPECT_EQ(Shots(g).size(), c.shots) << "an exploding enemy holds its fire";
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EnemiesAFireOrder, testing::ValuesIn(kFireOrder), FireOrderName);
+INSTANTIATE_TEST_SUITE_P(All, EnemiesAFireOrder, testing::ValuesIn(kFireOrder), ByName());
 
 TEST(EnemiesA, SingleVolleyTypesHoldTheirFireWhenExploding) {
   GameSession g;

@@ -16,6 +16,7 @@
 #include "player/projectiles.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
+#include "support/param_name.h"
 #include "support/quiet_session.h"
 
 namespace {
@@ -91,10 +92,6 @@ const HitCase kHits[] = {
      10, false},
 };
 
-std::string HitName(const testing::TestParamInfo<HitCase>& info) {
-  return info.param.name;
-}
-
 class EnemyBaseHit : public testing::TestWithParam<HitCase> {};
 
 TEST_P(EnemyBaseHit, TakesTheProjectilesDamageAndEndsIt) {
@@ -115,7 +112,7 @@ TEST_P(EnemyBaseHit, TakesTheProjectilesDamageAndEndsIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EnemyBaseHit, testing::ValuesIn(kHits), HitName);
+INSTANTIATE_TEST_SUITE_P(All, EnemyBaseHit, testing::ValuesIn(kHits), ByName());
 
 TEST(EnemyBase, DamageIsTheValueAtTheMomentOfTheHit) {
   GameSession g;
@@ -278,10 +275,6 @@ const RamCase kRams[] = {
     {"DestroysAnyHitPoints", 100, 100000, false},
 };
 
-std::string RamName(const testing::TestParamInfo<RamCase>& info) {
-  return info.param.name;
-}
-
 class EnemyBaseRam : public testing::TestWithParam<RamCase> {};
 
 TEST_P(EnemyBaseRam, CostsTheFighterAndDestroysTheEnemy) {
@@ -301,7 +294,7 @@ TEST_P(EnemyBaseRam, CostsTheFighterAndDestroysTheEnemy) {
   EXPECT_EQ(PlayerState, c.fighterDies ? 10 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EnemyBaseRam, testing::ValuesIn(kRams), RamName);
+INSTANTIATE_TEST_SUITE_P(All, EnemyBaseRam, testing::ValuesIn(kRams), ByName());
 
 TEST(EnemyBase, FighterAndBulletInTheSameFrameBothCount) {
   GameSession g;
@@ -373,10 +366,6 @@ const RemovalCase kRemovals[] = {
     {"PastTheLastPattern", 300, false, 7.5, false},
 };
 
-std::string RemovalName(const testing::TestParamInfo<RemovalCase>& info) {
-  return info.param.name;
-}
-
 class EnemyBaseRemoval : public testing::TestWithParam<RemovalCase> {};
 
 TEST_P(EnemyBaseRemoval, LeftLimitThenEndOfExplosion) {
@@ -389,7 +378,7 @@ TEST_P(EnemyBaseRemoval, LeftLimitThenEndOfExplosion) {
   EXPECT_EQ(e->Deaded(), c.dead);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EnemyBaseRemoval, testing::ValuesIn(kRemovals), RemovalName);
+INSTANTIATE_TEST_SUITE_P(All, EnemyBaseRemoval, testing::ValuesIn(kRemovals), ByName());
 
 struct LevelCase {
   double y;

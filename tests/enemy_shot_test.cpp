@@ -14,6 +14,7 @@
 #include "player/projectiles.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
+#include "support/param_name.h"
 #include "support/quiet_session.h"
 
 namespace {
@@ -247,10 +248,6 @@ const FighterHitCase kFighterHits[] = {
     {"LeavesLess", 3, true},
 };
 
-std::string FighterHitName(const testing::TestParamInfo<FighterHitCase>& info) {
-  return info.param.name;
-}
-
 class EnemyShotHit : public testing::TestWithParam<FighterHitCase> {};
 
 TEST_P(EnemyShotHit, TakesItsDamageOnceAndGoes) {
@@ -268,7 +265,7 @@ TEST_P(EnemyShotHit, TakesItsDamageOnceAndGoes) {
   EXPECT_EQ(Energy, c.energy - 14) << "once";
 }
 
-INSTANTIATE_TEST_SUITE_P(All, EnemyShotHit, testing::ValuesIn(kFighterHits), FighterHitName);
+INSTANTIATE_TEST_SUITE_P(All, EnemyShotHit, testing::ValuesIn(kFighterHits), ByName());
 
 TEST(EnemyShot, DamageIsFixedWhenTheShotIsMade) {
   GameSession g;

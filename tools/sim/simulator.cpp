@@ -252,7 +252,7 @@ std::string Simulator::traceRecord() const {
   std::string out;
   out.reserve(4096);
   out += "{\"frame\":" + std::to_string(iteration_);
-  out += ",\"clock\":" + std::to_string(backend_.nowMs()) + ",\"state\":{";
+  out += ",\"clock\":" + std::to_string(backend_.now()) + ",\"state\":{";
   bool first = true;
   for (const StateVariable& v : StateVariables()) {
     if (!first) out += ',';

@@ -73,7 +73,7 @@ class Simulator {
 
  private:
   SimOptions options_;
-  mutable HeadlessBackend backend_;  // its clock is read by const queries
+  HeadlessBackend backend_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<TextRasterizer> text_;
   std::unique_ptr<TForm1> form_;
