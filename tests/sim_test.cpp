@@ -83,6 +83,32 @@ TEST(SimProgram, TraceIsDeterministicAndReadsTheStartClock) {
   EXPECT_EQ(lines[0].find("Form1"), std::string::npos);
 }
 
+TEST(SimProgram, AKeyFileClockLineStartsTheClockUnlessTheOptionIsGiven) {
+  TempDir dir;
+  WriteFixtureData(dir);
+  {
+    std::ofstream keys(dir.file("clock.keys"));
+    keys << "2 lag 20\n# recorded on this clock\nclock 123456789\n3 down Return\n4 up Return\n";
+    std::ofstream plain(dir.file("plain.keys"));
+    plain << "2 lag 20\n3 down Return\n4 up Return\n";
+  }
+  const std::string base = "--data " + dir.path().string() + " --frames 240 --trace - --keys ";
+  const SimRun fromFile = RunSim(base + dir.file("clock.keys"));
+  const SimRun fromOption = RunSim(base + dir.file("plain.keys") + " --start-clock 123456789");
+  const SimRun both = RunSim(base + dir.file("clock.keys") + " --start-clock 777");
+  const SimRun optionOnly = RunSim(base + dir.file("plain.keys") + " --start-clock 777");
+  ASSERT_EQ(fromFile.status, 0) << fromFile.out.substr(0, 500);
+  ASSERT_EQ(both.status, 0) << both.out.substr(0, 500);
+  EXPECT_EQ(fromFile.out, fromOption.out);
+  EXPECT_EQ(both.out, optionOnly.out);
+  EXPECT_NE(fromFile.out, both.out);
+  const auto lines = Lines(fromFile.out);
+  ASSERT_EQ(lines.size(), 240u);
+  EXPECT_EQ(Field(lines[0], "clock"), 123456789 + 16);
+  EXPECT_EQ(Field(lines[1], "clock"), 123456789 + 36);
+  EXPECT_EQ(Field(Lines(both.out)[0], "clock"), 777 + 16);
+}
+
 TEST(SimProgram, SetAndLagLinesTakeEffectBeforeTheirFrame) {
   TempDir dir;
   WriteFixtureData(dir);
@@ -109,6 +135,10 @@ TEST(SimProgram, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
   {
     std::ofstream keys(dir.file("bad.txt"));
     keys << "5 down Shift\n";
+    std::ofstream(dir.file("twoclocks.keys")) << "clock 5\n3 down Up\nclock 6\n";
+    std::ofstream(dir.file("negclock.keys")) << "clock -1\n";
+    std::ofstream(dir.file("bigclock.keys")) << "clock 1000000000000000001\n";
+    std::ofstream(dir.file("clock.keys")) << "clock 5\n";
   }
   const std::string data = "--data " + dir.path().string();
   const std::string cases[] = {
@@ -121,6 +151,11 @@ TEST(SimProgram, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
       data + " --frames 3 --keys " + dir.file("missing.txt"),
       data + " --frames 3 --keys " + dir.file("bad.txt"),
       "--data " + dir.file("nowhere") + " --frames 3",
+      data + " --frames 3 --keys " + dir.file("twoclocks.keys"),
+      data + " --frames 3 --keys " + dir.file("negclock.keys"),
+      data + " --frames 3 --keys " + dir.file("bigclock.keys"),
+      data + " --frames 3 --keys " + dir.file("clock.keys") + " --keys " + dir.file("clock.keys"),
+      data + " --frames 3 --start-clock 1000000000000000001",
   };
   for (const std::string& args : cases) {
     const SimRun r = RunSim(args);

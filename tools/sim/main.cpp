@@ -1,4 +1,5 @@
 // tessaril-sim: the game without a window, on a virtual clock.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,7 +15,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tessaril-sim [--data DIR] --frames N [--frame-ms MS] [--start-clock MS] [--keys FILE]\n"
-    "                    [--set F:NAME=VALUE]... [--trace FILE|-] [--screenshot F:PATH.png]...";
+    "                    [--set F:NAME=VALUE]... [--trace FILE|-] [--screenshot F:PATH.png]...\n"
+    "A key file has lines 'F down KEY', 'F up KEY', 'F press CHAR' and 'F lag MS', each acting\n"
+    "just before frame F, and at most one 'clock MS', which starts the clock at MS as\n"
+    "--start-clock does (the option wins when both are given).";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "tessaril-sim: %s\n", message.c_str());
@@ -55,7 +59,7 @@ int main(int argc, char** argv) {
       } else if (arg == "--frame-ms") {
         options.frameMs = int(Number(value(), "--frame-ms", 1));
       } else if (arg == "--start-clock") {
-        options.startClockMs = Number(value(), "--start-clock", 0);
+        options.startClockMs = ParseInteger(value(), "--start-clock", 0, kMaxStartClockMs);
       } else if (arg == "--keys") {
         const std::string path = value();
         std::ifstream in(path);
@@ -63,6 +67,10 @@ int main(int argc, char** argv) {
         std::stringstream text;
         text << in.rdbuf();
         auto lines = ParseKeyScript(text.str(), path);
+        const auto isClock = [](const ScriptLine& l) { return l.kind == ScriptLine::Kind::Clock; };
+        if (std::any_of(lines.begin(), lines.end(), isClock) &&
+            std::any_of(options.script.begin(), options.script.end(), isClock))
+          throw std::invalid_argument(path + ": a clock line, but an earlier key file has one");
         options.script.insert(options.script.end(), lines.begin(), lines.end());
       } else if (arg == "--set") {
         options.assignments.push_back(ParseAssignment(value()));

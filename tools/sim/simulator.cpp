@@ -33,15 +33,6 @@ constexpr KeyName kKeyNames[] = {
     {"P", Key::P},         {"F2", Key::F2},
 };
 
-int64_t ParseInteger(const std::string& text, const std::string& what) {
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || text.empty())
-    throw std::invalid_argument("bad " + what + " '" + text + "'");
-  return value;
-}
-
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
@@ -77,6 +68,27 @@ std::string ClassName(const TSprite& sprite) {
 
 }  // namespace
 
+int64_t ParseInteger(const std::string& text, const std::string& what, int64_t minimum,
+                     int64_t maximum) {
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec == std::errc::result_out_of_range ||
+      (ec == std::errc() && ptr == end && !text.empty() && (value < minimum || value > maximum)))
+    throw std::invalid_argument(what + " must be from " + std::to_string(minimum) + " to " +
+                                std::to_string(maximum) + ", got '" + text + "'");
+  if (ec != std::errc() || ptr != end || text.empty())
+    throw std::invalid_argument(what + " must be a whole number, got '" + text + "'");
+  return value;
+}
+
+int64_t StartClock(const SimOptions& options) {
+  if (options.startClockMs) return *options.startClockMs;
+  for (const ScriptLine& line : options.script)
+    if (line.kind == ScriptLine::Kind::Clock) return line.clockMs;
+  return 0;
+}
+
 std::optional<Key> KeyByName(const std::string& name) {
   for (const KeyName& k : kKeyNames)
     if (name == k.name) return k.key;
@@ -88,6 +100,7 @@ std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::strin
   std::istringstream in(text);
   std::string raw;
   int lineNo = 0;
+  bool haveClock = false;
   while (std::getline(in, raw)) {
     ++lineNo;
     const auto hash = raw.find('#');
@@ -96,11 +109,25 @@ std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::strin
     std::string frame, verb, arg, extra;
     if (!(words >> frame)) continue;  // blank or comment
     const std::string where = origin + ":" + std::to_string(lineNo) + ": ";
-    if (!(words >> verb >> arg) || (words >> extra))
-      throw std::invalid_argument(where + "expected 'FRAME down|up|press|lag ARG'");
     ScriptLine line;
+    if (frame == "clock") {
+      if (!(words >> arg) || (words >> extra))
+        throw std::invalid_argument(where + "expected 'clock MS'");
+      if (haveClock) throw std::invalid_argument(where + "a second clock line");
+      haveClock = true;
+      line.kind = ScriptLine::Kind::Clock;
+      try {
+        line.clockMs = ParseInteger(arg, "the clock", 0, kMaxStartClockMs);
+      } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(where + e.what());
+      }
+      lines.push_back(line);
+      continue;
+    }
+    if (!(words >> verb >> arg) || (words >> extra))
+      throw std::invalid_argument(where + "expected 'FRAME down|up|press|lag ARG' or 'clock MS'");
     try {
-      line.frame = int(ParseInteger(frame, "frame number"));
+      line.frame = int(ParseInteger(frame, "frame number", INT64_MIN, INT64_MAX));
     } catch (const std::invalid_argument& e) {
       throw std::invalid_argument(where + e.what());
     }
@@ -117,7 +144,7 @@ std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::strin
     } else if (verb == "lag") {
       line.kind = ScriptLine::Kind::Lag;
       try {
-        line.lagMs = int(ParseInteger(arg, "lag"));
+        line.lagMs = int(ParseInteger(arg, "lag", INT64_MIN, INT64_MAX));
       } catch (const std::invalid_argument& e) {
         throw std::invalid_argument(where + e.what());
       }
@@ -137,12 +164,12 @@ StateAssignment ParseAssignment(const std::string& text) {
   if (colon == std::string::npos || equals == std::string::npos || equals < colon)
     throw std::invalid_argument("--set expects F:NAME=VALUE, got '" + text + "'");
   StateAssignment a;
-  a.frame = int(ParseInteger(text.substr(0, colon), "frame number"));
+  a.frame = int(ParseInteger(text.substr(0, colon), "frame number", INT64_MIN, INT64_MAX));
   if (a.frame < 1) throw std::invalid_argument("--set: frames count from 1");
   const std::string name = text.substr(colon + 1, equals - colon - 1);
   a.variable = FindStateVariable(name);
   if (!a.variable) throw std::invalid_argument("--set: unknown game-state variable '" + name + "'");
-  a.value = ParseInteger(text.substr(equals + 1), "value");
+  a.value = ParseInteger(text.substr(equals + 1), "value", INT64_MIN, INT64_MAX);
   return a;
 }
 
@@ -151,14 +178,14 @@ ScreenshotRequest ParseScreenshot(const std::string& text) {
   if (colon == std::string::npos || colon + 1 == text.size())
     throw std::invalid_argument("--screenshot expects F:PATH.png, got '" + text + "'");
   ScreenshotRequest r;
-  r.frame = int(ParseInteger(text.substr(0, colon), "frame number"));
+  r.frame = int(ParseInteger(text.substr(0, colon), "frame number", INT64_MIN, INT64_MAX));
   if (r.frame < 1) throw std::invalid_argument("--screenshot: frames count from 1");
   r.path = text.substr(colon + 1);
   return r;
 }
 
 Simulator::Simulator(SimOptions options)
-    : options_(std::move(options)), backend_(options_.startClockMs), lagMs_(options_.frameMs) {
+    : options_(std::move(options)), backend_(StartClock(options_)), lagMs_(options_.frameMs) {
   // A fresh process: game state, generator and application as at start.
   ResetGameState();
   RandSeed = 0;
@@ -227,6 +254,7 @@ void Simulator::step() {
         events.keyPress(line.character);
         break;
       case ScriptLine::Kind::Lag:
+      case ScriptLine::Kind::Clock:
         break;
     }
   }

@@ -14,13 +14,18 @@
 #include "platform/input.h"
 
 struct ScriptLine {
-  enum class Kind { Down, Up, Press, Lag };
-  int frame = 0;
+  enum class Kind { Down, Up, Press, Lag, Clock };
+  int frame = 0;  // 0 on a clock line: it sets the clock before the first frame
   Kind kind = Kind::Down;
   Key key = Key::Count;
   char character = 0;
   int lagMs = 0;
+  int64_t clockMs = 0;
 };
+
+// The largest start clock: whatever the run, the clock and every timer's due
+// time stay far below the 64-bit limit.
+inline constexpr int64_t kMaxStartClockMs = 1'000'000'000'000'000'000;
 
 struct StateAssignment {
   int frame = 0;
@@ -37,7 +42,8 @@ struct SimOptions {
   std::string dataDir;
   int frames = 0;
   int frameMs = 16;
-  int64_t startClockMs = 0;
+  // Unset: the key script's clock line, or 0 without one.
+  std::optional<int64_t> startClockMs;
   std::vector<ScriptLine> script;
   std::vector<StateAssignment> assignments;
   std::vector<ScreenshotRequest> screenshots;
@@ -45,10 +51,16 @@ struct SimOptions {
 
 // Parsers for the command-line pieces; they raise std::invalid_argument with
 // a one-line message.
+// A decimal integer from `minimum` to `maximum`; `what` names it in the error.
+int64_t ParseInteger(const std::string& text, const std::string& what, int64_t minimum,
+                     int64_t maximum);
 std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::string& origin);
 StateAssignment ParseAssignment(const std::string& text);
 ScreenshotRequest ParseScreenshot(const std::string& text);
 std::optional<Key> KeyByName(const std::string& name);
+// The clock the run starts at: --start-clock if given, else the script's
+// clock line, else 0.
+int64_t StartClock(const SimOptions& options);
 
 class Simulator {
  public:
