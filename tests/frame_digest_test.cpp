@@ -38,11 +38,11 @@ size_t DistinctColours(const TSurface& s) {
 
 struct DigestCase {
   std::string name;
-  int frames;                        // the digest is of the last one's back buffer
-  std::string keys;                  // key script
-  std::vector<std::string> sets;     // F:NAME=VALUE
-  int holdEnergyFrom = 0;            // from this frame on the fighter cannot die; 0: never
-  int gameScreen;                    // where the frame must be
+  int frames;                     // the digest is of the last one's back buffer
+  std::string keys;               // key script
+  std::vector<std::string> sets;  // F:NAME=VALUE
+  int holdEnergyFrom = 0;         // from this frame on the fighter cannot die; 0: never
+  int gameScreen;                 // where the frame must be
   uint64_t digest;
 };
 
@@ -93,22 +93,22 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(kStartGame) +
                        "960 down Right\n961 up Right\n985 down Right\n986 up Right\n",
                    {"450:GamePhase=2", "450:Level=2", "450:LevelComplete=1", "450:PlayerState=2",
-                    "450:Money=1730", "450:MiniGunLevel=2", "450:LaserLevel=1",
-                    "450:MisselLevel=3", "450:MaxEnergy=110", "450:ShopMessage=0"},
+                    "450:Money=1730", "450:MiniGunLevel=2", "450:LaserLevel=1", "450:MisselLevel=3",
+                    "450:MaxEnergy=110", "450:ShopMessage=0"},
                    0,
                    5,
                    0x2981f04debd5ac6full},
         // Every line of the score screen revealed and the back button in place.
-        DigestCase{"ScoreScreen",
-                   720,
-                   "",
-                   {"2:GameScreen=6", "2:GamePhase=1", "2:PlayerState=2", "2:Level=7",
-                    "2:PhaseTicks=0", "2:ScoreBackCreated=0", "2:ScrollSpeed=60", "2:Money=5230",
-                    "2:MiniGunLevel=4", "2:LaserLevel=3", "2:MisselLevel=2", "2:MaxEnergy=140",
-                    "2:MegaOwned=1"},
-                   0,
-                   6,
-                   0x6d5fa12f81bb49c9ull}),
+        DigestCase{
+            "ScoreScreen",
+            720,
+            "",
+            {"2:GameScreen=6", "2:GamePhase=1", "2:PlayerState=2", "2:Level=7", "2:PhaseTicks=0",
+             "2:ScoreBackCreated=0", "2:ScrollSpeed=60", "2:Money=5230", "2:MiniGunLevel=4",
+             "2:LaserLevel=3", "2:MisselLevel=2", "2:MaxEnergy=140", "2:MegaOwned=1"},
+            0,
+            6,
+            0x6d5fa12f81bb49c9ull}),
     ByName());
 
 }  // namespace
