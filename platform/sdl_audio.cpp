@@ -18,6 +18,9 @@ class Mixer {
   static std::shared_ptr<Mixer> open(const std::vector<std::string>& drivers) {
     if (std::shared_ptr<Mixer> current = s_current.lock()) return current;
     for (const std::string& driver : drivers) {
+      // "" leaves the choice to SDL, which takes SDL_AUDIODRIVER when it is set.
+      const char* hinted = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+      const std::string asked = !driver.empty() ? driver : hinted && *hinted ? hinted : "default";
       if (!driver.empty())
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
       const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
@@ -28,8 +31,7 @@ class Mixer {
         s_current = mixer;
         return mixer;
       }
-      std::fprintf(stderr, "no sound on audio driver '%s': %s\n",
-                   driver.empty() ? "default" : driver.c_str(), SDL_GetError());
+      std::fprintf(stderr, "no sound on audio driver '%s': %s\n", asked.c_str(), SDL_GetError());
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     return nullptr;

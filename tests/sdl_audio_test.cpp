@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <optional>
+#include <string>
 
 #include "platform/sdl_backend.h"
 #include "platform/timers.h"
@@ -106,6 +110,48 @@ TEST_F(SdlAudioTest, WithoutAWorkingDriverTheDeviceIsSilent) {
 TEST_F(SdlAudioTest, AFailingDriverFallsBackToTheNext) {
   auto device = MakeSdlAudioDevice({"no-such-driver", "dummy"});
   EXPECT_EQ(SdlAudioDriverInUse(), "dummy");
+}
+
+// The environment of the whole test program: set for one test, then put back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(SdlAudioTest, ADriverThatDoesNotOpenIsNamedOnOneLine) {
+  struct Case {
+    const char* environment;  // SDL_AUDIODRIVER, or nullptr for none
+    std::vector<std::string> drivers;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"no-such-driver", {"", "dummy"}, "'no-such-driver'"},
+      {"no-such-driver", {"other-driver", "dummy"}, "'other-driver'"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv env("SDL_AUDIODRIVER", c.environment);
+    ::testing::internal::CaptureStderr();
+    auto device = MakeSdlAudioDevice(c.drivers);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SdlAudioDriverInUse(), "dummy");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(std::string("no sound on audio driver ") + c.named), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("default"), std::string::npos) << err;
+  }
 }
 
 }  // namespace
