@@ -24,3 +24,6 @@ void AddInterfacePictures(RecipeList& out);  // overlays, menu, HUD, shop, score
 void AddPlayerPictures(RecipeList& out);     // fighter, shots, trails, indicators, backgrounds
 void AddEnemyPictures(RecipeList& out);      // Gegner1..16 and their shots
 void AddBossPictures(RecipeList& out);       // EndG1..3, EndGT, BonusG, pickups, explosions
+
+// The program's icon, size x size pixels, on a cleared ARGB surface of that size.
+void PaintIcon(cairo_t* cr, int size);

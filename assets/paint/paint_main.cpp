@@ -1,6 +1,8 @@
-// tessaril-paint: paints every picture of the game and writes "Grafik.dxg".
+// tessaril-paint: paints every picture of the game and writes "Grafik.dxg",
+// or the program's icon for desktop menus.
 //
 //   tessaril-paint <Grafik.dxg> [--png <directory>]
+//   tessaril-paint --icon <size> <file.png>
 //
 // With --png every picture is also written as a PNG strip for looking at.
 #include <cairo.h>
@@ -10,6 +12,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -178,9 +181,37 @@ void writePngs(const std::vector<ImageEntry>& entries, const std::filesystem::pa
   }
 }
 
+int writeIcon(const std::string& sizeText, const std::string& file) {
+  char* end = nullptr;
+  const long size = std::strtol(sizeText.c_str(), &end, 10);
+  if (*end != '\0' || size < 16 || size > 1024) {
+    std::fprintf(stderr, "tessaril-paint: icon size '%s' is not 16 .. 1024\n", sizeText.c_str());
+    return 2;
+  }
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size), int(size));
+  cairo_t* cr = cairo_create(s);
+  PaintIcon(cr, int(size));
+  cairo_destroy(cr);
+  const cairo_status_t status = cairo_surface_write_to_png(s, file.c_str());
+  cairo_surface_destroy(s);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "tessaril-paint: cannot write %s: %s\n", file.c_str(),
+                 cairo_status_to_string(status));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--icon") {
+    if (argc != 4) {
+      std::fprintf(stderr, "usage: tessaril-paint --icon <size> <file.png>\n");
+      return 2;
+    }
+    return writeIcon(argv[2], argv[3]);
+  }
   std::string output;
   std::string pngDir;
   for (int i = 1; i < argc; ++i) {
@@ -195,7 +226,9 @@ int main(int argc, char** argv) {
     }
   }
   if (output.empty()) {
-    std::fprintf(stderr, "usage: tessaril-paint <Grafik.dxg> [--png <directory>]\n");
+    std::fprintf(stderr,
+                 "usage: tessaril-paint <Grafik.dxg> [--png <directory>]\n"
+                 "       tessaril-paint --icon <size> <file.png>\n");
     return 2;
   }
 
