@@ -103,6 +103,30 @@ void StateVariable::set(int64_t value) const {
   }
 }
 
+int64_t StateVariable::minimum() const {
+  switch (type) {
+    case T::Byte:
+      return 0;
+    case T::SignedByte:
+      return INT8_MIN;
+    case T::Int:
+      return INT32_MIN;
+  }
+  return 0;
+}
+
+int64_t StateVariable::maximum() const {
+  switch (type) {
+    case T::Byte:
+      return UINT8_MAX;
+    case T::SignedByte:
+      return INT8_MAX;
+    case T::Int:
+      return INT32_MAX;
+  }
+  return 0;
+}
+
 const std::vector<StateVariable>& StateVariables() {
   return kVariables;
 }

@@ -72,6 +72,9 @@ struct StateVariable {
   int64_t get() const;
   // Stores `value` the way the variable's width does (bytes wrap).
   void set(int64_t value) const;
+  // The values the variable's width and sign can hold.
+  int64_t minimum() const;
+  int64_t maximum() const;
 };
 
 const std::vector<StateVariable>& StateVariables();

@@ -117,53 +117,127 @@ TEST(SimProgram, SetAndLagLinesTakeEffectBeforeTheirFrame) {
     keys << "# comment\n3 lag 40\n\n2 down Return\n4 up Return\n";
   }
   const SimRun r = RunSim("--data " + dir.path().string() + " --frames 4 --trace - --keys " +
-                          dir.file("keys.txt") + " --set 2:Money=77 --set 3:SpawnTicks=300");
+                          dir.file("keys.txt") + " --set 2:Money=77 --set 3:SpawnTicks=255");
   ASSERT_EQ(r.status, 0) << r.out;
   const auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(Field(lines[0], "Money"), 0);
   EXPECT_EQ(Field(lines[1], "Money"), 77);
-  EXPECT_EQ(Field(lines[2], "SpawnTicks"), 44);  // a byte wraps
+  EXPECT_EQ(Field(lines[2], "SpawnTicks"), 255);
   EXPECT_EQ(Field(lines[1], "clock"), 32);
   EXPECT_EQ(Field(lines[2], "clock"), 72);
   EXPECT_EQ(Field(lines[3], "clock"), 112);
 }
 
+struct RefusedCase {
+  std::string args;     // after --data DIR
+  std::string message;  // the one line printed after "tessaril-sim: "
+};
+
 TEST(SimProgram, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
   TempDir dir;
   WriteFixtureData(dir);
-  {
-    std::ofstream keys(dir.file("bad.txt"));
-    keys << "5 down Shift\n";
-    std::ofstream(dir.file("twoclocks.keys")) << "clock 5\n3 down Up\nclock 6\n";
-    std::ofstream(dir.file("negclock.keys")) << "clock -1\n";
-    std::ofstream(dir.file("bigclock.keys")) << "clock 1000000000000000001\n";
-    std::ofstream(dir.file("clock.keys")) << "clock 5\n";
-  }
-  const std::string data = "--data " + dir.path().string();
-  const std::string cases[] = {
-      "",
-      "--data " + dir.path().string(),
-      data + " --frames x",
-      data + " --frames 3 --bogus",
-      data + " --frames 3 --set 1:NoSuchVar=1",
-      data + " --frames 3 --set Money=1",
-      data + " --frames 3 --keys " + dir.file("missing.txt"),
-      data + " --frames 3 --keys " + dir.file("bad.txt"),
-      "--data " + dir.file("nowhere") + " --frames 3",
-      data + " --frames 3 --keys " + dir.file("twoclocks.keys"),
-      data + " --frames 3 --keys " + dir.file("negclock.keys"),
-      data + " --frames 3 --keys " + dir.file("bigclock.keys"),
-      data + " --frames 3 --keys " + dir.file("clock.keys") + " --keys " + dir.file("clock.keys"),
-      data + " --frames 3 --start-clock 1000000000000000001",
+  const auto keys = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir.file(name)) << text;
+    return dir.file(name);
   };
-  for (const std::string& args : cases) {
+  const std::string bad = keys("bad.txt", "5 down Shift\n");
+  const std::string clock = keys("clock.keys", "clock 5\n");
+  std::filesystem::create_directory(dir.file("keys.d"));
+  const RefusedCase cases[] = {
+      {"", "--frames is required (see --help)"},
+      {"--frames x", "--frames must be a whole number, got 'x'"},
+      {"--frames 3 --bogus", "unknown option '--bogus' (see --help)"},
+      {"--frames", "--frames needs a value"},
+      {"--frames 3 --set 1:NoSuchVar=1", "--set: unknown game-state variable 'NoSuchVar'"},
+      {"--frames 3 --set Money=1", "--set expects F:NAME=VALUE, got 'Money=1'"},
+      {"--frames 3 --keys " + dir.file("missing.txt"),
+       dir.file("missing.txt") + ": cannot open: No such file or directory"},
+      {"--frames 3 --keys " + bad, bad + ":1: unknown key 'Shift'"},
+      // Numbers out of their range, which would otherwise wrap.
+      {"--frames 4294967296", "--frames must be from 0 to 2147483647, got '4294967296'"},
+      {"--frames -1", "--frames must be from 0 to 2147483647, got '-1'"},
+      {"--frames 3 --frame-ms 4294967312", "--frame-ms must be from 1 to 60000, got '4294967312'"},
+      {"--frames 3 --frame-ms 0", "--frame-ms must be from 1 to 60000, got '0'"},
+      {"--frames 3 --frame-ms 99999999999999999999",
+       "--frame-ms must be from 1 to 60000, got '99999999999999999999'"},
+      {"--frames 3 --keys " + keys("frame.keys", "\n4294967301 down Up\n"),
+       dir.file("frame.keys") +
+           ":2: the frame number must be from 1 to 2147483647, got '4294967301'"},
+      {"--frames 3 --keys " + keys("zero.keys", "0 down Up\n"),
+       dir.file("zero.keys") + ":1: the frame number must be from 1 to 2147483647, got '0'"},
+      {"--frames 3 --keys " + keys("lag.keys", "5 lag 4294967313\n"),
+       dir.file("lag.keys") + ":1: the lag must be from 1 to 60000, got '4294967313'"},
+      {"--frames 3 --keys " + keys("nolag.keys", "5 lag 0\n"),
+       dir.file("nolag.keys") + ":1: the lag must be from 1 to 60000, got '0'"},
+      {"--frames 3 --set 1:Level=300", "--set Level must be from 0 to 255, got '300'"},
+      {"--frames 3 --set 1:Level=-1", "--set Level must be from 0 to 255, got '-1'"},
+      {"--frames 3 --set 1:Lives=128", "--set Lives must be from -128 to 127, got '128'"},
+      {"--frames 3 --set 1:Money=1099511627776",
+       "--set Money must be from -2147483648 to 2147483647, got '1099511627776'"},
+      {"--frames 3 --set 1:Money=-2147483649",
+       "--set Money must be from -2147483648 to 2147483647, got '-2147483649'"},
+      {"--frames 3 --set 4294967297:Money=1",
+       "--set's frame number must be from 1 to 2147483647, got '4294967297'"},
+      {"--frames 3 --screenshot 4294967297:" + dir.file("x.png"),
+       "--screenshot's frame number must be from 1 to 2147483647, got '4294967297'"},
+      {"--frames 3 --start-clock 9223372036854775807",
+       "--start-clock must be from 0 to 1000000000000000000, got '9223372036854775807'"},
+      {"--frames 3 --start-clock 1000000000000000001",
+       "--start-clock must be from 0 to 1000000000000000000, got '1000000000000000001'"},
+      {"--frames 3 --start-clock -1",
+       "--start-clock must be from 0 to 1000000000000000000, got '-1'"},
+      // Key files that are not readable scripts.
+      {"--frames 3 --keys " + dir.file("keys.d"), dir.file("keys.d") + ": is a directory"},
+      {"--frames 3 --keys /proc/self/mem", "/proc/self/mem: cannot read: Input/output error"},
+      // The clock line.
+      {"--frames 3 --keys " + keys("twoclocks.keys", "clock 5\n3 down Up\nclock 6\n"),
+       dir.file("twoclocks.keys") + ":3: a second clock line"},
+      {"--frames 3 --keys " + keys("negclock.keys", "clock -1\n"),
+       dir.file("negclock.keys") + ":1: the clock must be from 0 to 1000000000000000000, got '-1'"},
+      {"--frames 3 --keys " + keys("bigclock.keys", "clock 9223372036854775807\n"),
+       dir.file("bigclock.keys") +
+           ":1: the clock must be from 0 to 1000000000000000000, got '9223372036854775807'"},
+      {"--frames 3 --keys " + keys("emptyclock.keys", "clock\n"),
+       dir.file("emptyclock.keys") + ":1: expected 'clock MS'"},
+      {"--frames 3 --keys " + clock + " --keys " + clock,
+       clock + ": a clock line, but an earlier key file has one"},
+  };
+  for (const RefusedCase& c : cases) {
+    const std::string args = "--data " + dir.path().string() + " " + c.args;
     const SimRun r = RunSim(args);
     EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
-    EXPECT_EQ(r.out.rfind("tessaril-sim: ", 0), 0u) << args << "\n" << r.out;
+    EXPECT_EQ(r.out, "tessaril-sim: " + c.message + "\n") << args;
   }
-  const SimRun bad = RunSim(data + " --frames 3 --keys " + dir.file("bad.txt"));
-  EXPECT_NE(bad.out.find("bad.txt:1: unknown key 'Shift'"), std::string::npos) << bad.out;
+  const SimRun noData = RunSim("--data " + dir.file("nowhere") + " --frames 3");
+  EXPECT_EQ(noData.status, 2) << noData.out;
+  EXPECT_EQ(Lines(noData.out).size(), 1u) << noData.out;
+  EXPECT_EQ(noData.out.rfind("tessaril-sim: ", 0), 0u) << noData.out;
+}
+
+// The largest numbers each option takes run, and the clock does not overflow
+// at the far end of its range (the sanitizer build would report it).
+TEST(SimProgram, TheEdgesOfEveryRangeAreAccepted) {
+  TempDir dir;
+  WriteFixtureData(dir);
+  std::ofstream(dir.file("edge.keys")) << "2 lag 60000\n3 lag 1\n";  // a lag holds until the next
+  const SimRun r = RunSim("--data " + dir.path().string() +
+                          " --frames 4 --frame-ms 60000 --start-clock 1000000000000000000 --keys " +
+                          dir.file("edge.keys") +
+                          " --set 1:Level=255 --set 1:Lives=-128 --set 2:Lives=127"
+                          " --set 1:Money=-2147483648 --set 2:ScorePoints=2147483647"
+                          " --set 2147483647:Money=1 --trace -");
+  ASSERT_EQ(r.status, 0) << r.out.substr(0, 500);
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[0].find("\"clock\":1000000000000060000,"), std::string::npos);
+  EXPECT_NE(lines[3].find("\"clock\":1000000000000120002,"), std::string::npos);
+  EXPECT_EQ(Field(lines[0], "Level"), 255);
+  EXPECT_EQ(Field(lines[0], "Lives"), -128);
+  EXPECT_EQ(Field(lines[1], "Lives"), 127);
+  EXPECT_EQ(Field(lines[0], "Money"), -2147483648LL);
+  EXPECT_EQ(Field(lines[1], "ScorePoints"), 2147483647);
+  EXPECT_EQ(RunSim("--data " + dir.path().string() + " --frames 0 --trace -").out, "");
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/asset_path.h"
@@ -18,21 +18,32 @@ constexpr const char* kUsage =
     "                    [--set F:NAME=VALUE]... [--trace FILE|-] [--screenshot F:PATH.png]...\n"
     "A key file has lines 'F down KEY', 'F up KEY', 'F press CHAR' and 'F lag MS', each acting\n"
     "just before frame F, and at most one 'clock MS', which starts the clock at MS as\n"
-    "--start-clock does (the option wins when both are given).";
+    "--start-clock does (the option wins when both are given).\n"
+    "Frame numbers are 1 to 2147483647 (--frames from 0), --frame-ms and lags 1 to 60000,\n"
+    "the clock 0 to 10^18; a --set VALUE must fit the variable's width and sign.";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "tessaril-sim: %s\n", message.c_str());
   return 2;
 }
 
-int64_t Number(const char* text, const char* option, int64_t minimum) {
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &end, 10);
-  if (errno || end == text || *end || v < minimum)
-    throw std::invalid_argument(std::string(option) + " expects a number >= " +
-                                std::to_string(minimum) + ", got '" + text + "'");
-  return v;
+// The whole of a key file; a directory or a file that cannot be read is an
+// error, not an empty script.
+std::string ReadKeyFile(const std::string& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored))
+    throw std::invalid_argument(path + ": is a directory");
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw std::invalid_argument(path + ": cannot open: " + std::strerror(errno));
+  std::string text;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  const bool failed = std::ferror(file);
+  const int error = errno;
+  std::fclose(file);
+  if (failed) throw std::invalid_argument(path + ": cannot read: " + std::strerror(error));
+  return text;
 }
 
 }  // namespace
@@ -54,19 +65,15 @@ int main(int argc, char** argv) {
       if (arg == "--data") {
         options.dataDir = value();
       } else if (arg == "--frames") {
-        options.frames = int(Number(value(), "--frames", 0));
+        options.frames = int(ParseInteger(value(), "--frames", 0, kMaxFrames));
         haveFrames = true;
       } else if (arg == "--frame-ms") {
-        options.frameMs = int(Number(value(), "--frame-ms", 1));
+        options.frameMs = int(ParseInteger(value(), "--frame-ms", 1, kMaxFrameMs));
       } else if (arg == "--start-clock") {
         options.startClockMs = ParseInteger(value(), "--start-clock", 0, kMaxStartClockMs);
       } else if (arg == "--keys") {
         const std::string path = value();
-        std::ifstream in(path);
-        if (!in) throw std::invalid_argument(path + ": cannot open: " + std::strerror(errno));
-        std::stringstream text;
-        text << in.rdbuf();
-        auto lines = ParseKeyScript(text.str(), path);
+        auto lines = ParseKeyScript(ReadKeyFile(path), path);
         const auto isClock = [](const ScriptLine& l) { return l.kind == ScriptLine::Kind::Clock; };
         if (std::any_of(lines.begin(), lines.end(), isClock) &&
             std::any_of(options.script.begin(), options.script.end(), isClock))
@@ -82,10 +89,10 @@ int main(int argc, char** argv) {
         std::puts(kUsage);
         return 0;
       } else {
-        throw std::invalid_argument("unknown option '" + arg + "'\n" + kUsage);
+        throw std::invalid_argument("unknown option '" + arg + "' (see --help)");
       }
     }
-    if (!haveFrames) throw std::invalid_argument(std::string("--frames is required\n") + kUsage);
+    if (!haveFrames) throw std::invalid_argument("--frames is required (see --help)");
   } catch (const std::invalid_argument& e) {
     return Fail(e.what());
   }

@@ -127,11 +127,10 @@ std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::strin
     if (!(words >> verb >> arg) || (words >> extra))
       throw std::invalid_argument(where + "expected 'FRAME down|up|press|lag ARG' or 'clock MS'");
     try {
-      line.frame = int(ParseInteger(frame, "frame number", INT64_MIN, INT64_MAX));
+      line.frame = int(ParseInteger(frame, "the frame number", 1, kMaxFrames));
     } catch (const std::invalid_argument& e) {
       throw std::invalid_argument(where + e.what());
     }
-    if (line.frame < 1) throw std::invalid_argument(where + "frames count from 1");
     if (verb == "down" || verb == "up") {
       const auto key = KeyByName(arg);
       if (!key) throw std::invalid_argument(where + "unknown key '" + arg + "'");
@@ -144,11 +143,10 @@ std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::strin
     } else if (verb == "lag") {
       line.kind = ScriptLine::Kind::Lag;
       try {
-        line.lagMs = int(ParseInteger(arg, "lag", INT64_MIN, INT64_MAX));
+        line.lagMs = int(ParseInteger(arg, "the lag", 1, kMaxFrameMs));
       } catch (const std::invalid_argument& e) {
         throw std::invalid_argument(where + e.what());
       }
-      if (line.lagMs < 1) throw std::invalid_argument(where + "lag must be at least 1 ms");
     } else {
       throw std::invalid_argument(where + "unknown action '" + verb + "'");
     }
@@ -164,12 +162,12 @@ StateAssignment ParseAssignment(const std::string& text) {
   if (colon == std::string::npos || equals == std::string::npos || equals < colon)
     throw std::invalid_argument("--set expects F:NAME=VALUE, got '" + text + "'");
   StateAssignment a;
-  a.frame = int(ParseInteger(text.substr(0, colon), "frame number", INT64_MIN, INT64_MAX));
-  if (a.frame < 1) throw std::invalid_argument("--set: frames count from 1");
+  a.frame = int(ParseInteger(text.substr(0, colon), "--set's frame number", 1, kMaxFrames));
   const std::string name = text.substr(colon + 1, equals - colon - 1);
   a.variable = FindStateVariable(name);
   if (!a.variable) throw std::invalid_argument("--set: unknown game-state variable '" + name + "'");
-  a.value = ParseInteger(text.substr(equals + 1), "value", INT64_MIN, INT64_MAX);
+  a.value = ParseInteger(text.substr(equals + 1), "--set " + name, a.variable->minimum(),
+                         a.variable->maximum());
   return a;
 }
 
@@ -178,8 +176,7 @@ ScreenshotRequest ParseScreenshot(const std::string& text) {
   if (colon == std::string::npos || colon + 1 == text.size())
     throw std::invalid_argument("--screenshot expects F:PATH.png, got '" + text + "'");
   ScreenshotRequest r;
-  r.frame = int(ParseInteger(text.substr(0, colon), "frame number", INT64_MIN, INT64_MAX));
-  if (r.frame < 1) throw std::invalid_argument("--screenshot: frames count from 1");
+  r.frame = int(ParseInteger(text.substr(0, colon), "--screenshot's frame number", 1, kMaxFrames));
   r.path = text.substr(colon + 1);
   return r;
 }

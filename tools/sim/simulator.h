@@ -23,8 +23,13 @@ struct ScriptLine {
   int64_t clockMs = 0;
 };
 
-// The largest start clock: whatever the run, the clock and every timer's due
-// time stay far below the 64-bit limit.
+// What the simulator accepts. Frame numbers (--frames, key lines, --set,
+// --screenshot) fit the frame counter; a frame lasts at most a minute; the
+// start clock leaves room for the longest run at the longest frames and for
+// every timer's due time: 10^18 + (2^31 - 1) * 60000 + (2^31 - 1) is far
+// below 2^63.
+inline constexpr int64_t kMaxFrames = 2'147'483'647;
+inline constexpr int64_t kMaxFrameMs = 60'000;
 inline constexpr int64_t kMaxStartClockMs = 1'000'000'000'000'000'000;
 
 struct StateAssignment {
