@@ -2,9 +2,11 @@
 // only (and a little help with the fighter's energy), from the menu on.
 #include <gtest/gtest.h>
 
+#include "enemies/gschuss.h"
 #include "game/state.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
+#include "support/param_name.h"
 #include "waves/endg3.h"
 
 namespace {
@@ -93,5 +95,107 @@ TEST(Playthrough, LastBossToTheScoreScreenAndBackToTheTitle) {
   ASSERT_TRUE(g.runUntil([] { return GameScreen == 3; }, 10));
   EXPECT_EQ(SpritesOf<TEndG3>(g).size(), 0u);
 }
+
+// Enemies of the waves, without their shots.
+int Enemies(GameSession& g) {
+  int n = 0;
+  for (TGegner* e : SpritesOf<TGegner>(g))
+    if (!dynamic_cast<TGSchuss*>(e)) ++n;
+  return n;
+}
+
+// Runs frames with the fighter out of the enemies' way until pred() or
+// `limit` frames: nothing but the test decides when it explodes.
+template <typename Pred>
+bool RunUntouched(GameSession& g, Pred pred, int limit) {
+  for (int i = 0; i < limit && !pred(); ++i) {
+    if (PlayerState == 1)
+      if (TKampf* fighter = The<TKampf>(g)) fighter->Collisioned = false;
+    g.frames(1);
+  }
+  return pred();
+}
+
+// The fighter is hit `explosions` times, each 150 ms before a tick of the
+// wave timer, from the tick that would end its one-wave level on.
+struct ExplodingAtTheEndCase {
+  const char* name;
+  int level;
+  int lives;
+  int explosions;
+  bool gameOver;
+};
+
+void PrintTo(const ExplodingAtTheEndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LevelEnd : public ::testing::TestWithParam<ExplodingAtTheEndCase> {};
+
+TEST_P(LevelEnd, AFighterExplodingWhenTheWavesRunOutStillEndsTheLevel) {
+  const ExplodingAtTheEndCase& c = GetParam();
+  GameSession g;
+  StartFromTheMenu(g);
+  Level = uint8_t(c.level);
+  WavesLeft = 1;
+  Lives = int8_t(c.lives);
+  TTimer& timer = g.form().GegnerT;
+  ASSERT_TRUE(RunUntouched(
+      g, [] { return WavesLeft == 0; }, 3000))
+      << "the last group is out";
+  const int waveKind = WaveKind;
+
+  for (int i = 0; i < c.explosions; ++i) {
+    SCOPED_TRACE("explosion " + std::to_string(i + 1));
+    ASSERT_TRUE(timer.Enabled());
+    ASSERT_TRUE(RunUntouched(
+        g, [&] { return timer.DueMs() - g.sim().backend().nowMs() <= 150; }, 300));
+    ASSERT_EQ(PlayerState, 1);
+    The<TKampf>(g)->Explode();
+    const int64_t tickAt = timer.DueMs();
+    const int wavesLeft = WavesLeft;
+    const int enemies = Enemies(g);
+    ASSERT_TRUE(g.runUntil([&] { return WavesLeft != wavesLeft; }, 20)) << "the tick came";
+    EXPECT_EQ(PlayerState, 10);
+    EXPECT_EQ(WaveActive, 1) << "no wave is picked";
+    EXPECT_EQ(Spawning, 0);
+    EXPECT_EQ(WaveKind, waveKind);
+    EXPECT_TRUE(timer.Enabled()) << "the level end is tried again";
+    EXPECT_EQ(timer.Interval(), 1000);
+    EXPECT_EQ(timer.DueMs(), tickAt + 1000);
+    // The explosion runs its course; nothing new comes meanwhile.
+    ASSERT_TRUE(g.runUntil([&] { return PlayerState != 10 || Enemies(g) > enemies; }, 100));
+    EXPECT_LE(Enemies(g), enemies);
+    EXPECT_EQ(PlayerState, c.gameOver && i + 1 == c.explosions ? 9 : 1);
+  }
+
+  // The next tick, a second after the last, ends the level as usual.
+  const int wavesLeft = WavesLeft;
+  ASSERT_TRUE(RunUntouched(
+      g, [&] { return WavesLeft != wavesLeft; }, 80));
+  EXPECT_EQ(WavesLeft, -1 - c.explosions);
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_EQ(timer.Interval(), 1000);
+  EXPECT_EQ(WaveActive, 0);
+  EXPECT_EQ(WaveKind, waveKind);
+  if (c.gameOver) {
+    EXPECT_EQ(PlayerState, 9);
+    Hold(g, Key::Return, true);
+    EXPECT_TRUE(g.runUntil([] { return GameScreen == 3; }, 400)) << "back to the title";
+    return;
+  }
+  EXPECT_EQ(PlayerState, 2) << "sent off";
+  ASSERT_TRUE(g.runUntil([] { return GamePhase == 3; }, 300)) << "the shop opens";
+  EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "ShopMusik.dxw");
+}
+
+INSTANTIATE_TEST_SUITE_P(Playthrough, LevelEnd,
+                         ::testing::Values(ExplodingAtTheEndCase{"Level1", 1, 3, 1, false},
+                                           ExplodingAtTheEndCase{"Level3", 3, 3, 1, false},
+                                           ExplodingAtTheEndCase{"Level5", 5, 3, 1, false},
+                                           ExplodingAtTheEndCase{"Level6", 6, 3, 1, false},
+                                           ExplodingAtTheEndCase{"TwiceInARow", 1, 3, 2, false},
+                                           ExplodingAtTheEndCase{"LastLifeLost", 1, 0, 1, true}),
+                         ByName());
 
 }  // namespace

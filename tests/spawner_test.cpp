@@ -353,8 +353,9 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
   struct Case {
     int playerStateBefore;
     int playerStateAfter;
+    bool waits;  // the fighter is not back in control: the level end is tried again
   };
-  const Case states[] = {{1, 2}, {0, 0}, {3, 3}, {9, 9}, {10, 10}};
+  const Case states[] = {{1, 2, false}, {0, 0, true}, {3, 3, true}, {9, 9, false}, {10, 10, true}};
   for (const int level : {1, 3, 5, 6}) {
     GameSession g;
     ReadyForTicks(g, level);
@@ -389,10 +390,23 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
       EXPECT_EQ(kEnemiesOfKind[kind](g), afterLastGroup) << "nothing more is sent";
       EXPECT_EQ(WaveKind, kind) << "no pick";
       EXPECT_EQ(WavesLeft, -1);
+      EXPECT_EQ(WaveActive, s.waits ? 1 : 0);
+      EXPECT_EQ(timer.Interval(), 1000);
+      EXPECT_EQ(timer.Enabled(), s.waits);
+      EXPECT_EQ(PlayerState, s.playerStateAfter);
+      if (!s.waits) continue;
+
+      // A second later the fighter is back in control: the level ends.
+      PlayerState = 1;
+      g.sim().backend().advance(1000);
+      GegnerTTimer();
+      EXPECT_EQ(kEnemiesOfKind[kind](g), afterLastGroup) << "nothing more is sent";
+      EXPECT_EQ(WaveKind, kind) << "no pick";
+      EXPECT_EQ(WavesLeft, -2);
       EXPECT_EQ(WaveActive, 0);
       EXPECT_EQ(timer.Interval(), 1000);
       EXPECT_FALSE(timer.Enabled());
-      EXPECT_EQ(PlayerState, s.playerStateAfter);
+      EXPECT_EQ(PlayerState, 2);
     }
   }
 }

@@ -246,7 +246,12 @@ void CloseLevel() {
     Spawning = 0;
     WaveEnemiesLeft = 0;
     timer.SetInterval(kLevelEndPause);
-    if (WavesLeft < 0) {
+    if (WavesLeft < 0 && PlayerState != 1 && PlayerState != 9) {
+      // The fighter is still exploding: no wave comes (WaveActive stays 1),
+      // and this step runs again every second until it is back in control,
+      // so that the level still ends.
+      timer.SetInterval(kIntervalAfterLevel);
+    } else if (WavesLeft < 0) {
       WaveActive = 0;
       timer.SetInterval(kIntervalAfterLevel);
       timer.SetEnabled(false);
