@@ -36,6 +36,9 @@ void InGameSection() {
     new TWaffenwahl(Form1->DXSprite.Engine);
     GamePhase = 1;
     CreateLevelLayers();
+    // The extra attackers count from 0 on every level: an odd count left by
+    // level 7 of an earlier game would never meet level 3's even mark.
+    SpawnTicks = 0;
   }
   if (GamePhase == 1) {
     DrawHeadUpDisplay();

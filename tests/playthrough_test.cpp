@@ -198,4 +198,64 @@ INSTANTIATE_TEST_SUITE_P(Playthrough, LevelEnd,
                                            ExplodingAtTheEndCase{"LastLifeLost", 1, 0, 1, true}),
                          ByName());
 
+// From the end of a level through the shop to the next level, buying
+// nothing; `level` stands for the level just played.
+void ThroughTheShop(GameSession& g, int level) {
+  ASSERT_TRUE(PlayUntil(
+      g, [] { return GamePhase == 3; }, 3000));
+  Level = uint8_t(level);
+  ASSERT_TRUE(g.runUntil([] { return ShopCursorCreated == 1; }, 1000));
+  g.frames(20);
+  ASSERT_EQ(ShopMessage, 0) << "on the next-level item";
+  Hold(g, Key::Return, true);
+  ASSERT_TRUE(g.runUntil([level] { return Level == level + 1; }, 100));
+  Hold(g, Key::Return, false);
+  ASSERT_EQ(GamePhase, 1) << "built in the frame the shop was left";
+}
+
+// The game left with Escape, back on the title's menu.
+void LeaveWithEscape(GameSession& g) {
+  g.form().Events().keyDown(VirtualKeyCode(Key::Escape));
+  ASSERT_TRUE(g.runUntil([] { return GameScreen == 3; }, 400));
+}
+
+// Crossing shots of level 3 made in this frame: they still stand at X 800.
+int NewCrossingShots(GameSession& g) {
+  int n = 0;
+  for (TGSchuss* s : SpritesOf<TGSchuss>(g)) n += s->X == 800 && s->Motion == 2;
+  return n;
+}
+
+TEST(Playthrough, Level3OfASecondGameGetsItsCrossingShotsAfterAGameThatReachedLevel7) {
+  GameSession g;
+  StartFromTheMenu(g);
+  WavesLeft = 1;
+  ThroughTheShop(g, 6);
+  ASSERT_EQ(Level, 7);
+  // Level 7 counts its extra attackers one a frame; it is left on an odd count.
+  ASSERT_TRUE(PlayUntil(
+      g, [] { return PlayerState == 1; }, 200));
+  ASSERT_TRUE(PlayUntil(
+      g, [] { return SpawnTicks % 2 == 1; }, 2));
+  LeaveWithEscape(g);
+  const int leftOver = SpawnTicks;
+  EXPECT_EQ(leftOver % 2, 1);
+
+  StartFromTheMenu(g);
+  EXPECT_EQ(Level, 1);
+  EXPECT_EQ(SpawnTicks, 0) << "the first level starts from 0";
+  WavesLeft = 1;
+  ThroughTheShop(g, 2);
+  ASSERT_EQ(Level, 3);
+  // Counting the frame that built the level as the first: a shot every 75.
+  std::vector<int> arrivals;
+  if (NewCrossingShots(g) > 0) arrivals.push_back(1);
+  for (int frame = 2; frame <= 160; ++frame) {
+    if (Energy < 50) Energy = 100;
+    g.frames(1);
+    for (int n = NewCrossingShots(g); n > 0; --n) arrivals.push_back(frame);
+  }
+  EXPECT_EQ(arrivals, (std::vector<int>{75, 150}));
+}
+
 }  // namespace
