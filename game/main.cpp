@@ -1,29 +1,104 @@
-// Program start: the application, the form and its components, then the
-// application's loop until Exit or the window is closed.
+// Program start: the command line, the application, the form and its
+// components, then the application's loop until Exit or the window is closed.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 
+#include "game/command_line.h"
 #include "game/form.h"
 #include "game/state.h"
+#include "game/trace.h"
 #include "platform/application.h"
 #include "platform/asset_path.h"
 #include "platform/errors.h"
+#include "platform/key_script.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_backend.h"
 #include "platform/text_ttf.h"
+#include "platform/wave_list.h"
 
-int main(int /*argc*/, char** argv) {
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tessaril: %s\n", message.c_str());
+  return 2;
+}
+
+void WriteRecordingHeader(std::FILE* out) {
+  std::fprintf(out,
+               "# A game recorded by tessaril. Watch it with: tessaril --replay FILE\n"
+               "# or replay it headless with: tessaril-sim --keys FILE --frames N\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   SetExecutablePath(argv[0]);
+  const CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (command.action) {
+    case CommandLine::Action::Help:
+      std::fputs(CommandLineUsage().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::Version:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::Error:
+      return Fail(command.error);
+    case CommandLine::Action::Play:
+      break;
+  }
+  if (!command.dataDir.empty()) SetAssetDirectory(command.dataDir);
+
+  // The game's clock starts at the time of day, which seeds its random
+  // numbers; a replay starts it where the recording did.
+  int64_t startClockMs = SdlClock().timeOfDayMs();
+  std::vector<ScriptLine> replay;
+  if (!command.replayPath.empty()) {
+    std::ifstream in(command.replayPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+      replay = ParseKeyScript(text.str(), command.replayPath);
+    } catch (const std::invalid_argument& e) {
+      return Fail(e.what());
+    }
+    startClockMs = 0;
+    for (const ScriptLine& line : replay)
+      if (line.kind == ScriptLine::Kind::Clock) startClockMs = line.clockMs;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> record(nullptr, std::fclose);
+  if (!command.recordPath.empty()) {
+    record.reset(std::fopen(command.recordPath.c_str(), "w"));
+    if (!record) return Fail(command.recordPath + ": cannot write: " + std::strerror(errno));
+    WriteRecordingHeader(record.get());
+  }
+
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
+  if (!command.tracePath.empty()) {
+    trace.reset(std::fopen(command.tracePath.c_str(), "w"));
+    if (!trace) return Fail(command.tracePath + ": cannot write: " + std::strerror(errno));
+  }
+
   std::unique_ptr<Backend> backend;
   try {
-    backend = MakeSdlBackend("Veltrane 2 - Tessaril");
+    backend = std::make_unique<SdlBackend>("Veltrane 2 - Tessaril", command.fullScreen);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tessaril: %s\n", e.what());
     return 1;
   }
-  SetClock(&SdlClock());
+  ManualClock gameClock(startClockMs);
+  SetClock(&gameClock);
   SetBackend(backend.get());
+  RunOptions run;
+  run.realClock = &SdlClock();
+  run.gameClock = &gameClock;
+  run.replay = command.replayPath.empty() ? nullptr : &replay;
+  run.record = record.get();
   try {
     std::unique_ptr<AudioDevice> audio = MakeSdlAudioDevice();
     SetAudioDevice(audio.get());
@@ -34,7 +109,15 @@ int main(int /*argc*/, char** argv) {
       TForm1 form;
       Form1 = &form;
       form.FormCreate();
-      Application.Run(form.DXTimer, form.Events());
+      if (trace) {
+        run.afterIteration = [&](int iteration) {
+          const std::string record =
+              TraceRecord(form, iteration, gameClock.now(), PlayLog::started());
+          std::fprintf(trace.get(), "%s\n", record.c_str());
+          std::fflush(trace.get());
+        };
+      }
+      Application.Run(form.DXTimer, form.Events(), run);
       Form1 = nullptr;
     }
     SetTextRasterizer(nullptr);
@@ -46,5 +129,8 @@ int main(int /*argc*/, char** argv) {
     return 1;
   }
   SetBackend(nullptr);
+  SetClock(nullptr);
+  if (record && std::ferror(record.get()))
+    return Fail(command.recordPath + ": the recording could not be written completely");
   return 0;
 }

@@ -22,7 +22,8 @@ class Backend {
   virtual void present(const TSurface& backBuffer) = 0;
   // Delivers every pending window event; returns at once.
   virtual void pumpEvents(const FormEvents& events) = 0;
-  // Sleeps until untilMs on the platform clock or until an event arrives.
+  // Sleeps until untilMs on the backend's real clock (the headless backend's
+  // own) or until an event arrives.
   virtual void waitEvents(int64_t untilMs) = 0;
   virtual void showCursor(bool visible) = 0;
   virtual void showError(const std::string& message) = 0;

@@ -7,15 +7,9 @@
 
 // No window and no sound: a virtual clock that only moves when told, and a
 // display that always can draw and remembers what was presented last.
-class HeadlessBackend : public Backend, public Clock {
+class HeadlessBackend : public Backend, public ManualClock {
  public:
-  explicit HeadlessBackend(int64_t startClockMs = 0) : now_(startClockMs) {}
-
-  // Clock
-  int64_t nowMs() override { return now_; }
-  int64_t now() const { return now_; }
-  int64_t timeOfDayMs() override { return now_; }
-  void advance(int64_t ms) { now_ += ms; }
+  explicit HeadlessBackend(int64_t startClockMs = 0) : ManualClock(startClockMs) {}
 
   // Backend
   bool canDraw() override { return canDraw_; }
@@ -31,7 +25,6 @@ class HeadlessBackend : public Backend, public Clock {
   const TSurface* lastPresented() const { return presented_.get(); }
 
  private:
-  int64_t now_;
   bool canDraw_ = true;
   bool cursorVisible_ = true;
   int presents_ = 0;

@@ -414,7 +414,7 @@ void SdlBackend::pumpEvents(const FormEvents& events) {
 
 void SdlBackend::waitEvents(int64_t untilMs) {
   for (;;) {
-    const int64_t remaining = untilMs - NowMs();
+    const int64_t remaining = untilMs - SdlClock().nowMs();
     if (remaining <= 0) return;
     // Nothing is drawn while the window is away, so there is no frame to be
     // precise for: block all the way.

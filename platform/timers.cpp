@@ -67,6 +67,22 @@ int64_t TTimer::NextDue() {
   return next;
 }
 
+void TTimer::TickBeforeFrame(ManualClock& clock, int64_t frameTimeMs) {
+  std::vector<TTimer*> due;
+  for (TTimer* t : LiveTimers())
+    if (t->Enabled() && t->DueMs() <= frameTimeMs) due.push_back(t);
+  std::stable_sort(due.begin(), due.end(),
+                   [](const TTimer* a, const TTimer* b) { return a->DueMs() < b->DueMs(); });
+  for (TTimer* t : due) {
+    // A handler may have freed a later timer, or restarted it beyond the frame.
+    const auto& live = LiveTimers();
+    if (std::find(live.begin(), live.end(), t) == live.end() || t->DueMs() > frameTimeMs) continue;
+    if (t->DueMs() > clock.now()) clock.advance(t->DueMs() - clock.now());
+    t->Service(clock.now());
+  }
+  if (frameTimeMs > clock.now()) clock.advance(frameTimeMs - clock.now());
+}
+
 const std::vector<TTimer*>& TTimer::All() {
   return LiveTimers();
 }

@@ -12,6 +12,20 @@ class Clock {
   virtual int64_t timeOfDayMs() = 0;  // what Randomize seeds from
 };
 void SetClock(Clock* clock);
+
+// A clock that moves only when told: the game's time, in the simulator and,
+// paced by real time, in the program, so that both run the same schedule.
+class ManualClock : public Clock {
+ public:
+  explicit ManualClock(int64_t startMs = 0) : now_(startMs) {}
+  int64_t nowMs() override { return now_; }
+  int64_t timeOfDayMs() override { return now_; }
+  int64_t now() const { return now_; }
+  void advance(int64_t ms) { now_ += ms; }
+
+ protected:
+  int64_t now_;
+};
 int64_t NowMs();
 int64_t TimeOfDayMs();
 
@@ -49,6 +63,10 @@ class TTimer {
   static int64_t NextDue();
   // Every live timer, in creation order.
   static const std::vector<TTimer*>& All();
+  // What happens between two frames: every timer due by `frameTimeMs` ticks
+  // once at most, in order of due time, with `clock` reading the tick's due
+  // time; then `clock` reads `frameTimeMs`.
+  static void TickBeforeFrame(ManualClock& clock, int64_t frameTimeMs);
 
  private:
   bool enabled_ = true;

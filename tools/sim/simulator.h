@@ -12,25 +12,7 @@
 #include "game/state.h"
 #include "platform/headless_backend.h"
 #include "platform/input.h"
-
-struct ScriptLine {
-  enum class Kind { Down, Up, Press, Lag, Clock };
-  int frame = 0;  // 0 on a clock line: it sets the clock before the first frame
-  Kind kind = Kind::Down;
-  Key key = Key::Count;
-  char character = 0;
-  int lagMs = 0;
-  int64_t clockMs = 0;
-};
-
-// What the simulator accepts. Frame numbers (--frames, key lines, --set,
-// --screenshot) fit the frame counter; a frame lasts at most a minute; the
-// start clock leaves room for the longest run at the longest frames and for
-// every timer's due time: 10^18 + (2^31 - 1) * 60000 + (2^31 - 1) is far
-// below 2^63.
-inline constexpr int64_t kMaxFrames = 2'147'483'647;
-inline constexpr int64_t kMaxFrameMs = 60'000;
-inline constexpr int64_t kMaxStartClockMs = 1'000'000'000'000'000'000;
+#include "platform/key_script.h"
 
 struct StateAssignment {
   int frame = 0;
@@ -56,13 +38,8 @@ struct SimOptions {
 
 // Parsers for the command-line pieces; they raise std::invalid_argument with
 // a one-line message.
-// A decimal integer from `minimum` to `maximum`; `what` names it in the error.
-int64_t ParseInteger(const std::string& text, const std::string& what, int64_t minimum,
-                     int64_t maximum);
-std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::string& origin);
 StateAssignment ParseAssignment(const std::string& text);
 ScreenshotRequest ParseScreenshot(const std::string& text);
-std::optional<Key> KeyByName(const std::string& name);
 // The clock the run starts at: --start-clock if given, else the script's
 // clock line, else 0.
 int64_t StartClock(const SimOptions& options);

@@ -1,0 +1,24 @@
+#pragma once
+// The game's command line: what the player asked for, or why it makes no sense.
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  enum class Action { Play, Help, Version, Error };
+  Action action = Action::Play;
+  bool fullScreen = true;
+  std::string dataDir;     // empty: look beside the program
+  std::string recordPath;  // empty: no recording
+  std::string replayPath;  // empty: play, not watch
+  std::string tracePath;   // empty: no trace
+  std::string error;       // one line, for Action::Error
+};
+
+// Reads the arguments after the program name. Checks what can be checked
+// before the window opens: --data must name a directory, --replay a
+// readable file.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The text of --help and of --version.
+std::string CommandLineUsage();
+std::string VersionText();
