@@ -43,7 +43,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine c;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const bool takesValue = arg == "--data" || arg == "--record" || arg == "--replay" || arg == "--trace";
+    const bool takesValue =
+        arg == "--data" || arg == "--record" || arg == "--replay" || arg == "--trace";
     if (takesValue && (i + 1 >= args.size() || args[i + 1].empty()))
       return Failed(arg + " needs a value");
     if (arg == "--help" || arg == "-h") {
@@ -68,7 +69,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       std::error_code ec;
       if (std::filesystem::is_directory(c.replayPath, ec))
         return Failed("--replay: '" + c.replayPath + "' is a directory");
-      if (!std::ifstream(c.replayPath)) return Failed("--replay: cannot read '" + c.replayPath + "'");
+      if (!std::ifstream(c.replayPath))
+        return Failed("--replay: cannot read '" + c.replayPath + "'");
     } else if (arg == "--trace") {
       c.tracePath = args[++i];
     } else {

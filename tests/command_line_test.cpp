@@ -36,7 +36,9 @@ TEST_P(CommandLineParse, ReadsOptionsAndRejectsNonsense) {
   const std::string file = dir.file("game.keys");
   std::ofstream(file) << "clock 5\n1 lag 16\n";
   const ParseCase& c = GetParam();
-  auto fill = [&](std::string s) { return s == kDir ? dir.path().string() : s == kFile ? file : s; };
+  auto fill = [&](std::string s) {
+    return s == kDir ? dir.path().string() : s == kFile ? file : s;
+  };
   std::vector<std::string> args;
   for (const std::string& a : c.args) args.push_back(fill(a));
 
@@ -65,26 +67,27 @@ ParseCase Bad(std::string name, std::vector<std::string> args, std::string error
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineParse,
-    testing::Values(
-        Ok("Nothing", {}, A::Play), Ok("Window", {"--window"}, A::Play, false),
-        Ok("LastScreenModeWins", {"--window", "--fullscreen"}, A::Play, true),
-        Ok("FullscreenThenWindow", {"--fullscreen", "--window"}, A::Play, false),
-        Ok("DataDirectory", {"--data", kDir}, A::Play, true, "", "", kDir),
-        Ok("Record", {"--record", "out.keys", "--window"}, A::Play, false, "out.keys"),
-        Ok("Replay", {"--replay", kFile}, A::Play, true, "", kFile),
-        Ok("Help", {"--help"}, A::Help), Ok("ShortHelp", {"-h"}, A::Help),
-        Ok("HelpAfterOtherOptions", {"--window", "--help"}, A::Help),
-        Ok("Version", {"--version"}, A::Version),
-        Bad("Unknown", {"--windowed"}, "'--windowed'"), Bad("BareWord", {"level1"}, "'level1'"),
-        Bad("UnknownBeforeHelp", {"--bogus", "--help"}, "--bogus"),
-        Bad("DataWithoutValue", {"--data"}, "--data needs"),
-        Bad("EmptyData", {"--data", ""}, "--data needs"),
-        Bad("DataNotADirectory", {"--data", kFile}, "not a directory"),
-        Bad("DataMissing", {"--data", "/no/such/dir"}, "/no/such/dir"),
-        Bad("RecordWithoutValue", {"--record"}, "--record needs"),
-        Bad("ReplayMissingFile", {"--replay", "/no/such.keys"}, "cannot read '/no/such.keys'"),
-        Bad("ReplayADirectory", {"--replay", kDir}, "is a directory"),
-        Bad("RecordAndReplay", {"--record", "x.keys", "--replay", kFile}, "together")),
+    testing::Values(Ok("Nothing", {}, A::Play), Ok("Window", {"--window"}, A::Play, false),
+                    Ok("LastScreenModeWins", {"--window", "--fullscreen"}, A::Play, true),
+                    Ok("FullscreenThenWindow", {"--fullscreen", "--window"}, A::Play, false),
+                    Ok("DataDirectory", {"--data", kDir}, A::Play, true, "", "", kDir),
+                    Ok("Record", {"--record", "out.keys", "--window"}, A::Play, false, "out.keys"),
+                    Ok("Replay", {"--replay", kFile}, A::Play, true, "", kFile),
+                    Ok("Help", {"--help"}, A::Help), Ok("ShortHelp", {"-h"}, A::Help),
+                    Ok("HelpAfterOtherOptions", {"--window", "--help"}, A::Help),
+                    Ok("Version", {"--version"}, A::Version),
+                    Bad("Unknown", {"--windowed"}, "'--windowed'"),
+                    Bad("BareWord", {"level1"}, "'level1'"),
+                    Bad("UnknownBeforeHelp", {"--bogus", "--help"}, "--bogus"),
+                    Bad("DataWithoutValue", {"--data"}, "--data needs"),
+                    Bad("EmptyData", {"--data", ""}, "--data needs"),
+                    Bad("DataNotADirectory", {"--data", kFile}, "not a directory"),
+                    Bad("DataMissing", {"--data", "/no/such/dir"}, "/no/such/dir"),
+                    Bad("RecordWithoutValue", {"--record"}, "--record needs"),
+                    Bad("ReplayMissingFile", {"--replay", "/no/such.keys"},
+                        "cannot read '/no/such.keys'"),
+                    Bad("ReplayADirectory", {"--replay", kDir}, "is a directory"),
+                    Bad("RecordAndReplay", {"--record", "x.keys", "--replay", kFile}, "together")),
     ByName());
 
 struct ProgramRun {
@@ -96,8 +99,8 @@ struct ProgramRun {
 ProgramRun RunGame(const std::string& args) {
   TempDir dir;
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
-                              std::string(TESSARIL_GAME) + " " + args + " >" +
-                              dir.file("out") + " 2>" + dir.file("err");
+                              std::string(TESSARIL_GAME) + " " + args + " >" + dir.file("out") +
+                              " 2>" + dir.file("err");
   const int status = std::system(command.c_str());
   auto slurp = [](const std::string& path) {
     std::ifstream in(path);

@@ -174,15 +174,28 @@ class UnevenWindow : public HeadlessBackend {
 
 std::vector<WindowEvent> AGame() {
   using E = WindowEvent;
-  std::vector<E> s = {
-      {6500, E::Down, Key::Return},  {6580, E::Up, Key::Return},   {8000, E::Down, Key::Space},
-      {9000, E::Down, Key::Up},      {9400, E::Up, Key::Up},       {12000, E::Down, Key::P},
-      {12000, E::Type, Key::Count, 'p'}, {12060, E::Up, Key::P},   {13500, E::Down, Key::P},
-      {13500, E::Type, Key::Count, 'p'}, {13530, E::Up, Key::P},   {15000, E::Hide},
-      {15800, E::Show},              {20000, E::Down, Key::Down},  {20300, E::Up, Key::Down},
-      {21000, E::Down, Key::M},      {22500, E::Up, Key::M},       {27000, E::Up, Key::Space},
-      {28000, E::Down, Key::Escape}, {28000, E::Repeat, Key::Escape}, {28040, E::Up, Key::Escape},
-      {31000, E::Close}};
+  std::vector<E> s = {{6500, E::Down, Key::Return},
+                      {6580, E::Up, Key::Return},
+                      {8000, E::Down, Key::Space},
+                      {9000, E::Down, Key::Up},
+                      {9400, E::Up, Key::Up},
+                      {12000, E::Down, Key::P},
+                      {12000, E::Type, Key::Count, 'p'},
+                      {12060, E::Up, Key::P},
+                      {13500, E::Down, Key::P},
+                      {13500, E::Type, Key::Count, 'p'},
+                      {13530, E::Up, Key::P},
+                      {15000, E::Hide},
+                      {15800, E::Show},
+                      {20000, E::Down, Key::Down},
+                      {20300, E::Up, Key::Down},
+                      {21000, E::Down, Key::M},
+                      {22500, E::Up, Key::M},
+                      {27000, E::Up, Key::Space},
+                      {28000, E::Down, Key::Escape},
+                      {28000, E::Repeat, Key::Escape},
+                      {28040, E::Up, Key::Escape},
+                      {31000, E::Close}};
   // The keyboard repeats a held Space as key-downs.
   for (int64_t t = 8500; t < 27000; t += 33) s.push_back({t, E::Repeat, Key::Space});
   std::stable_sort(s.begin(), s.end(), [](const E& a, const E& b) { return a.atMs < b.atMs; });

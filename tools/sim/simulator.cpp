@@ -16,9 +16,7 @@
 #include "platform/text_ttf.h"
 #include "platform/wave_list.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 int64_t StartClock(const SimOptions& options) {
   if (options.startClockMs) return *options.startClockMs;

@@ -1,0 +1,186 @@
+// The game program as a player meets it: a real window on the X server,
+// driven by synthetic key presses from the logo into a game and back to the
+// title, with the screen read back from the server.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/png_writer.h"
+#include "platform/surface.h"
+#include "support/fixtures.h"
+
+// Last: Xlib's macros (None, Bool, Status...) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Region {
+  const char* name;
+  int x, y, width, height;
+};
+// Where the screens draw what identifies them, in game pixels (the window
+// fills the 800 x 600 screen).
+constexpr Region kLogo{"logo", 292, 228, 216, 144};
+constexpr Region kTitle{"title", 292, 20, 216, 144};
+constexpr Region kLifeIcon{"life icon", 700, 15, 30, 29};
+constexpr Region kEnergyBar{"energy bar", 350, 15, 100, 20};
+
+// The X server's screen, read as the player would see it.
+class Screen {
+ public:
+  Screen() : display_(XOpenDisplay(nullptr)) {}
+  ~Screen() {
+    if (display_) XCloseDisplay(display_);
+  }
+  bool open() const { return display_ != nullptr; }
+
+  TSurface grab() {
+    const Window root = DefaultRootWindow(display_);
+    XWindowAttributes attrs{};
+    XGetWindowAttributes(display_, root, &attrs);
+    TSurface shot(attrs.width, attrs.height);
+    XImage* image = XGetImage(display_, root, 0, 0, unsigned(attrs.width),
+                              unsigned(attrs.height), AllPlanes, ZPixmap);
+    if (!image) return shot;
+    for (int y = 0; y < attrs.height; ++y)
+      for (int x = 0; x < attrs.width; ++x)
+        shot.Pixels()[size_t(y) * attrs.width + x] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return shot;
+  }
+
+ private:
+  Display* display_;
+};
+
+// The share of a region's pixels that are not black.
+double LitShare(const TSurface& shot, const Region& r) {
+  int lit = 0;
+  for (int y = r.y; y < r.y + r.height; ++y)
+    for (int x = r.x; x < r.x + r.width; ++x) lit += (shot.Pixel(x, y) & 0xF0F0F0) != 0;
+  return double(lit) / (r.width * r.height);
+}
+
+double LitShareOfScreen(const TSurface& shot) {
+  return LitShare(shot, {"screen", 0, 0, shot.Width(), shot.Height()});
+}
+
+// Loose on purpose: pictures are glowing text and shapes on black.
+bool Lit(const TSurface& shot, const Region& r) {
+  return LitShare(shot, r) > 0.05;
+}
+bool Dark(const TSurface& shot, const Region& r) {
+  return LitShare(shot, r) < 0.005;
+}
+
+// Synthetic keys from the X server's test extension. A key is held for a
+// few frames: a tap shorter than a frame could fall between two of them.
+void Tap(const std::string& key) {
+  const std::string command = "xdotool keydown " + key + " sleep 0.08 keyup " + key;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+class EndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!screen_.open()) GTEST_SKIP() << "no X display";
+    ASSERT_EQ(std::system("xdotool version >/dev/null 2>&1"), 0) << "xdotool is missing";
+    errFile_ = dir_.file("err.txt");
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (!std::freopen(errFile_.c_str(), "w", stderr)) _exit(126);
+      setenv("TESSARIL_NO_MESSAGE_BOX", "1", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      execl(TESSARIL_GAME, TESSARIL_GAME, "--window", "--data", TESSARIL_DATA_DIR,
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(pid_, 0);
+  }
+  void TearDown() override {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);  // the window's close request
+    int status = 0;
+    for (int i = 0; i < 250 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      ADD_FAILURE() << "the game did not end when asked to close";
+    }
+  }
+
+  std::string errors() const {
+    std::ifstream in(errFile_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Grabs the screen until `seen` holds or `seconds` pass; the last grab is
+  // kept for the checks and saved for people to look at.
+  bool waitFor(const char* what, const std::function<bool(const TSurface&)>& seen,
+               double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    bool ok = false;
+    do {
+      last_ = std::make_unique<TSurface>(screen_.grab());
+      ok = seen(*last_);
+      if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (!ok && Clock::now() < end);
+    WritePng(*last_, std::string(TESSARIL_TEST_OUTPUT_DIR) + "/end-to-end-" + what + ".png");
+    return ok;
+  }
+
+  Screen screen_;
+  TempDir dir_;
+  std::string errFile_;
+  pid_t pid_ = -1;
+  std::unique_ptr<TSurface> last_;
+};
+
+TEST_F(EndToEnd, FromTheLogoIntoAGameAndBackToTheTitle) {
+  ASSERT_TRUE(waitFor("logo", [](const TSurface& s) { return Lit(s, kLogo); }, 15))
+      << errors();
+  EXPECT_TRUE(Dark(*last_, kTitle)) << LitShare(*last_, kTitle);
+
+  ASSERT_TRUE(waitFor("title",
+                      [](const TSurface& s) { return Lit(s, kTitle); }, 15))
+      << errors();
+  EXPECT_TRUE(Dark(*last_, kLifeIcon));
+  EXPECT_GT(LitShareOfScreen(*last_), 0.01);
+
+  // The menu has slid in once the title stands; Return chooses Start.
+  auto inGame = [](const TSurface& s) { return Lit(s, kLifeIcon) && Lit(s, kEnergyBar); };
+  const auto menuBy = Clock::now() + std::chrono::seconds(15);
+  bool started = false;
+  while (!started && Clock::now() < menuBy) {
+    Tap("Return");
+    started = waitFor("game", inGame, 1.5);
+  }
+  ASSERT_TRUE(started) << errors();
+  EXPECT_GT(LitShareOfScreen(*last_), 0.05) << "the background layers scroll behind the fighter";
+
+  // Escape counts once the fighter has flown in.
+  auto onTitle = [](const TSurface& s) { return Lit(s, kTitle) && Dark(s, kLifeIcon); };
+  const auto playBy = Clock::now() + std::chrono::seconds(15);
+  bool back = false;
+  while (!back && Clock::now() < playBy) {
+    Tap("Escape");
+    back = waitFor("title-again", onTitle, 1.0);
+  }
+  ASSERT_TRUE(back) << errors();
+  EXPECT_EQ(errors(), "");
+}
+
+}  // namespace
