@@ -51,8 +51,8 @@ class Screen {
     XWindowAttributes attrs{};
     XGetWindowAttributes(display_, root, &attrs);
     TSurface shot(attrs.width, attrs.height);
-    XImage* image = XGetImage(display_, root, 0, 0, unsigned(attrs.width),
-                              unsigned(attrs.height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display_, root, 0, 0, unsigned(attrs.width), unsigned(attrs.height),
+                              AllPlanes, ZPixmap);
     if (!image) return shot;
     for (int y = 0; y < attrs.height; ++y)
       for (int x = 0; x < attrs.width; ++x)
@@ -129,8 +129,7 @@ class EndToEnd : public testing::Test {
 
   // Grabs the screen until `seen` holds or `seconds` pass; the last grab is
   // kept for the checks and saved for people to look at.
-  bool waitFor(const char* what, const std::function<bool(const TSurface&)>& seen,
-               double seconds) {
+  bool waitFor(const char* what, const std::function<bool(const TSurface&)>& seen, double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     bool ok = false;
     do {
@@ -150,12 +149,13 @@ class EndToEnd : public testing::Test {
 };
 
 TEST_F(EndToEnd, FromTheLogoIntoAGameAndBackToTheTitle) {
-  ASSERT_TRUE(waitFor("logo", [](const TSurface& s) { return Lit(s, kLogo); }, 15))
+  ASSERT_TRUE(waitFor(
+      "logo", [](const TSurface& s) { return Lit(s, kLogo); }, 15))
       << errors();
   EXPECT_TRUE(Dark(*last_, kTitle)) << LitShare(*last_, kTitle);
 
-  ASSERT_TRUE(waitFor("title",
-                      [](const TSurface& s) { return Lit(s, kTitle); }, 15))
+  ASSERT_TRUE(waitFor(
+      "title", [](const TSurface& s) { return Lit(s, kTitle); }, 15))
       << errors();
   EXPECT_TRUE(Dark(*last_, kLifeIcon));
   EXPECT_GT(LitShareOfScreen(*last_), 0.01);
