@@ -1,5 +1,7 @@
 #include "platform/input.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Binding {
@@ -26,9 +28,72 @@ uint16_t VirtualKeyCode(Key key) {
   return 0;
 }
 
+void TDXInput::KeyChanged(Key key, bool down) {
+  held_[size_t(key)] = down;
+  if (down) pressedSinceUpdate_[size_t(key)] = true;
+}
+
+void TDXInput::ReleaseAll() {
+  held_.fill(false);
+  pressedSinceUpdate_.fill(false);
+}
+
 void TDXInput::Update() {
   TDXInputStates next;
   for (const Binding& b : kBindings)
-    if (held_[size_t(b.key)]) next.Set(b.state, true);
+    if (held_[size_t(b.key)] || pressedSinceUpdate_[size_t(b.key)]) next.Set(b.state, true);
   States = next;
+  pressedSinceUpdate_.fill(false);
+}
+
+bool KeyHolders::press(Source source, Key key) {
+  if (holds(source)) return false;
+  const bool wasHeld = held(key);
+  holders_.push_back({source, key});
+  return !wasHeld;
+}
+
+std::optional<Key> KeyHolders::release(Source source) {
+  const auto it = std::find_if(holders_.begin(), holders_.end(),
+                               [&](const Holder& h) { return h.source == source; });
+  if (it == holders_.end()) return std::nullopt;
+  const Key key = it->key;
+  holders_.erase(it);
+  if (held(key)) return std::nullopt;
+  return key;
+}
+
+std::vector<Key> KeyHolders::releaseDevice(int32_t device) {
+  return releaseFrom(device);
+}
+
+std::vector<Key> KeyHolders::releaseAll() {
+  return releaseFrom(std::nullopt);
+}
+
+std::vector<Key> KeyHolders::releaseFrom(std::optional<int32_t> device) {
+  std::vector<Key> wentUp;
+  std::vector<Holder> kept;
+  std::vector<Key> let;
+  for (const Holder& h : holders_) {
+    if (!device || h.source.device == *device)
+      let.push_back(h.key);
+    else
+      kept.push_back(h);
+  }
+  holders_ = std::move(kept);
+  for (Key key : let)
+    if (!held(key) && std::find(wentUp.begin(), wentUp.end(), key) == wentUp.end())
+      wentUp.push_back(key);
+  return wentUp;
+}
+
+bool KeyHolders::holds(Source source) const {
+  return std::any_of(holders_.begin(), holders_.end(),
+                     [&](const Holder& h) { return h.source == source; });
+}
+
+bool KeyHolders::held(Key key) const {
+  return std::any_of(holders_.begin(), holders_.end(),
+                     [&](const Holder& h) { return h.key == key; });
 }

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 // The physical keys the game binds, independent of any windowing library.
 enum class Key {
@@ -57,15 +59,53 @@ class TDXInputStates {
 };
 
 // Keyboard input: the backend reports keys going down and up; Update, once a
-// frame, turns the keys held into input states.
+// frame, turns the keys held into input states. A key that went down since the
+// last Update counts as held for that Update even if it is up again already,
+// so a tap shorter than a frame still reaches the game, for one frame.
 class TDXInput {
  public:
   TDXInputStates States;
   void Update();
-  void KeyChanged(Key key, bool down) { held_[size_t(key)] = down; }
-  void ReleaseAll() { held_.fill(false); }
+  void KeyChanged(Key key, bool down);
+  // Lets go of every key and forgets taps not yet seen by an Update.
+  void ReleaseAll();
   bool Held(Key key) const { return held_[size_t(key)]; }
 
  private:
   std::array<bool, size_t(Key::Count)> held_{};
+  std::array<bool, size_t(Key::Count)> pressedSinceUpdate_{};
+};
+
+// Who holds each game key: keyboard keys, pad buttons, stick directions. A
+// game key is down while any of its holders is, so the keyboard and a pad can
+// share a key and letting go of one leaves the key down for the other.
+class KeyHolders {
+ public:
+  static constexpr int32_t kKeyboard = -1;
+  struct Source {
+    int32_t device;   // kKeyboard, or the id of a pad
+    int32_t control;  // what on that device: a scancode, a button, a stick direction
+    bool operator==(const Source&) const = default;
+  };
+
+  // Whether the game key goes down with this: false when another source
+  // already holds it, or this source already holds a key.
+  bool press(Source source, Key key);
+  // The game key that goes up when `source` lets go, unless another source
+  // still holds it or `source` held nothing.
+  std::optional<Key> release(Source source);
+  // Lets go of everything `device` holds; the game keys that go up.
+  std::vector<Key> releaseDevice(int32_t device);
+  std::vector<Key> releaseAll();
+  bool holds(Source source) const;
+  bool held(Key key) const;
+
+ private:
+  struct Holder {
+    Source source;
+    Key key;
+  };
+  // Lets go of what `device` holds, or of everything without one.
+  std::vector<Key> releaseFrom(std::optional<int32_t> device);
+  std::vector<Holder> holders_;
 };

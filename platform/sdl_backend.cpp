@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "platform/errors.h"
+#include "platform/sdl_gamepad.h"
 
 namespace {
 
@@ -256,11 +256,14 @@ struct SdlBackend::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int textureWidth = 0, textureHeight = 0;
-  // Bound keys the game has been told are down, by scancode, so that a
-  // release it never saw pressed (a swallowed Alt+Enter) is not reported.
-  std::array<bool, SDL_NUM_SCANCODES> held{};
+  // What holds each game key: bound keys by scancode and the pads' controls.
+  // A release the game never saw pressed (a swallowed Alt+Enter) is not
+  // reported, nor is one while another source still holds the key.
+  KeyHolders holders;
+  std::unique_ptr<SdlPads> pads;
 
   ~Impl() {
+    pads.reset();
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -268,40 +271,26 @@ struct SdlBackend::Impl {
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 
-  bool keyStillHeld(Key key) const {
-    for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
-      if (held[s] && BoundKey(SDL_Scancode(s)) == key) return true;
-    return false;
-  }
-
   void releaseAll(const FormEvents& events) {
-    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
-      if (!held[s]) continue;
-      held[s] = false;
-      const Key key = *BoundKey(SDL_Scancode(s));
-      if (!keyStillHeld(key) && events.keyChanged) events.keyChanged(key, false);
-    }
+    for (Key key : holders.releaseAll())
+      if (events.keyChanged) events.keyChanged(key, false);
   }
 
   void keyEvent(const SDL_KeyboardEvent& e, const FormEvents& events, SdlBackend& owner) {
     const SDL_Scancode scancode = e.keysym.scancode;
     const std::optional<Key> key = BoundKey(scancode);
+    const KeyHolders::Source source{KeyHolders::kKeyboard, scancode};
     if (e.type == SDL_KEYUP) {
-      if (key && held[scancode]) {
-        held[scancode] = false;
-        if (!keyStillHeld(*key) && events.keyChanged) events.keyChanged(*key, false);
-      }
+      const std::optional<Key> up = holders.release(source);
+      if (up && events.keyChanged) events.keyChanged(*up, false);
       return;
     }
     if (IsScreenModeSwitch(e.keysym)) {
       if (!e.repeat) owner.setFullScreen(!owner.fullScreen());
       return;
     }
-    if (key && !e.repeat && !held[scancode]) {
-      const bool wasHeld = keyStillHeld(*key);
-      held[scancode] = true;
-      if (!wasHeld && events.keyChanged) events.keyChanged(*key, true);
-    }
+    if (key && !e.repeat && holders.press(source, *key) && events.keyChanged)
+      events.keyChanged(*key, true);
     const uint16_t virtualKey = VirtualKeyOfSdlKey(e.keysym.sym);
     if (virtualKey != 0 && events.keyDown) events.keyDown(virtualKey);
     const std::optional<char> control = ControlCharacter(e.keysym.sym);
@@ -354,6 +343,7 @@ SdlBackend::SdlBackend(const std::string& caption, bool fullScreen)
     impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
   if (!impl_->renderer)
     throw EPlatformError(std::string("cannot create a renderer: ") + SDL_GetError());
+  impl_->pads = std::make_unique<SdlPads>();
   // Mouse events would only wake the idle loop for nothing.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_IGNORE);
@@ -382,6 +372,7 @@ void SdlBackend::present(const TSurface& backBuffer) {
 void SdlBackend::pumpEvents(const FormEvents& events) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (impl_->pads && impl_->pads->handle(e, impl_->holders, events)) continue;
     switch (e.type) {
       case SDL_QUIT:
         if (events.closeRequested) events.closeRequested();
@@ -394,8 +385,8 @@ void SdlBackend::pumpEvents(const FormEvents& events) {
         DeliverText(e.text.text, events);
         break;
       case SDL_WINDOWEVENT:
-        // Keys let go while another window has the keyboard never report
-        // their release here.
+        // Keys and buttons let go while another window has the keyboard
+        // never report their release here.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
             e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           impl_->releaseAll(events);
@@ -462,6 +453,10 @@ void SdlBackend::setFullScreen(bool on) {
 
 uint32_t SdlBackend::windowId() const {
   return SDL_GetWindowID(impl_->window);
+}
+
+int SdlBackend::gamepadCount() const {
+  return impl_->pads ? impl_->pads->openCount() : 0;
 }
 
 SdlBackend::Picture SdlBackend::readBack() {

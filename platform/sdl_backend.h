@@ -1,7 +1,7 @@
 #pragma once
 // The real window: a full-screen SDL window that shows the 800 x 600 back
-// buffer scaled up with black bars, and the keyboard under it. Nothing here
-// names an SDL type, so the game's start-up can include it.
+// buffer scaled up with black bars, and the keyboard and gamepads under it.
+// Nothing here names an SDL type, so the game's start-up can include it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +39,8 @@ class SdlBackend : public Backend {
   bool fullScreen() const;
   void setFullScreen(bool on);
   uint32_t windowId() const;
+  // Game controllers plugged in and opened.
+  int gamepadCount() const;
 
   // What the window shows of the last presented picture, 0x00RRGGBB row by
   // row at the renderer's output size.

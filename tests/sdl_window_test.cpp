@@ -10,6 +10,7 @@
 #include "platform/sdl_backend.h"
 #include "platform/surface.h"
 #include "platform/timers.h"
+#include "support/event_log.h"
 
 namespace {
 
@@ -44,22 +45,7 @@ struct KeyCase {
   uint16_t virtualKey;
 };
 
-class Recorder {
- public:
-  std::vector<std::pair<Key, bool>> changes;
-  std::vector<uint16_t> downs;
-  std::string presses;
-  int closes = 0;
-
-  FormEvents events() {
-    FormEvents e;
-    e.keyChanged = [this](Key key, bool down) { changes.emplace_back(key, down); };
-    e.keyDown = [this](uint16_t vk) { downs.push_back(vk); };
-    e.keyPress = [this](char c) { presses.push_back(c); };
-    e.closeRequested = [this] { ++closes; };
-    return e;
-  }
-};
+using Recorder = EventLog;
 
 class SdlWindowTest : public ::testing::Test {
  protected:
