@@ -2,6 +2,9 @@
 // the frame benchmarks should stay far below that on one core.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 #include "platform/image_list.h"
 #include "platform/sprite.h"
 #include "platform/surface.h"
@@ -10,6 +13,20 @@
 namespace {
 
 const std::string kData = TESSARIL_DATA_DIR;
+
+// The yardstick: copying one 800 x 600 frame of 32-bit pixels, the least any
+// pass over every pixel costs. The other frame benchmarks are read as
+// multiples of this one, measured in the same run.
+void BM_FrameCopy(benchmark::State& state) {
+  std::vector<uint32_t> from(800 * 600, 0x123456), to(800 * 600);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size() * sizeof(uint32_t)));
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 class Flyer : public TImageSprite {
  public:

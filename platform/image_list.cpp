@@ -2,25 +2,49 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "platform/asset_path.h"
 
-const uint32_t* TPictureCollectionItem::PatternPixels(int pattern) const {
+TPictureCollectionItem::TPictureCollectionItem(ImageEntry entry) : entry_(std::move(entry)) {
+  const size_t needed =
+      size_t(std::max(entry_.stripWidth(), 0)) * std::max(entry_.patternHeight, 0);
+  if (entry_.patternCount <= 0 || entry_.pixels.size() < needed) return;
+  opaque_ = true;
+  for (int p = 0; p < entry_.patternCount; ++p) {
+    runs_.emplace_back(PatternPixels(p), Stride(), Width(), Height());
+    opaque_ = opaque_ && runs_.back().Opaque();
+  }
+}
+
+int TPictureCollectionItem::patternIndex(int pattern) const {
   const int count = entry_.patternCount;
-  if (count <= 0) return entry_.pixels.data();
+  if (count <= 0) return 0;
   pattern %= count;
-  if (pattern < 0) pattern += count;
-  return entry_.pixels.data() + size_t(pattern) * entry_.patternWidth;
+  return pattern < 0 ? pattern + count : pattern;
+}
+
+const uint32_t* TPictureCollectionItem::PatternPixels(int pattern) const {
+  return entry_.pixels.data() + size_t(patternIndex(pattern)) * entry_.patternWidth;
 }
 
 void TPictureCollectionItem::Draw(TSurface& dest, int x, int y, int pattern) const {
   if (entry_.patternCount <= 0) return;
-  dest.BlendAlpha(x, y, PatternPixels(pattern), Stride(), Width(), Height());
+  const int p = patternIndex(pattern);
+  if (size_t(p) < runs_.size())
+    dest.BlendAlpha(x, y, PatternPixels(p), Stride(), runs_[p]);
+  else
+    dest.BlendAlpha(x, y, PatternPixels(p), Stride(), Width(), Height());
 }
 
 void TPictureCollectionItem::DrawAdd(TSurface& dest, const TRect& rect, int pattern,
                                      int alpha) const {
   if (entry_.patternCount <= 0) return;
-  dest.DrawAdd(rect, PatternPixels(pattern), Stride(), Width(), Height(), alpha);
+  const int p = patternIndex(pattern);
+  if (size_t(p) < runs_.size())
+    dest.DrawAdd(rect, PatternPixels(p), Stride(), runs_[p], alpha);
+  else
+    dest.DrawAdd(rect, PatternPixels(p), Stride(), Width(), Height(), alpha);
 }
 
 void TPictureCollection::LoadFromFile(const std::string& fileName) {

@@ -8,7 +8,7 @@
 
 class TPictureCollectionItem {
  public:
-  explicit TPictureCollectionItem(ImageEntry entry) : entry_(std::move(entry)) {}
+  explicit TPictureCollectionItem(ImageEntry entry);
   const std::string& Name() const { return entry_.name; }
   int Width() const { return entry_.patternWidth; }
   int Height() const { return entry_.patternHeight; }
@@ -19,9 +19,15 @@ class TPictureCollectionItem {
 
   void Draw(TSurface& dest, int x, int y, int pattern) const;
   void DrawAdd(TSurface& dest, const TRect& rect, int pattern, int alpha) const;
+  // Whether every pixel of every pattern is opaque.
+  bool Opaque() const { return opaque_; }
 
  private:
+  int patternIndex(int pattern) const;
+
   ImageEntry entry_;
+  std::vector<AlphaRuns> runs_;  // of each pattern
+  bool opaque_ = false;
 };
 
 class TPictureCollection {

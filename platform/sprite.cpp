@@ -33,8 +33,9 @@ void TSprite::DoDraw(TSurface&) {}
 void TSprite::DoMove(int) {}
 
 TRect TSprite::GetBoundsRect() const {
-  // Positions are cut towards zero, as whole-pixel screen coordinates.
-  return Bounds(int(std::trunc(X)), int(std::trunc(Y)), Width, Height);
+  // Positions are cut towards zero, as whole-pixel screen coordinates (the
+  // conversion itself cuts; std::trunc would be a library call per use).
+  return Bounds(int(X), int(Y), Width, Height);
 }
 
 bool TSprite::TestCollision(TSprite* Sprite) {
@@ -87,13 +88,13 @@ void TImageSprite::DoMove(int MoveCount) {
 int TImageSprite::ShownPattern() const {
   if (!Image || Image->PatternCount() <= 0) return 0;
   const int n = Image->PatternCount();
-  const int p = int(std::trunc(AnimPos)) % n;
+  const int p = int(AnimPos) % n;
   return p < 0 ? p + n : p;
 }
 
 void TImageSprite::DoDraw(TSurface& surface) {
   if (!Image) return;
-  Image->Draw(surface, int(std::trunc(X)), int(std::trunc(Y)), ShownPattern());
+  Image->Draw(surface, int(X), int(Y), ShownPattern());
 }
 
 // --- TBackgroundSprite -----------------------------------------------------
@@ -128,6 +129,10 @@ void TBackgroundSprite::DoDraw(TSurface& surface) {
     if (x0 < -w) x0 += ((-x0) / w - 1) * w;  // skip copies left of the screen
     if (y0 < -h) y0 += ((-y0) / h - 1) * h;
   }
+  // Opaque copies side by side over the whole surface hide whatever the
+  // surface was filled with.
+  if (Image->Opaque() && x0 <= 0 && y0 <= 0 && x1 >= surface.Width() && y1 >= surface.Height())
+    surface.WillBeCovered();
   for (int64_t y = y0; y < y1; y += h)
     for (int64_t x = x0; x < x1; x += w) Image->Draw(surface, int(x), int(y), 0);
 }

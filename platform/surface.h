@@ -60,27 +60,107 @@ class TCanvas {
 void SetTextRasterizer(TextRasterizer* rasterizer);
 TextRasterizer* GetTextRasterizer();
 
+// Where a picture with straight alpha is transparent, opaque or in between,
+// row by row, worked out once when the picture is loaded: blits skip the
+// transparent runs, copy the opaque ones and blend only the rest.
+class AlphaRuns {
+ public:
+  enum class Kind : uint8_t { Blend, Opaque };
+  struct Run {
+    int start, length;
+    Kind kind;
+  };
+  AlphaRuns() = default;
+  AlphaRuns(const uint32_t* pixels, int stride, int w, int h);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const Run* RowBegin(int y) const { return runs_.data() + rowStart_[y]; }
+  const Run* RowEnd(int y) const { return runs_.data() + rowStart_[y + 1]; }
+  bool Opaque() const { return opaque_; }  // every pixel
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<uint32_t> rowStart_{0};  // height + 1 offsets into runs_
+  std::vector<Run> runs_;
+  bool opaque_ = false;
+};
+
+// The surface does not own the memory it composes into while a display lends
+// it some (a streaming texture); the display is told when the surface goes.
+class PixelLender {
+ public:
+  virtual void SurfaceGone(const class TSurface& surface) = 0;
+
+ protected:
+  ~PixelLender() = default;
+};
+
 // An opaque 32-bit picture, pixels 0x00RRGGBB, row by row.
 class TSurface {
  public:
   TSurface(int width, int height);
+  // A copy has its own memory, whoever lent the original's.
+  TSurface(const TSurface& other);
+  TSurface& operator=(const TSurface&) = delete;
+  ~TSurface();
+
   int Width() const { return width_; }
   int Height() const { return height_; }
-  uint32_t* Pixels() { return pixels_.data(); }
-  const uint32_t* Pixels() const { return pixels_.data(); }
-  uint32_t Pixel(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
+  uint32_t* Pixels() {
+    settle();
+    return data_;
+  }
+  const uint32_t* Pixels() const {
+    settle();
+    return data_;
+  }
+  uint32_t Pixel(int x, int y) const { return Pixels()[size_t(y) * width_ + x]; }
+  // Takes effect when the surface is next drawn on or read, so that a first
+  // opaque picture over the whole surface makes the fill unnecessary.
   void Fill(uint32_t rgb);
   TCanvas& Canvas() { return canvas_; }
 
   // Copies a block of 0xAARRGGBB pixels (straight alpha) to (x, y), blending
   // by its alpha and clipping to the surface.
   void BlendAlpha(int x, int y, const uint32_t* src, int srcStride, int w, int h);
+  // The same for a block whose alpha runs are known.
+  void BlendAlpha(int x, int y, const uint32_t* src, int srcStride, const AlphaRuns& runs);
+  // Blends the colour 0x00RRGGBB at (x, y) by an 8-bit coverage mask.
+  void BlendMask(int x, int y, const uint8_t* coverage, int w, int h, uint32_t rgb);
+  // Fills a rectangle with the colour 0x00RRGGBB, clipped to the surface.
+  void FillRect(const TRect& rect, uint32_t rgb);
   // Adds a block stretched into dest, each source pixel scaled by its own
   // alpha and by alpha/255 (alpha >= 255 adds at full strength).
   void DrawAdd(const TRect& dest, const uint32_t* src, int srcStride, int w, int h, int alpha);
+  // The same for a block whose alpha runs are known: transparent runs are
+  // skipped.
+  void DrawAdd(const TRect& dest, const uint32_t* src, int srcStride, const AlphaRuns& runs,
+               int alpha);
+  // The caller is about to cover every pixel with opaque ones: a pending
+  // fill need not be done.
+  void WillBeCovered() { fillPending_ = false; }
+
+  // Composes into `memory` from now on, which must hold Width() x Height()
+  // pixels, rows packed, and already holds the picture; `lender` is told when
+  // the surface goes. ComposeIntoOwnMemory takes the picture back.
+  void ComposeInto(uint32_t* memory, PixelLender* lender);
+  void ComposeIntoOwnMemory();
+  bool ComposesIntoLentMemory() const { return lender_ != nullptr; }
 
  private:
+  void settle() const {
+    if (fillPending_) doFill();
+  }
+  void doFill() const;
+  void drawAdd(const TRect& dest, const uint32_t* src, int srcStride, int w, int h, int alpha,
+               const AlphaRuns* runs);
+  uint32_t* row(int y) { return data_ + size_t(y) * width_; }
+
   int width_, height_;
-  std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> own_;
+  uint32_t* data_;
+  mutable bool fillPending_ = false;
+  uint32_t fillColour_ = 0;
+  PixelLender* lender_ = nullptr;
   TCanvas canvas_;
 };

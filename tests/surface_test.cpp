@@ -107,3 +107,179 @@ TEST(WaveCollection, FindIgnoresCaseAndNamesTheMissingWave) {
 }
 
 }  // namespace
+
+namespace {
+
+// Channel by channel, what an alpha blend and an additive blit must give:
+// rounded to nearest, saturating at 255.
+uint32_t Rounded(uint32_t numerator, uint32_t denominator) {
+  return (2 * numerator + denominator) / (2 * denominator);
+}
+uint32_t Channel(uint32_t p, int c) {
+  return (p >> (8 * c)) & 0xFF;
+}
+
+// A 256 x 256 block whose column x has source channels x, 255 - x and
+// x ^ 0x5A at alpha a, over a destination whose row y has y, y ^ 0xA5, 255 - y.
+std::vector<uint32_t> SourceBlock(uint32_t a) {
+  std::vector<uint32_t> src(256 * 256);
+  for (uint32_t y = 0; y < 256; ++y)
+    for (uint32_t x = 0; x < 256; ++x)
+      src[y * 256 + x] = a << 24 | x << 16 | (255 - x) << 8 | (x ^ 0x5A);
+  return src;
+}
+void FillDestinationBlock(TSurface& s) {
+  for (uint32_t y = 0; y < 256; ++y)
+    for (uint32_t x = 0; x < 256; ++x)
+      s.Pixels()[y * 256 + x] = y << 16 | (y ^ 0xA5) << 8 | (255 - y);
+}
+
+TEST(BlendAlpha, EveryAlphaSourceAndDestinationRoundsToNearest) {
+  TSurface plain(256, 256), byRuns(256, 256);
+  for (uint32_t a = 0; a < 256; ++a) {
+    const std::vector<uint32_t> src = SourceBlock(a);
+    FillDestinationBlock(plain);
+    FillDestinationBlock(byRuns);
+    plain.BlendAlpha(0, 0, src.data(), 256, 256, 256);
+    byRuns.BlendAlpha(0, 0, src.data(), 256, AlphaRuns(src.data(), 256, 256, 256));
+    for (uint32_t y = 0; y < 256; ++y) {
+      for (uint32_t x = 0; x < 256; ++x) {
+        const uint32_t s = src[y * 256 + x], d = y << 16 | (y ^ 0xA5) << 8 | (255 - y);
+        uint32_t want = 0;
+        for (int c = 0; c < 3; ++c)
+          want |= Rounded(Channel(s, c) * a + Channel(d, c) * (255 - a), 255) << (8 * c);
+        ASSERT_EQ(plain.Pixel(x, y), want) << "alpha " << a << " at " << x << "," << y;
+        ASSERT_EQ(byRuns.Pixel(x, y), want) << "alpha " << a << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(DrawAdd, EveryAlphaAndSourceIsScaledTwiceAndRounded) {
+  TSurface s(256, 256);
+  for (const int strength : {1, 77, 128, 200, 254, 255, 889}) {
+    std::vector<uint32_t> src(256 * 256);
+    for (uint32_t a = 0; a < 256; ++a)
+      for (uint32_t x = 0; x < 256; ++x)
+        src[a * 256 + x] = a << 24 | x << 16 | (255 - x) << 8 | (x ^ 0x5A);
+    for (int i = 0; i < 256 * 256; ++i) s.Pixels()[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+    const TSurface before = s;
+    s.DrawAdd(Bounds(0, 0, 256, 256), src.data(), 256, 256, 256, strength);
+    const uint32_t st = uint32_t(std::min(strength, 255));
+    for (uint32_t y = 0; y < 256; ++y) {
+      for (uint32_t x = 0; x < 256; ++x) {
+        const uint32_t p = src[y * 256 + x], f = Rounded((p >> 24) * st, 255);
+        uint32_t want = 0;
+        for (int c = 0; c < 3; ++c)
+          want |= std::min<uint32_t>(
+                      255, Channel(before.Pixel(x, y), c) + Rounded(Channel(p, c) * f, 255))
+                  << (8 * c);
+        ASSERT_EQ(s.Pixel(x, y), want) << "strength " << strength << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// A strip with every kind of stretch: long and short transparent gaps, long
+// and short opaque runs, soft edges.
+std::vector<uint32_t> MixedStrip(int w, int h) {
+  std::vector<uint32_t> src(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int band = (x + 3 * y) % 40;
+      const uint32_t a = band < 10   ? 0
+                         : band < 13 ? 255
+                         : band < 15 ? 0
+                         : band < 30 ? 255
+                                     : 40 + 7 * band;
+      src[size_t(y) * w + x] =
+          (a & 0xFF) << 24 | ((uint32_t(x * 7 + y) << 8) & 0xFFFF00) | (uint32_t(x ^ y) & 0xFF);
+    }
+  }
+  return src;
+}
+
+TEST(BlendAlpha, RunsGiveTheSamePictureAsEveryPixelAtAnyClipping) {
+  const int w = 120, h = 30;
+  const std::vector<uint32_t> src = MixedStrip(w, h);
+  const AlphaRuns runs(src.data(), w, w, h);
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{0, 0}, {-37, -11}, {25, 5}, {-119, 20}, {60, -29}}) {
+    TSurface plain(100, 40), byRuns(100, 40);
+    for (int i = 0; i < 4000; ++i)
+      plain.Pixels()[i] = byRuns.Pixels()[i] = uint32_t(i * 40503u) & 0xFFFFFF;
+    plain.BlendAlpha(x, y, src.data(), w, w, h);
+    byRuns.BlendAlpha(x, y, src.data(), w, runs);
+    EXPECT_TRUE(std::equal(plain.Pixels(), plain.Pixels() + 4000, byRuns.Pixels()))
+        << x << "," << y;
+  }
+}
+
+TEST(DrawAdd, RunsGiveTheSamePictureAsEveryPixelStretchedAndClipped) {
+  const int w = 120, h = 30;
+  const std::vector<uint32_t> src = MixedStrip(w, h);
+  const AlphaRuns runs(src.data(), w, w, h);
+  const std::vector<TRect> rects{Bounds(0, 0, 120, 30),  Bounds(-50, -7, 400, 90),
+                                 Bounds(10, 3, 37, 11),  Bounds(-3, 20, 95, 200),
+                                 Bounds(99, 39, 500, 5), Bounds(5, 5, 1, 1)};
+  for (const TRect& r : rects) {
+    for (const int alpha : {96, 255}) {
+      TSurface plain(100, 40), byRuns(100, 40);
+      for (int i = 0; i < 4000; ++i)
+        plain.Pixels()[i] = byRuns.Pixels()[i] = uint32_t(i * 40503u) & 0xFFFFFF;
+      plain.DrawAdd(r, src.data(), w, w, h, alpha);
+      byRuns.DrawAdd(r, src.data(), w, runs, alpha);
+      EXPECT_TRUE(std::equal(plain.Pixels(), plain.Pixels() + 4000, byRuns.Pixels()))
+          << r.Left << "," << r.Top << " " << r.Width() << "x" << r.Height() << " alpha " << alpha;
+    }
+  }
+}
+
+TEST(Fill, IsSeenByEveryDrawAndReadButAnOpaqueCoverHidesIt) {
+  TPictureCollection pictures;
+  pictures.Assign(
+      {SolidImage("cover", 4, 3, 1, 0xFF102030), SolidImage("half", 4, 3, 1, 0x80FFFFFF)});
+  TSurface s(4, 3);
+  s.Fill(0x0000FF);
+  EXPECT_EQ(s.Pixel(3, 2), 0x0000FFu);
+  s.Fill(0x00FF00);
+  pictures.Find("half")->Draw(s, 0, 0, 0);
+  EXPECT_EQ(s.Pixel(0, 0), 0x80FF80u);
+  s.Fill(0x00FF00);
+  pictures.Find("cover")->Draw(s, 0, 0, 0);
+  EXPECT_EQ(s.Pixel(2, 1), 0x102030u);
+  s.Fill(0x00FF00);
+  pictures.Find("cover")->Draw(s, 1, 0, 0);  // leaves a column of the fill
+  EXPECT_EQ(s.Pixel(0, 1), 0x00FF00u);
+  EXPECT_EQ(s.Pixel(1, 1), 0x102030u);
+}
+
+class CountingLender : public PixelLender {
+ public:
+  void SurfaceGone(const TSurface&) override { ++gone; }
+  int gone = 0;
+};
+
+TEST(TSurface, ComposesIntoLentMemoryAndTakesThePictureBack) {
+  CountingLender lender;
+  std::vector<uint32_t> lent(6, 0x111111);
+  {
+    TSurface s(3, 2);
+    s.ComposeInto(lent.data(), &lender);
+    EXPECT_TRUE(s.ComposesIntoLentMemory());
+    EXPECT_EQ(s.Pixel(2, 1), 0x111111u);
+    s.Canvas().Brush.Style = TBrushStyle::bsSolid;
+    s.FillRect(Bounds(1, 0, 1, 2), 0x222222);
+    EXPECT_EQ(lent[4], 0x222222u);
+    s.ComposeIntoOwnMemory();
+    EXPECT_FALSE(s.ComposesIntoLentMemory());
+    lent.assign(6, 0);
+    EXPECT_EQ(s.Pixel(1, 1), 0x222222u);
+    EXPECT_EQ(s.Pixel(0, 1), 0x111111u);
+    s.ComposeInto(lent.data(), &lender);
+    EXPECT_EQ(lender.gone, 0);
+  }
+  EXPECT_EQ(lender.gone, 1);
+}
+
+}  // namespace
