@@ -383,13 +383,15 @@ struct SetUpValue {
 // What a new game stores, in the order it stores it.
 const std::vector<SetUpValue>& NewGameValues() {
   static const std::vector<SetUpValue> values = {
-      {"GamePhase", 0},     {"GameScreen", 5},          {"ScrollSpeed", 60},
-      {"MiniGunLevel", 1},  {"LaserLevel", 1},          {"MisselLevel", 1},
-      {"LevelComplete", 0}, {"WavesLeft", 30},          {"Money", 0},
-      {"WaveActive", 0},    {"ScoreBackCreated", 0},    {"Lives", 3},
-      {"MegaOwned", 0},     {"MegaBarrage", 0},         {"Energy", 100},
-      {"MaxEnergy", 100},   {"WeaponSwitchAllowed", 1}, {"Level", 1},
-      {"BonusRoll", 1},
+      {"GamePhase", 0},     {"GameScreen", 5},       {"ScrollSpeed", 60},
+      {"MiniGunLevel", 1},  {"LaserLevel", 1},       {"MisselLevel", 1},
+      {"LevelComplete", 0}, {"WavesLeft", 30},       {"Money", 0},
+      {"WaveActive", 0},    {"ScoreBackCreated", 0}, {"ScorePoints", 0},
+      {"ScoreMiniGun", 0},  {"ScoreLaser", 0},       {"ScoreMissel", 0},
+      {"ScorePower", 0},    {"ScoreMega", 0},        {"ScoreTotal", 0},
+      {"Lives", 3},         {"MegaOwned", 0},        {"MegaBarrage", 0},
+      {"Energy", 100},      {"MaxEnergy", 100},      {"WeaponSwitchAllowed", 1},
+      {"Level", 1},         {"BonusRoll", 1},
   };
   return values;
 }
@@ -429,9 +431,11 @@ TEST_P(NewGame, StartChosenOnTheMenuSetsUpTheGameInTheFrameThePageLeaves) {
   SoundOn = soundOn;
   // Leftovers of an earlier game.
   for (const char* name :
-       {"ScrollSpeed", "MiniGunLevel", "LaserLevel", "MisselLevel", "LevelComplete", "WavesLeft",
-        "Money", "WaveActive", "ScoreBackCreated", "Lives", "MegaOwned", "MegaBarrage", "Energy",
-        "MaxEnergy", "WeaponSwitchAllowed", "Level", "BonusRoll"})
+       {"ScrollSpeed", "MiniGunLevel", "LaserLevel",  "MisselLevel",      "LevelComplete",
+        "WavesLeft",   "Money",        "WaveActive",  "ScoreBackCreated", "Lives",
+        "MegaOwned",   "MegaBarrage",  "Energy",      "MaxEnergy",        "WeaponSwitchAllowed",
+        "Level",       "BonusRoll",    "ScorePoints", "ScoreMiniGun",     "ScoreLaser",
+        "ScoreMissel", "ScorePower",   "ScoreMega"})
     FindStateVariable(name)->set(2);
   ScoreTotal = 4321;
   ShopMessage = 5;
@@ -450,7 +454,7 @@ TEST_P(NewGame, StartChosenOnTheMenuSetsUpTheGameInTheFrameThePageLeaves) {
       EXPECT_EQ(FindStateVariable(v.name)->get(), v.value) << v.name;
     }
   }
-  EXPECT_EQ(ScoreTotal, 4321);
+  EXPECT_EQ(ScoreTotal, 0);
   EXPECT_EQ(ShopMessage, 5);
   EXPECT_EQ(LastWaveKind, 9);
   EXPECT_EQ(m.g.form().GegnerT.Interval(), 1000);

@@ -198,19 +198,47 @@ INSTANTIATE_TEST_SUITE_P(Playthrough, LevelEnd,
                                            ExplodingAtTheEndCase{"LastLifeLost", 1, 0, 1, true}),
                          ByName());
 
-// From the end of a level through the shop to the next level, buying
-// nothing; `level` stands for the level just played.
-void ThroughTheShop(GameSession& g, int level) {
+// From the end of a level into the shop, until its cursor can be moved.
+void IntoTheShop(GameSession& g) {
   ASSERT_TRUE(PlayUntil(
       g, [] { return GamePhase == 3; }, 3000));
-  Level = uint8_t(level);
   ASSERT_TRUE(g.runUntil([] { return ShopCursorCreated == 1; }, 1000));
-  g.frames(20);
+}
+
+// A key of the shop cursor pressed once, after the cursor's 200 ms lock.
+void Tap(GameSession& g, Key key) {
+  g.frames(13);
+  Hold(g, key, true);
+  g.frames(1);
+  Hold(g, key, false);
+}
+
+// The cursor on the next-level item; `level` stands for the level just played.
+void NextLevel(GameSession& g, int level) {
+  Level = uint8_t(level);
   ASSERT_EQ(ShopMessage, 0) << "on the next-level item";
-  Hold(g, Key::Return, true);
-  ASSERT_TRUE(g.runUntil([level] { return Level == level + 1; }, 100));
-  Hold(g, Key::Return, false);
+  Tap(g, Key::Return);
+  ASSERT_EQ(Level, level + 1);
   ASSERT_EQ(GamePhase, 1) << "built in the frame the shop was left";
+}
+
+void ThroughTheShop(GameSession& g, int level) {
+  IntoTheShop(g);
+  NextLevel(g, level);
+}
+
+// Level 7 on a single wave; the boss is worn down to its last hit point and
+// the fighter's fire does the rest, until the score screen begins.
+void BeatTheLastBoss(GameSession& g) {
+  ASSERT_EQ(Level, 7);
+  WavesLeft = 1;
+  Hold(g, Key::Space, true);
+  ASSERT_TRUE(PlayUntil(
+      g, [&g] { return !SpritesOf<TEndG3>(g).empty(); }, 4000));
+  SpritesOf<TEndG3>(g).front()->HitPoints = 1;
+  ASSERT_TRUE(PlayUntil(
+      g, [] { return GameScreen == 6; }, 6000));
+  Hold(g, Key::Space, false);
 }
 
 // The game left with Escape, back on the title's menu.
@@ -256,6 +284,59 @@ TEST(Playthrough, Level3OfASecondGameGetsItsCrossingShotsAfterAGameThatReachedLe
     for (int n = NewCrossingShots(g); n > 0; --n) arrivals.push_back(frame);
   }
   EXPECT_EQ(arrivals, (std::vector<int>{75, 150}));
+}
+
+struct ScoreLines {
+  int32_t miniGun, laser, missel, power, mega;
+};
+
+// What the score screen shows once all its lines are out.
+ScoreLines ShownScore(GameSession& g) {
+  EXPECT_TRUE(g.runUntil([] { return ScoreBackCreated == 1; }, 700));
+  EXPECT_EQ(ScorePoints, Money);
+  EXPECT_EQ(ScoreTotal, Money + ScoreMiniGun + ScoreLaser + ScoreMissel + ScorePower);
+  return {ScoreMiniGun, ScoreLaser, ScoreMissel, ScorePower, ScoreMega};
+}
+
+bool operator==(const ScoreLines& a, const ScoreLines& b) {
+  return a.miniGun == b.miniGun && a.laser == b.laser && a.missel == b.missel &&
+         a.power == b.power && a.mega == b.mega;
+}
+
+void PrintTo(const ScoreLines& s, std::ostream* os) {
+  *os << "minigun " << s.miniGun << ", laser " << s.laser << ", missiles " << s.missel
+      << ", energy " << s.power << ", mega " << s.mega;
+}
+
+TEST(Playthrough, TheSecondGameOfARunIsScoredOnItsOwnUpgrades) {
+  GameSession g;
+  // The first game buys everything after level 1 and is played to its end.
+  StartFromTheMenu(g);
+  WavesLeft = 1;
+  IntoTheShop(g);
+  Money = 10000;
+  for (int i = 0; i < 5; ++i) Tap(g, Key::Left);  // to the minigun
+  for (int item = 0; item < 5; ++item) {
+    if (item > 0) Tap(g, Key::Right);
+    for (int i = 0; i < 5 && ShopMessage != 5; ++i) Tap(g, Key::Return);
+    EXPECT_EQ(ShopMessage, 5) << "item " << item << " at its maximum";
+  }
+  EXPECT_EQ(Money, 10000 - 1300 - 2400 - 1800 - 700 - 1250);
+  Tap(g, Key::Right);
+  NextLevel(g, 6);
+  BeatTheLastBoss(g);
+  EXPECT_EQ(ShownScore(g), (ScoreLines{1300, 2400, 1800, 1250, 700}));
+  Hold(g, Key::Return, true);
+  ASSERT_TRUE(g.runUntil([] { return GameScreen == 3; }, 400));
+  Hold(g, Key::Return, false);
+
+  // The second game buys nothing.
+  StartFromTheMenu(g);
+  WavesLeft = 1;
+  ThroughTheShop(g, 6);
+  BeatTheLastBoss(g);
+  EXPECT_EQ(ScoreTotal, 0) << "the score screen opens on no total";
+  EXPECT_EQ(ShownScore(g), (ScoreLines{0, 0, 0, 0, 0}));
 }
 
 }  // namespace
