@@ -10,6 +10,7 @@ PACKAGES=(
   libcairo2-dev libfontconfig-dev zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libx11-dev clang-format
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the normal build, then the same
-# tests built with AddressSanitizer and UndefinedBehaviorSanitizer. Needs no
-# display and no sound card: window tests run on a private Xvfb server.
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer, then an
+# install and the Debian package of the normal build. Needs no display and no
+# sound card: window tests run on a private Xvfb server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -31,4 +32,6 @@ for dir in build build-asan; do
   DISPLAY=$display SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
     ctest --test-dir "$dir" -L display --output-on-failure
 done
+echo "== install and package: build"
+DISPLAY=$display SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 tests/install_test.sh build
 echo "All tests passed. Screenshots: build/test-output/"

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# What a player gets from an install: `cmake --install` into a temporary
+# prefix gives a game that starts from any directory and finds its data; the
+# desktop entry and the AppStream metadata pass their validators; the Debian
+# package holds the same files and its game starts too.
+# Usage: tests/install_test.sh BUILD_DIR   (DISPLAY must name an X server)
+set -euo pipefail
+
+build=$(cd "${1:?usage: tests/install_test.sh BUILD_DIR}" && pwd)
+: "${DISPLAY:?tests/install_test.sh needs an X server in DISPLAY}"
+id=org.tessaril.tessaril
+
+work=$(mktemp -d)
+game=""
+cleanup() {
+  if [ -n "$game" ]; then kill -KILL "$game" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "install test: $*" >&2
+  exit 1
+}
+
+# Everything relative to an install prefix (/usr in the package).
+key_files=(
+  bin/tessaril bin/tessaril-sim
+  share/tessaril/Grafik.dxg share/tessaril/Sound.dxw share/tessaril/Musik1.dxw
+  share/applications/$id.desktop
+  share/metainfo/$id.metainfo.xml
+  share/icons/hicolor/48x48/apps/$id.png
+  share/icons/hicolor/128x128/apps/$id.png
+  share/icons/hicolor/256x256/apps/$id.png
+  share/doc/tessaril/copyright
+)
+
+# Starts the game from / with nothing but its install beside it, lets it run
+# for a while, then closes it as a window manager would and wants status 0.
+run_from_root() {
+  local program=$1 err=$work/game-err.txt
+  (cd / && exec env TESSARIL_NO_MESSAGE_BOX=1 SDL_AUDIODRIVER=dummy "$program" 2>"$err") &
+  game=$!
+  sleep 3
+  if ! kill -0 "$game" 2>/dev/null; then
+    local status=0
+    wait "$game" || status=$?
+    game=""
+    fail "$program ended by itself (status $status): $(cat "$err")"
+  fi
+  kill -TERM "$game"  # SDL turns it into the window's close request
+  for _ in $(seq 50); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game" 2>/dev/null && fail "$program did not end within 5 s of being closed"
+  local status=0
+  wait "$game" || status=$?
+  game=""
+  [ "$status" -eq 0 ] || fail "$program ended with status $status: $(cat "$err")"
+  [ ! -s "$err" ] || fail "$program wrote to stderr: $(cat "$err")"
+  echo "ran from / for 3 s and ended cleanly when closed: $program"
+}
+
+echo "== cmake --install into a temporary prefix"
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in "${key_files[@]}"; do
+  [ -f "$prefix/$f" ] || fail "the install has no $f"
+done
+for size in 48 128 256; do
+  file -b "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png" | grep -q "PNG image data, $size x $size," ||
+    fail "the ${size}x${size} icon is not a $size px PNG"
+done
+desktop=$prefix/share/applications/$id.desktop
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon $id"
+grep -qx "Exec=tessaril" "$desktop" || fail "the desktop entry does not start tessaril"
+grep -q "<id>$id</id>" "$metainfo" || fail "the metadata's id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metadata does not launch $id.desktop"
+
+echo "== desktop-file-validate $id.desktop"
+desktop-file-validate "$desktop"
+echo "valid"
+echo "== appstreamcli validate --no-net $id.metainfo.xml"
+appstreamcli validate --no-net "$metainfo"
+
+echo "== the installed game"
+run_from_root "$prefix/bin/tessaril"
+
+echo "== cpack -G DEB"
+(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
+debs=("$work"/package/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+echo "$(basename "$deb"):"
+dpkg-deb -f "$deb" Package Version Maintainer Depends
+dpkg-deb -c "$deb" | awk '{ printf "%10s %s\n", $3, $6 }'
+listing=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+for f in "${key_files[@]}"; do
+  grep -qx "./usr/$f" <<<"$listing" || fail "the package has no /usr/$f"
+done
+[ "$(dpkg-deb -f "$deb" Package)" = tessaril ] || fail "the package is not named tessaril"
+depends=$(dpkg-deb -f "$deb" Depends)
+for dep in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 fonts-liberation; do
+  grep -q "$dep" <<<"$depends" || fail "the package does not depend on $dep"
+done
+
+echo "== the packaged game, unpacked"
+dpkg-deb -x "$deb" "$work/root"
+run_from_root "$work/root/usr/bin/tessaril"
+echo "install test passed"
