@@ -9,6 +9,7 @@
 #include "game/overlay.h"
 #include "game/sections.h"
 #include "game/state.h"
+#include "player/kampf.h"
 #include "shop/shop_sprites.h"
 
 namespace {
@@ -80,7 +81,12 @@ std::string Dollars(int32_t value) {
 }  // namespace
 
 void ScoreSection() {
-  if (PhaseTicks == 0) CreateLevelLayers();
+  if (PhaseTicks == 0) {
+    CreateLevelLayers();
+    // A barrage cut short by the last level's end counts as finished, so
+    // that the mega line counts the weapon.
+    if (MegaBarrage == 1) EndMegaBarrage();
+  }
   if (PhaseTicks < kBackButtonTick) PhaseTicks = PhaseTicks + 1;
   DrawOverlay("Extro", 351, 20, 98, 93, FullStrength());
   DrawOverlay("Total", kLabelX, kTotalY, 100, 40, FullStrength());

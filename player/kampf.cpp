@@ -228,11 +228,13 @@ void TKampf::MegaBarrageStep() {
   Launch<TMiniGun>(0, 50 + Random(700));
   Randomize();
   BarrageLeft = BarrageLeft - 1;
-  if (BarrageLeft <= 0) {
-    MegaBarrage = 0;
-    MegaCharge = 0;
-    MegaOwned = 1;
-  }
+  if (BarrageLeft <= 0) EndMegaBarrage();
+}
+
+void EndMegaBarrage() {
+  MegaBarrage = 0;
+  MegaCharge = 0;
+  MegaOwned = 1;
 }
 
 // Counts frames, not milliseconds. All three release counters are primed

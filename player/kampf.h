@@ -50,3 +50,8 @@ class TKampf : public TImageSprite {
 // Y to whole pixels, ties to the even neighbour, whatever the FPU's rounding
 // mode is: the aiming enemies depend on exactly this value.
 int32_t RoundHalfToEven(double y);
+
+// The end of a mega barrage: the weapon is owned again and its charge empty.
+// Also when a level hands over with a barrage still running, so that a weapon
+// bought once stays owned.
+void EndMegaBarrage();

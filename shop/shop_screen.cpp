@@ -7,6 +7,7 @@
 #include "game/overlay.h"
 #include "game/sections.h"
 #include "game/state.h"
+#include "player/kampf.h"
 #include "shop/shop_sprites.h"
 
 namespace {
@@ -36,6 +37,8 @@ constexpr std::array<const char*, 8> kMessagePictures = {nullptr, "UMiniGun", "U
 }  // namespace
 
 void ShopLeaveSection() {
+  // A barrage cut short by the level's end counts as finished.
+  if (MegaBarrage == 1) EndMegaBarrage();
   Form1->DXSprite.Engine->Clear();
   Form1->DXMusikList.Items.Find("Musik")->Stop();
   new TShop(Form1->DXSprite.Engine);

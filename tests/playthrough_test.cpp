@@ -339,4 +339,103 @@ TEST(Playthrough, TheSecondGameOfARunIsScoredOnItsOwnUpgrades) {
   EXPECT_EQ(ShownScore(g), (ScoreLines{0, 0, 0, 0, 0}));
 }
 
+// In the shop after level 1: the mega weapon bought with what the level
+// earned, then on to the level after `level`.
+void BuyTheMegaWeaponAndGoOn(GameSession& g, int level) {
+  WavesLeft = 1;
+  IntoTheShop(g);
+  Money = 800;
+  Tap(g, Key::Left);
+  Tap(g, Key::Left);
+  ASSERT_EQ(ShopMessage, 4) << "on the mega weapon";
+  Tap(g, Key::Return);
+  ASSERT_EQ(MegaOwned, 1);
+  ASSERT_EQ(Money, 100);
+  Tap(g, Key::Right);
+  Tap(g, Key::Right);
+  NextLevel(g, level);
+  ASSERT_TRUE(RunUntouched(
+      g, [] { return PlayerState == 1; }, 200));
+}
+
+// M held until the mega weapon is ready; M stays held.
+void ChargeTheMegaWeapon(GameSession& g) {
+  Hold(g, Key::M, true);
+  ASSERT_TRUE(RunUntouched(
+      g, [] { return MegaReady == 1; }, 600));
+  ASSERT_EQ(MegaCharge, 500);
+}
+
+// Space with the minigun and the weapon ready: the barrage starts.
+void StartTheBarrage(GameSession& g) {
+  ASSERT_EQ(SelectedWeapon, 1);
+  Hold(g, Key::Space, true);
+  g.frames(1);
+  ASSERT_EQ(MegaBarrage, 1);
+  ASSERT_EQ(MegaOwned, 0);
+  ASSERT_EQ(MegaCharge, 500) << "M is still held";
+}
+
+TEST(Playthrough, ABarrageRunningWhenTheWavesEndIsFinishedWhenTheShopOpens) {
+  GameSession g;
+  StartFromTheMenu(g);
+  BuyTheMegaWeaponAndGoOn(g, 4);
+  ChargeTheMegaWeapon(g);
+  WavesLeft = 1;  // the last wave
+  ASSERT_TRUE(RunUntouched(
+      g, [] { return WavesLeft == 0; }, 3000));
+  StartTheBarrage(g);
+  ASSERT_TRUE(RunUntouched(
+      g, [] { return PlayerState == 2; }, 300));
+  ASSERT_EQ(MegaBarrage, 1) << "still running as the fighter flies off";
+  EXPECT_GT(The<TKampf>(g)->BarrageLeft, 0);
+  Hold(g, Key::Space, false);
+  Hold(g, Key::M, false);
+
+  ASSERT_TRUE(g.runUntil([] { return GamePhase == 3; }, 300));
+  EXPECT_EQ(MegaBarrage, 0);
+  EXPECT_EQ(MegaCharge, 0);
+  EXPECT_EQ(MegaOwned, 1);
+  // The shop shows the weapon as owned and takes nothing for it.
+  ASSERT_TRUE(g.runUntil([] { return ShopCursorCreated == 1; }, 1000));
+  Money = 1000;
+  Tap(g, Key::Left);
+  Tap(g, Key::Left);
+  EXPECT_EQ(ShopMessage, 5) << "the mega weapon is at its maximum";
+  Tap(g, Key::Return);
+  EXPECT_EQ(Money, 1000);
+  Tap(g, Key::Right);
+  Tap(g, Key::Right);
+  NextLevel(g, 5);
+  // And it charges again on the next level.
+  ASSERT_TRUE(RunUntouched(
+      g, [] { return PlayerState == 1; }, 200));
+  ChargeTheMegaWeapon(g);
+}
+
+TEST(Playthrough, ABarrageRunningWhenTheLastBossFallsCountsOnTheScoreScreen) {
+  GameSession g;
+  StartFromTheMenu(g);
+  BuyTheMegaWeaponAndGoOn(g, 6);
+  ASSERT_EQ(Level, 7);
+  ChargeTheMegaWeapon(g);
+  WavesLeft = 1;
+  ASSERT_TRUE(RunUntouched(
+      g, [&g] { return !SpritesOf<TEndG3>(g).empty(); }, 4000));
+  StartTheBarrage(g);
+  SpritesOf<TEndG3>(g).front()->HitPoints = 1;
+  ASSERT_TRUE(RunUntouched(
+      g, [] { return PlayerState == 3; }, 1000));
+  ASSERT_EQ(MegaBarrage, 1) << "still running as the boss breaks up";
+  Hold(g, Key::Space, false);
+  Hold(g, Key::M, false);
+
+  ASSERT_TRUE(g.runUntil([] { return GameScreen == 6; }, 3000));
+  EXPECT_EQ(MegaBarrage, 0);
+  EXPECT_EQ(MegaCharge, 0);
+  EXPECT_EQ(MegaOwned, 1);
+  ASSERT_TRUE(g.runUntil([] { return ScoreBackCreated == 1; }, 700));
+  EXPECT_EQ(ScoreMega, 700);
+}
+
 }  // namespace
