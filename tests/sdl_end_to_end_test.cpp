@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -181,6 +183,52 @@ TEST_F(EndToEnd, FromTheLogoIntoAGameAndBackToTheTitle) {
   }
   ASSERT_TRUE(back) << errors();
   EXPECT_EQ(errors(), "");
+}
+
+// The first seconds of the recorded level (the options page and the start
+// of a game), watched in the window: the program replays it exactly as the
+// simulator does, at the recording's pace, and ends with it.
+TEST(Replay, TheWindowShowsTheRecordedGameAsTheSimulatorPlaysIt) {
+  constexpr int kFrames = 900;
+  TempDir dir;
+  {
+    std::ifstream in(std::string(TESSARIL_RECORDINGS_DIR) + "/level1.keys");
+    std::ofstream out(dir.file("start.keys"));
+    int lagSum = 0;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string first, verb, arg;
+      words >> first >> verb >> arg;
+      const bool isFrame = !first.empty() && std::isdigit(static_cast<unsigned char>(first[0]));
+      if (isFrame && std::stoi(first) > kFrames) break;
+      if (isFrame && verb == "lag") lagSum += std::stoi(arg);
+      out << line << "\n";
+    }
+    ASSERT_GT(lagSum, 10000) << "the recording is shorter than expected";
+  }
+  const std::string game = std::string(TESSARIL_GAME) + " --window --data " + TESSARIL_DATA_DIR +
+                           " --replay " + dir.file("start.keys") + " --trace " +
+                           dir.file("game.trace") + " 2>" + dir.file("err");
+  const auto start = Clock::now();
+  ASSERT_EQ(std::system(("SDL_AUDIODRIVER=dummy TESSARIL_NO_MESSAGE_BOX=1 " + game).c_str()), 0)
+      << game;
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_GT(seconds, 10.0) << "a replay plays at the recording's pace";
+
+  const SimRun sim =
+      RunSim(std::string("--data ") + TESSARIL_DATA_DIR + " --keys " + dir.file("start.keys") +
+             " --frames " + std::to_string(kFrames) + " --trace " + dir.file("sim.trace"));
+  ASSERT_EQ(sim.status, 0) << sim.out;
+  std::ifstream played(dir.file("game.trace")), simulated(dir.file("sim.trace"));
+  std::string a, b;
+  int frames = 0;
+  while (std::getline(simulated, b)) {
+    ASSERT_TRUE(std::getline(played, a)) << "the replay stopped at frame " << frames;
+    ++frames;
+    ASSERT_EQ(a, b) << "first difference at frame " << frames;
+  }
+  EXPECT_FALSE(std::getline(played, a)) << "the replay went on past the recording";
+  EXPECT_EQ(frames, kFrames);
 }
 
 }  // namespace
