@@ -29,8 +29,10 @@ uint16_t VirtualKeyCode(Key key) {
 }
 
 void TDXInput::KeyChanged(Key key, bool down) {
+  // Only a key that really goes down is a tap: a second down of a held key
+  // (a replayed auto-repeat) followed by its release lets go at once.
+  if (down && !held_[size_t(key)]) pressedSinceUpdate_[size_t(key)] = true;
   held_[size_t(key)] = down;
-  if (down) pressedSinceUpdate_[size_t(key)] = true;
 }
 
 void TDXInput::ReleaseAll() {
