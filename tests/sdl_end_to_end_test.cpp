@@ -171,7 +171,11 @@ TEST_F(EndToEnd, FromTheLogoIntoAGameAndBackToTheTitle) {
     started = waitFor("game", inGame, 1.5);
   }
   ASSERT_TRUE(started) << errors();
-  EXPECT_GT(LitShareOfScreen(*last_), 0.05) << "the background layers scroll behind the fighter";
+  // The level's first frame shows the head-up display alone: its sprites
+  // are made after that frame's draw.
+  EXPECT_TRUE(waitFor(
+      "game-layers", [](const TSurface& s) { return LitShareOfScreen(s) > 0.05; }, 2))
+      << "the background layers scroll behind the fighter: " << LitShareOfScreen(*last_);
 
   // Escape counts once the fighter has flown in.
   auto onTitle = [](const TSurface& s) { return Lit(s, kTitle) && Dark(s, kLifeIcon); };
