@@ -11,6 +11,8 @@
 #include <memory>
 #include <set>
 
+#include "platform/vorbis.h"
+
 namespace {
 
 using namespace asset_limits;
@@ -27,8 +29,12 @@ constexpr size_t kMinZlibStream = 8;
 // Smallest possible item: the fixed fields, a one-letter name, the smallest
 // stream and the CRC. Used to bound the item count by the file size.
 constexpr size_t kMinImageItem = 1 + 1 + 2 + 2 + 2 + 4 + kMinZlibStream + 4;
-constexpr size_t kMinWaveItem = 1 + 1 + 1 + 1 + 4 + 4 + 4 + kMinZlibStream + 4;
+constexpr size_t kMinWaveItemV1 = 1 + 1 + 1 + 1 + 4 + 4 + 4 + kMinZlibStream + 4;
+// Version 2 adds the codec byte; a PCM item is still the smallest.
+constexpr size_t kMinWaveItemV2 = kMinWaveItemV1 + 1;
 constexpr uint8_t kWaveFlagLoop = 0x01;
+// The first Ogg page alone, holding the identification header.
+constexpr size_t kMinVorbisStream = 27 + 1 + 30;
 
 std::string plural(uint64_t n, const char* unit) {
   return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
@@ -74,6 +80,25 @@ std::string waveShapeProblem(uint64_t sampleRate, uint64_t channels, uint64_t fr
   return problem;
 }
 
+// A Vorbis stream must be one the mixer can play and agree with the item's
+// header, which the game reads instead of the stream.
+std::string vorbisProblem(std::span<const uint8_t> stream, uint64_t sampleRate, uint64_t channels,
+                          uint64_t frames) {
+  VorbisStreamInfo info;
+  const std::string problem = InspectVorbis(stream, info);
+  if (!problem.empty()) return "Vorbis stream: " + problem;
+  if (uint64_t(info.channels) != channels)
+    return "Vorbis stream has " + plural(uint64_t(info.channels), "channel") +
+           ", the header says " + std::to_string(channels);
+  if (uint64_t(info.sampleRate) != sampleRate)
+    return "Vorbis stream is at " + std::to_string(info.sampleRate) + " Hz, the header says " +
+           std::to_string(sampleRate) + " Hz";
+  if (info.frames != frames)
+    return "Vorbis stream decodes to " + plural(info.frames, "frame") + ", the header says " +
+           std::to_string(frames);
+  return {};
+}
+
 // Names are compared the way the game looks them up: ignoring letter case.
 std::string foldCase(std::string name) {
   for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -113,9 +138,9 @@ class ByteWriter {
   std::vector<uint8_t> bytes_;
 };
 
-void writeFileHeader(ByteWriter& out, const uint8_t (&magic)[4], size_t count) {
+void writeFileHeader(ByteWriter& out, const uint8_t (&magic)[4], uint16_t version, size_t count) {
   out.raw(magic, 4);
-  out.u16(kFormatVersion);
+  out.u16(version);
   out.u16(0);
   out.u32(uint32_t(count));
 }
@@ -239,10 +264,15 @@ const char* kindName(AssetKind kind) {
   return kind == AssetKind::ImageList ? "an image list" : "a wave list";
 }
 
-// Reads the 12-byte file header and returns the item count, already checked
-// against the bytes that follow.
-size_t readFileHeader(ByteReader& in, std::span<const uint8_t> bytes, AssetKind wanted,
-                      size_t minItemSize) {
+struct FileHeader {
+  uint16_t version;
+  size_t count;
+};
+
+// Reads the 12-byte file header. The item count is checked against the bytes
+// that follow, at the smallest item size of the version found.
+FileHeader readFileHeader(ByteReader& in, std::span<const uint8_t> bytes, AssetKind wanted,
+                          uint16_t newestVersion, size_t (*minItemSize)(uint16_t version)) {
   in.enterHeader();
   const AssetKind found = detectAssetKind(bytes);
   if (found != wanted) {
@@ -253,16 +283,24 @@ size_t readFileHeader(ByteReader& in, std::span<const uint8_t> bytes, AssetKind 
   }
   in.take(4, "magic number");
   const uint16_t version = in.u16("version");
-  if (version != kFormatVersion)
+  if (version < 1 || version > newestVersion)
     in.fail("unsupported format version " + std::to_string(version) + " (this build reads " +
-            std::to_string(kFormatVersion) + ")");
+            (newestVersion == 1 ? std::string("1") : "1 to " + std::to_string(newestVersion)) +
+            ")");
   const uint16_t reserved = in.u16("reserved field");
   if (reserved != 0) in.fail("reserved header field is " + std::to_string(reserved) + ", not 0");
   const uint32_t count = in.u32("item count");
-  if (count > in.remaining() / minItemSize)
+  if (count > in.remaining() / minItemSize(version))
     in.fail("item count " + std::to_string(count) + " cannot fit in the " +
             plural(in.remaining(), "byte") + " after the header");
-  return count;
+  return {version, count};
+}
+
+size_t minImageItem(uint16_t) {
+  return kMinImageItem;
+}
+size_t minWaveItem(uint16_t version) {
+  return version == 1 ? kMinWaveItemV1 : kMinWaveItemV2;
 }
 
 std::string readName(ByteReader& in) {
@@ -274,6 +312,20 @@ std::string readName(ByteReader& in) {
   in.check(nameProblem(name));
   in.nameItem(name);
   return name;
+}
+
+// Reads the item's CRC, which covers every byte of the item before it.
+void checkItemCrc(ByteReader& in, size_t itemStart) {
+  const auto covered = in.consumedSince(itemStart);
+  const uint32_t computedCrc =
+      uint32_t(crc32_z(crc32_z(0, Z_NULL, 0), covered.data(), covered.size()));
+  const uint32_t storedCrc = in.u32("CRC");
+  if (storedCrc != computedCrc) {
+    char message[80];
+    std::snprintf(message, sizeof message, "CRC mismatch (stored %08x, computed %08x)", storedCrc,
+                  computedCrc);
+    in.fail(message);
+  }
 }
 
 // Reads the compressed payload and the item's CRC, which covers every byte of
@@ -289,17 +341,20 @@ std::span<const uint8_t> readPackedPayload(ByteReader& in, size_t itemStart, con
   if (inflatedSize > uint64_t(packedSize) * kMaxDeflateRatio)
     in.fail(std::string(what) + " of " + plural(inflatedSize, "byte") + " cannot inflate from " +
             plural(packedSize, "compressed byte"));
-  const auto covered = in.consumedSince(itemStart);
-  const uint32_t computedCrc =
-      uint32_t(crc32_z(crc32_z(0, Z_NULL, 0), covered.data(), covered.size()));
-  const uint32_t storedCrc = in.u32("CRC");
-  if (storedCrc != computedCrc) {
-    char message[80];
-    std::snprintf(message, sizeof message, "CRC mismatch (stored %08x, computed %08x)", storedCrc,
-                  computedCrc);
-    in.fail(message);
-  }
+  checkItemCrc(in, itemStart);
   return packed;
+}
+
+// A Vorbis item's stream and CRC. The stream is only inspected, never
+// decoded: the mixer decodes it while it plays.
+std::span<const uint8_t> readVorbisPayload(ByteReader& in, size_t itemStart) {
+  const uint32_t size = in.u32("stream size");
+  if (size < kMinVorbisStream)
+    in.fail("Vorbis stream size " + std::to_string(size) + " is below the smallest stream (" +
+            std::to_string(kMinVorbisStream) + " bytes)");
+  auto stream = in.take(size, "Vorbis stream");
+  checkItemCrc(in, itemStart);
+  return stream;
 }
 
 // Inflates `packed` into exactly out.size() bytes; anything else is an error.
@@ -361,7 +416,7 @@ AssetKind detectAssetKind(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> encodeImageList(const std::vector<ImageEntry>& entries) {
   checkUniqueNames(entries, "image");
   ByteWriter out;
-  writeFileHeader(out, kImageMagic, entries.size());
+  writeFileHeader(out, kImageMagic, kImageFormatVersion, entries.size());
   for (const ImageEntry& e : entries) {
     std::string problem = nameProblem(e.name);
     if (problem.empty())
@@ -387,34 +442,51 @@ std::vector<uint8_t> encodeImageList(const std::vector<ImageEntry>& entries) {
 
 std::vector<uint8_t> encodeWaveList(const std::vector<WaveEntry>& entries) {
   checkUniqueNames(entries, "wave");
+  // The oldest version that can hold the list, so PCM-only lists stay
+  // readable by every reader.
+  const bool anyVorbis = std::any_of(entries.begin(), entries.end(), [](const WaveEntry& e) {
+    return e.codec == WaveCodec::Vorbis;
+  });
+  const uint16_t version = anyVorbis ? kWaveFormatVersion : 1;
   ByteWriter out;
-  writeFileHeader(out, kWaveMagic, entries.size());
+  writeFileHeader(out, kWaveMagic, version, entries.size());
   for (const WaveEntry& e : entries) {
     std::string problem = nameProblem(e.name);
+    if (problem.empty() && e.codec != WaveCodec::Pcm && e.codec != WaveCodec::Vorbis)
+      problem = "unknown codec " + std::to_string(int(e.codec));
     if (problem.empty())
       problem = waveShapeProblem(uint64_t(std::max(e.sampleRate, 0)),
                                  uint64_t(std::max(e.channels, 0)), e.frameCount());
-    if (problem.empty() && e.samples.size() % e.channels != 0)
+    if (problem.empty() && e.codec == WaveCodec::Pcm && e.samples.size() % e.channels != 0)
       problem = plural(e.samples.size(), "sample") + " do not split into " +
                 std::to_string(e.channels) + " channels";
+    if (problem.empty() && e.codec == WaveCodec::Vorbis)
+      problem =
+          vorbisProblem(e.vorbis, uint64_t(e.sampleRate), uint64_t(e.channels), e.frameCount());
     if (!problem.empty())
       throw EPlatformError("cannot encode wave " + quoted(e.name) + ": " + problem);
 
     const size_t itemStart = out.size();
     writeNameField(out, e.name);
     out.u8(e.loop ? kWaveFlagLoop : 0);
+    if (version >= 2) out.u8(uint8_t(e.codec));
     out.u8(uint8_t(e.channels));
     out.u32(uint32_t(e.sampleRate));
     out.u32(uint32_t(e.frameCount()));
-    const std::vector<uint8_t> raw = sampleBytes(e.samples);
-    writePackedPayload(out, itemStart, deflateBytes(raw.data(), raw.size()));
+    if (e.codec == WaveCodec::Vorbis) {
+      writePackedPayload(out, itemStart, e.vorbis);
+    } else {
+      const std::vector<uint8_t> raw = sampleBytes(e.samples);
+      writePackedPayload(out, itemStart, deflateBytes(raw.data(), raw.size()));
+    }
   }
   return out.take();
 }
 
 std::vector<ImageEntry> parseImageList(std::span<const uint8_t> bytes, const std::string& origin) {
   ByteReader in(bytes, origin);
-  const size_t count = readFileHeader(in, bytes, AssetKind::ImageList, kMinImageItem);
+  const size_t count =
+      readFileHeader(in, bytes, AssetKind::ImageList, kImageFormatVersion, minImageItem).count;
   std::vector<ImageEntry> entries;
   entries.reserve(count);
   std::set<std::string> seen;
@@ -449,11 +521,12 @@ std::vector<ImageEntry> parseImageList(std::span<const uint8_t> bytes, const std
 
 std::vector<WaveEntry> parseWaveList(std::span<const uint8_t> bytes, const std::string& origin) {
   ByteReader in(bytes, origin);
-  const size_t count = readFileHeader(in, bytes, AssetKind::WaveList, kMinWaveItem);
+  const FileHeader header =
+      readFileHeader(in, bytes, AssetKind::WaveList, kWaveFormatVersion, minWaveItem);
   std::vector<WaveEntry> entries;
-  entries.reserve(count);
+  entries.reserve(header.count);
   std::set<std::string> seen;
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < header.count; ++i) {
     in.enterItem(i);
     const size_t itemStart = in.position();
     WaveEntry e;
@@ -462,12 +535,26 @@ std::vector<WaveEntry> parseWaveList(std::span<const uint8_t> bytes, const std::
     const uint8_t flags = in.u8("flags");
     if (flags & ~kWaveFlagLoop) in.fail("unknown flag bits in flags " + std::to_string(flags));
     e.loop = (flags & kWaveFlagLoop) != 0;
+    if (header.version >= 2) {
+      const uint8_t codec = in.u8("codec");
+      if (codec != uint8_t(WaveCodec::Pcm) && codec != uint8_t(WaveCodec::Vorbis))
+        in.fail("unknown codec " + std::to_string(codec));
+      e.codec = WaveCodec(codec);
+    }
     const uint8_t channels = in.u8("channel count");
     const uint32_t sampleRate = in.u32("sample rate");
     const uint32_t frames = in.u32("frame count");
     in.check(waveShapeProblem(sampleRate, channels, frames));
     e.channels = channels;
     e.sampleRate = int(sampleRate);
+    if (e.codec == WaveCodec::Vorbis) {
+      const auto stream = readVorbisPayload(in, itemStart);
+      in.check(vorbisProblem(stream, sampleRate, channels, frames));
+      e.vorbis.assign(stream.begin(), stream.end());
+      e.vorbisFrames = frames;
+      entries.push_back(std::move(e));
+      continue;
+    }
     const size_t sampleCount = size_t(frames) * channels;
     const auto packed = readPackedPayload(in, itemStart, "sample data", uint64_t(sampleCount) * 2);
     e.samples.resize(sampleCount);
@@ -484,6 +571,25 @@ std::vector<WaveEntry> parseWaveList(std::span<const uint8_t> bytes, const std::
   }
   checkTrailingBytes(in);
   return entries;
+}
+
+WaveEntry MakeVorbisWave(const std::string& name, bool loop, std::vector<uint8_t> stream,
+                         const std::string& origin) {
+  VorbisStreamInfo info;
+  const std::string problem = InspectVorbis(stream, info);
+  if (!problem.empty()) throw EPlatformError(origin + ": " + problem);
+  const std::string shape =
+      waveShapeProblem(uint64_t(info.sampleRate), uint64_t(info.channels), info.frames);
+  if (!shape.empty()) throw EPlatformError(origin + ": " + shape);
+  WaveEntry e;
+  e.name = name;
+  e.loop = loop;
+  e.sampleRate = info.sampleRate;
+  e.channels = info.channels;
+  e.codec = WaveCodec::Vorbis;
+  e.vorbis = std::move(stream);
+  e.vorbisFrames = size_t(info.frames);
+  return e;
 }
 
 // ---------------------------------------------------------------------------

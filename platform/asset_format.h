@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.h"
@@ -22,17 +23,43 @@ struct ImageEntry {
   int stripWidth() const { return patternWidth * patternCount; }
 };
 
-// One named sound: interleaved signed 16-bit samples.
+// How a wave's sound is stored: PCM samples, or an Ogg Vorbis stream that
+// the mixer decodes while it plays (the music).
+enum class WaveCodec : uint8_t { Pcm = 0, Vorbis = 1 };
+
+// One named sound. A PCM wave holds interleaved signed 16-bit samples; a
+// Vorbis wave holds the encoded stream and the frame count it decodes to.
 struct WaveEntry {
+  WaveEntry() = default;
+  // A PCM wave.
+  WaveEntry(std::string name, bool loop, int sampleRate, int channels, std::vector<int16_t> samples)
+      : name(std::move(name)),
+        loop(loop),
+        sampleRate(sampleRate),
+        channels(channels),
+        samples(std::move(samples)) {}
+
   std::string name;
   bool loop = false;
   int sampleRate = 0;
   int channels = 0;
-  std::vector<int16_t> samples;
+  std::vector<int16_t> samples;  // PCM only
+  WaveCodec codec = WaveCodec::Pcm;
+  std::vector<uint8_t> vorbis;  // Vorbis only: one Ogg Vorbis stream
+  size_t vorbisFrames = 0;      // Vorbis only
 
-  size_t frameCount() const { return channels > 0 ? samples.size() / channels : 0; }
+  size_t frameCount() const {
+    if (codec == WaveCodec::Vorbis) return vorbisFrames;
+    return channels > 0 ? samples.size() / channels : 0;
+  }
   double seconds() const { return sampleRate > 0 ? double(frameCount()) / sampleRate : 0.0; }
 };
+
+// A Vorbis wave of `stream`, its rate, channels and length read from the
+// stream's headers and last page; raises EPlatformError starting with
+// `origin` if the stream is not one the reader would accept.
+WaveEntry MakeVorbisWave(const std::string& name, bool loop, std::vector<uint8_t> stream,
+                         const std::string& origin);
 
 // Parsing checks every length against the data's real size; a bad file raises
 // EPlatformError with a message that starts with `origin` (the file name).
@@ -57,7 +84,8 @@ AssetKind detectAssetKind(std::span<const uint8_t> bytes);
 // The bounds every item is checked against on load and on encode; a file
 // outside them is rejected before anything is allocated for it.
 namespace asset_limits {
-constexpr uint16_t kFormatVersion = 1;
+constexpr uint16_t kImageFormatVersion = 1;
+constexpr uint16_t kWaveFormatVersion = 2;  // version 1 (PCM only) is still read
 constexpr size_t kMaxNameLength = 64;
 constexpr int kMaxPatternSide = 4096;
 constexpr int kMaxPatternCount = 256;

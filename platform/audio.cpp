@@ -27,7 +27,7 @@ class SilentVoice : public SoundVoice {
 
 class SilentAudioDevice : public AudioDevice {
  public:
-  std::unique_ptr<SoundVoice> load(const WaveEntry& wave) override {
+  std::unique_ptr<SoundVoice> load(WaveEntry wave) override {
     return std::make_unique<SilentVoice>(int64_t(wave.seconds() * 1000.0));
   }
 };

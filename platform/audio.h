@@ -16,7 +16,9 @@ class SoundVoice {
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
-  virtual std::unique_ptr<SoundVoice> load(const WaveEntry& wave) = 0;
+  // Takes the wave, so a voice can keep what it plays from (a Vorbis
+  // stream) without a copy, and drop whatever the device has copied.
+  virtual std::unique_ptr<SoundVoice> load(WaveEntry wave) = 0;
 };
 
 // Plays nothing; used without a sound card and by the headless backend. It

@@ -25,6 +25,8 @@ class Mixer {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
       const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
                           Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+      // Without the Ogg decoder the music fails to load, and says so then.
+      if (opened) Mix_Init(MIX_INIT_OGG);
       if (!driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
       if (opened) {
         std::shared_ptr<Mixer> mixer(new Mixer());
@@ -38,8 +40,10 @@ class Mixer {
   }
 
   ~Mixer() {
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
+    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
@@ -62,6 +66,9 @@ class Mixer {
   }
 
   static bool isOpen() { return !s_current.expired(); }
+
+  // The mixer has one music stream; this is whose music is in it.
+  const void* musicOwner = nullptr;
 
  private:
   Mixer() { Mix_AllocateChannels(kFirstChannelCount); }
@@ -128,6 +135,50 @@ class MixerVoice : public SoundVoice {
   int channel_;
 };
 
+// A Vorbis wave, played through the mixer's music stream: the mixer decodes
+// it while it plays, so loading costs only a look at its headers. One music
+// plays at a time; starting one ends any other.
+class MusicVoice : public SoundVoice {
+ public:
+  MusicVoice(std::shared_ptr<Mixer> mixer, const std::string& name, std::vector<uint8_t> stream)
+      : mixer_(std::move(mixer)), stream_(std::move(stream)) {
+    // The mixer reads the stream from our buffer for as long as it plays.
+    SDL_RWops* source = SDL_RWFromConstMem(stream_.data(), int(stream_.size()));
+    music_ = source ? Mix_LoadMUSType_RW(source, MUS_OGG, 1) : nullptr;
+    if (!music_)
+      throw EPlatformError("Wave '" + name + "': cannot load: " + std::string(Mix_GetError()));
+  }
+  ~MusicVoice() override {
+    if (mixer_->musicOwner == this) {
+      Mix_HaltMusic();
+      mixer_->musicOwner = nullptr;
+    }
+    Mix_FreeMusic(music_);
+  }
+  MusicVoice(const MusicVoice&) = delete;
+  MusicVoice& operator=(const MusicVoice&) = delete;
+
+  void play(bool loop) override {
+    // The music stream loops without a gap: it goes on decoding from the
+    // start within the same buffer of output.
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) == 0)
+      mixer_->musicOwner = this;
+    else
+      std::fprintf(stderr, "cannot play music: %s\n", Mix_GetError());
+  }
+  void stop() override {
+    if (mixer_->musicOwner != this) return;
+    Mix_HaltMusic();
+    mixer_->musicOwner = nullptr;
+  }
+  bool playing() const override { return mixer_->musicOwner == this && Mix_PlayingMusic() != 0; }
+
+ private:
+  std::shared_ptr<Mixer> mixer_;
+  std::vector<uint8_t> stream_;
+  Mix_Music* music_ = nullptr;
+};
+
 // A sound without samples: nothing to hear, and never playing.
 class EmptyVoice : public SoundVoice {
  public:
@@ -140,9 +191,12 @@ class MixerDevice : public AudioDevice {
  public:
   explicit MixerDevice(std::shared_ptr<Mixer> mixer) : mixer_(std::move(mixer)) {}
 
-  std::unique_ptr<SoundVoice> load(const WaveEntry& wave) override {
+  std::unique_ptr<SoundVoice> load(WaveEntry wave) override {
     if (wave.frameCount() == 0 || wave.sampleRate <= 0) return std::make_unique<EmptyVoice>();
+    if (wave.codec == WaveCodec::Vorbis)
+      return std::make_unique<MusicVoice>(mixer_, wave.name, std::move(wave.vorbis));
     const std::vector<uint8_t> file = WavFile(wave);
+    std::vector<int16_t>().swap(wave.samples);  // the chunk gets a copy of its own
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1);
     if (!chunk)
       throw EPlatformError("Wave '" + wave.name + "': cannot load: " + std::string(Mix_GetError()));

@@ -4,12 +4,13 @@
 
 #include "platform/asset_path.h"
 
-TWaveCollectionItem::TWaveCollectionItem(WaveEntry entry, std::unique_ptr<SoundVoice> voice)
-    : entry_(std::move(entry)), voice_(std::move(voice)) {}
+TWaveCollectionItem::TWaveCollectionItem(std::string name, bool loop,
+                                         std::unique_ptr<SoundVoice> voice)
+    : name_(std::move(name)), loop_(loop), voice_(std::move(voice)) {}
 
 void TWaveCollectionItem::Play(bool /*wait*/) {
-  PlayLog::started().push_back(entry_.name);
-  voice_->play(entry_.loop);
+  PlayLog::started().push_back(name_);
+  voice_->play(loop_);
 }
 
 void TWaveCollectionItem::Stop() {
@@ -29,8 +30,11 @@ void TWaveCollection::Assign(std::vector<WaveEntry> entries) {
   loadedFile_.clear();
   AudioDevice& device = GetAudioDevice();
   for (WaveEntry& e : entries) {
-    auto voice = device.load(e);
-    items_.push_back(std::make_unique<TWaveCollectionItem>(std::move(e), std::move(voice)));
+    std::string name = e.name;
+    const bool loop = e.loop;
+    auto voice = device.load(std::move(e));
+    items_.push_back(
+        std::make_unique<TWaveCollectionItem>(std::move(name), loop, std::move(voice)));
   }
 }
 

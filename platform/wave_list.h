@@ -6,17 +6,20 @@
 #include "platform/asset_format.h"
 #include "platform/audio.h"
 
+// A wave loaded into the audio device. Its samples or stream live in the
+// voice only; the item keeps no copy of its own.
 class TWaveCollectionItem {
  public:
-  TWaveCollectionItem(WaveEntry entry, std::unique_ptr<SoundVoice> voice);
-  const std::string& Name() const { return entry_.name; }
-  bool Looped() const { return entry_.loop; }
+  TWaveCollectionItem(std::string name, bool loop, std::unique_ptr<SoundVoice> voice);
+  const std::string& Name() const { return name_; }
+  bool Looped() const { return loop_; }
   void Play(bool wait);  // the game always passes false; it never waits
   void Stop();
   bool Playing() const;
 
  private:
-  WaveEntry entry_;
+  std::string name_;
+  bool loop_;
   std::unique_ptr<SoundVoice> voice_;
 };
 

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include "platform/asset_format.h"
 #include "platform/image_list.h"
+#include "platform/vorbis.h"
 #include "support/pictures.h"
 
 namespace {
@@ -173,7 +176,58 @@ TEST(AssetContentSoundTest, EveryMusicFileHoldsOneLongLoopingMusik) {
     EXPECT_EQ(lowerCase(waves[0].name), "musik") << waves[0].name;
     EXPECT_TRUE(waves[0].loop);
     EXPECT_GE(waves[0].seconds(), 60.0);
+    // Streamed by the mixer, never held as PCM.
+    EXPECT_EQ(waves[0].codec, WaveCodec::Vorbis);
   }
+}
+
+constexpr const char* kMusicFiles[] = {"Musik1.dxw", "Musik2.dxw", "Musik3.dxw", "ShopMusik.dxw",
+                                       "EndMusik.dxw"};
+
+// The music as the player hears it loop: decoded, its last frame followed by
+// its first. A click there would be a jump far beyond what the music itself
+// does from one frame to the next around the seam; padding by the codec
+// would show as more frames than the header says (and as silence).
+TEST(AssetContentSoundTest, MusicLoopsWithoutAClickAtItsSeam) {
+  for (const char* file : kMusicFiles) {
+    SCOPED_TRACE(file);
+    const std::vector<WaveEntry> waves = readWaveList(dataFile(file));
+    ASSERT_EQ(waves.size(), 1u);
+    const WaveEntry& music = waves[0];
+    ASSERT_EQ(music.codec, WaveCodec::Vorbis);
+    const std::vector<int16_t> s = DecodeVorbis(music.vorbis);
+    const int channels = music.channels;
+    ASSERT_EQ(s.size(), music.frameCount() * channels);
+    const long frames = long(music.frameCount());
+    // Frame i of the loop played over and over (i may be negative).
+    auto at = [&](long i, int c) {
+      return long(s[size_t((i % frames + frames) % frames) * channels + c]);
+    };
+    const long window = music.sampleRate / 100;  // 10 ms either side
+    for (int c = 0; c < channels; ++c) {
+      SCOPED_TRACE("channel " + std::to_string(c));
+      const long seamStep = std::labs(at(0, c) - at(-1, c));
+      const long seamBend = std::max(std::labs(at(-2, c) - 2 * at(-1, c) + at(0, c)),
+                                     std::labs(at(-1, c) - 2 * at(0, c) + at(1, c)));
+      long step = 0, bend = 0;
+      for (long i = -window; i <= window; ++i) {
+        if (i == 0 || i == -1) continue;
+        step = std::max(step, std::labs(at(i, c) - at(i - 1, c)));
+        bend = std::max(bend, std::labs(at(i - 1, c) - 2 * at(i, c) + at(i + 1, c)));
+      }
+      EXPECT_LE(seamStep, step);
+      EXPECT_LE(seamBend, bend);
+      // Not a seam between two silences that would hide a gap.
+      EXPECT_GT(step, 100);
+    }
+  }
+}
+
+TEST(AssetContentSoundTest, AllDataFilesTogetherStayUnderTenMegabytes) {
+  uintmax_t total = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(TESSARIL_DATA_DIR))
+    if (entry.is_regular_file()) total += entry.file_size();
+  EXPECT_LT(total, 10u * 1000 * 1000);
 }
 
 }  // namespace

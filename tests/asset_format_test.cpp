@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/vorbis_encoder.h"
+
 namespace {
 
 // Deterministic, poorly compressible pixel values with every alpha level,
@@ -439,6 +441,185 @@ TEST(AssetFormatTest, DamagedWaveListsAreRejectedWithTheReason) {
            },
            "item 0 ('Select'): sample data inflates to 22 bytes, expected 24"},
       });
+}
+
+// ---------------------------------------------------------------------------
+// Version 2: a codec per wave
+
+constexpr size_t kWaveV2FixedFields = 11;  // flags, codec, channels, rate, frames
+
+WaveEntry vorbisWave(const std::string& name, bool loop, int rate, int channels, size_t frames) {
+  // Noise encodes poorly; a soft ramp keeps the fixture small.
+  std::vector<int16_t> soft(frames * size_t(channels));
+  for (size_t i = 0; i < soft.size(); ++i) soft[i] = int16_t(i % 200 * 20 - 2000);
+  return MakeVorbisWave(name, loop, EncodeVorbis(soft, channels, rate, {}), name);
+}
+
+std::vector<WaveEntry> mixedWaves() {
+  return {testWave("Select", false, 22050, 1, 11, 1), vorbisWave("Musik", true, 44100, 2, 3000),
+          vorbisWave("Lock", false, 8000, 1, 500)};
+}
+
+void expectSameMixedWaves(const std::vector<WaveEntry>& a, const std::vector<WaveEntry>& b) {
+  expectSameWaves(a, b);
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    EXPECT_EQ(a[i].codec, b[i].codec) << a[i].name;
+    EXPECT_EQ(a[i].vorbis, b[i].vorbis) << a[i].name;
+    EXPECT_EQ(a[i].frameCount(), b[i].frameCount()) << a[i].name;
+  }
+}
+
+TEST(AssetFormatTest, VorbisWavesSurviveEncodeAndParse) {
+  const WaveListCase cases[] = {
+      {"one Vorbis wave", {vorbisWave("Musik", true, 44100, 2, 44100)}},
+      {"both codecs", mixedWaves()},
+      {"lowest rate", {vorbisWave("Low", false, 8000, 1, 1)}},
+  };
+  for (const WaveListCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    expectSameMixedWaves(parseWaveList(encodeWaveList(c.entries), "test.dxw"), c.entries);
+  }
+}
+
+TEST(AssetFormatTest, WaveListVersionIsTheOldestThatHoldsTheList) {
+  EXPECT_EQ(le32(encodeWaveList(twoWaves()), 4), 1u);  // version 1, reserved 0
+  EXPECT_EQ(le32(encodeWaveList(mixedWaves()), 4), 2u);
+  EXPECT_EQ(le32(encodeWaveList({}), 4), 1u);
+}
+
+TEST(AssetFormatTest, VersionTwoWaveListHasTheDocumentedLayout) {
+  const std::vector<WaveEntry> entries = mixedWaves();
+  const std::vector<uint8_t> bytes = encodeWaveList(entries);
+  const auto items = itemLayouts(bytes, kWaveV2FixedFields);
+  ASSERT_EQ(items.size(), entries.size());
+  EXPECT_EQ(items.back().end, bytes.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(entries[i].name);
+    const ItemLayout& item = items[i];
+    const WaveEntry& e = entries[i];
+    EXPECT_EQ(bytes[item.fields], e.loop ? 1 : 0);
+    EXPECT_EQ(bytes[item.fields + 1], e.codec == WaveCodec::Vorbis ? 1 : 0);
+    EXPECT_EQ(bytes[item.fields + 2], e.channels);
+    EXPECT_EQ(le32(bytes, item.fields + 3), uint32_t(e.sampleRate));
+    EXPECT_EQ(le32(bytes, item.fields + 7), e.frameCount());
+    EXPECT_EQ(le32(bytes, item.crcAt),
+              crc32(0, bytes.data() + item.start, item.crcAt - item.start));
+    const std::vector<uint8_t> data(bytes.begin() + item.dataAt, bytes.begin() + item.crcAt);
+    if (e.codec == WaveCodec::Vorbis) {
+      EXPECT_EQ(data, e.vorbis);  // the Ogg file's bytes as they are
+    } else {
+      std::vector<uint8_t> raw(e.samples.size() * 2);
+      uLongf rawSize = raw.size();
+      ASSERT_EQ(uncompress(raw.data(), &rawSize, data.data(), data.size()), Z_OK);
+      EXPECT_EQ(int16_t(raw[0] | raw[1] << 8), e.samples[0]);
+    }
+  }
+}
+
+// Replaces an item's data with `data`, keeping its size field and CRC right.
+void replaceData(std::vector<uint8_t>& b, const ItemLayout& item,
+                 const std::vector<uint8_t>& data) {
+  b.erase(b.begin() + item.dataAt, b.begin() + item.crcAt);
+  b.insert(b.begin() + item.dataAt, data.begin(), data.end());
+  put32(b, item.packedSizeAt, uint32_t(data.size()));
+  ItemLayout moved = item;
+  moved.crcAt = item.dataAt + data.size();
+  fixCrc(b, moved);
+}
+
+TEST(AssetFormatTest, DamagedVorbisWavesAreRejectedWithTheReason) {
+  using Bytes = std::vector<uint8_t>;
+  using Items = std::vector<ItemLayout>;
+  expectDamageRejected(
+      encodeWaveList(mixedWaves()), kWaveV2FixedFields, "Musik1.dxw", parseWaveList,
+      {
+          {"newer version", [](Bytes& b, const Items&) { put16(b, 4, 3); },
+           "unsupported format version 3 (this build reads 1 to 2)"},
+          {"unknown codec", [](Bytes& b, const Items& it) { b[it[1].fields + 1] = 7; },
+           "item 1 ('Musik'): unknown codec 7"},
+          {"frame count off by one, right CRC",
+           [](Bytes& b, const Items& it) {
+             put32(b, it[1].fields + 7, 3001);
+             fixCrc(b, it[1]);
+           },
+           "item 1 ('Musik'): Vorbis stream decodes to 3000 frames, the header says 3001"},
+          {"channels disagree, right CRC",
+           [](Bytes& b, const Items& it) {
+             b[it[2].fields + 2] = 2;
+             fixCrc(b, it[2]);
+           },
+           "item 2 ('Lock'): Vorbis stream has 1 channel, the header says 2"},
+          {"rate disagrees, right CRC",
+           [](Bytes& b, const Items& it) {
+             put32(b, it[2].fields + 3, 16000);
+             fixCrc(b, it[2]);
+           },
+           "item 2 ('Lock'): Vorbis stream is at 8000 Hz, the header says 16000 Hz"},
+          {"PCM item claims Vorbis, right CRC",
+           [](Bytes& b, const Items& it) {
+             b[it[0].fields + 1] = 1;
+             fixCrc(b, it[0]);
+           },
+           "item 0 ('Select'): Vorbis stream size "},
+          {"Vorbis item claims PCM, right CRC",
+           [](Bytes& b, const Items& it) {
+             b[it[2].fields + 1] = 0;
+             fixCrc(b, it[2]);
+           },
+           "item 2 ('Lock'): compressed sample data is corrupt (zlib: incorrect header check)"},
+          {"stream too small",
+           [](Bytes& b, const Items& it) { replaceData(b, it[1], Bytes(20, 'O')); },
+           "item 1 ('Musik'): Vorbis stream size 20 is below the smallest stream (58 bytes)"},
+          {"stream cut short, right CRC",
+           [](Bytes& b, const Items& it) {
+             Bytes stream(b.begin() + it[1].dataAt, b.begin() + it[1].crcAt - 3);
+             replaceData(b, it[1], stream);
+           },
+           "item 1 ('Musik'): Vorbis stream: its last page is cut short"},
+          {"another sound's stream, right CRC",
+           [](Bytes& b, const Items& it) {
+             replaceData(b, it[1], vorbisWave("Musik", true, 44100, 1, 3000).vorbis);
+           },
+           "item 1 ('Musik'): Vorbis stream has 1 channel, the header says 2"},
+          {"flipped stream bit", [](Bytes& b, const Items& it) { b[it[1].dataAt + 99] ^= 0x08; },
+           "item 1 ('Musik'): CRC mismatch"},
+          {"truncated stream", [](Bytes& b, const Items& it) { b.resize(it[2].dataAt + 70); },
+           "truncated in item 2 ('Lock'): "},
+      });
+}
+
+TEST(AssetFormatTest, EncodingRefusesVorbisWavesThatCouldNotBeRead) {
+  WaveEntry longer = vorbisWave("Musik", true, 8000, 1, 100);
+  longer.vorbisFrames = 101;
+  WaveEntry stereo = vorbisWave("Musik", true, 8000, 1, 100);
+  stereo.channels = 2;
+  WaveEntry damaged = vorbisWave("Musik", true, 8000, 1, 100);
+  damaged.vorbis.resize(damaged.vorbis.size() / 2);
+  const BadWaveCase cases[] = {
+      {"frame count", longer, "Vorbis stream decodes to 100 frames, the header says 101"},
+      {"channels", stereo, "Vorbis stream has 1 channel, the header says 2"},
+      {"damaged stream", damaged, "Vorbis stream: "},
+  };
+  for (const BadWaveCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string error = errorOf([&] { encodeWaveList({c.entry}); });
+    EXPECT_EQ(error.rfind("cannot encode wave 'Musik': ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST(AssetFormatTest, VorbisWaveTakesItsShapeFromTheStream) {
+  const WaveEntry wave = MakeVorbisWave(
+      "Musik", true, EncodeVorbis(std::vector<int16_t>(2 * 999), 2, 22050, {}), "theme.ogg");
+  EXPECT_EQ(wave.codec, WaveCodec::Vorbis);
+  EXPECT_EQ(wave.channels, 2);
+  EXPECT_EQ(wave.sampleRate, 22050);
+  EXPECT_EQ(wave.frameCount(), 999u);
+  EXPECT_TRUE(wave.samples.empty());
+  EXPECT_EQ(errorOf([] {
+              MakeVorbisWave("Musik", true, {1, 2, 3}, "theme.ogg");
+            }),
+            "theme.ogg: only 3 bytes, too short for an Ogg Vorbis stream");
 }
 
 // Two separately encoded items spliced into one file: each is intact, but the

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/asset_format.h"
+#include "platform/vorbis_encoder.h"
 
 namespace {
 
@@ -39,6 +40,16 @@ std::vector<WaveEntry> fixtureWaves() {
   return entries;
 }
 
+// A version-2 list: a PCM effect and a short Vorbis music, whose headers
+// the damage reaches once the CRCs are recomputed.
+std::vector<WaveEntry> fixtureWavesV2() {
+  std::vector<WaveEntry> entries = fixtureWaves();
+  std::vector<int16_t> tone(2 * 300);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t((i * 37) % 3000 - 1500);
+  entries[1] = MakeVorbisWave("Musik", true, EncodeVorbis(tone, 2, 22050, {0.0f, 1}), "Musik");
+  return entries;
+}
+
 // Outcome of loading one damaged file.
 enum class Outcome { Parsed, Rejected, WrongError };
 
@@ -56,9 +67,11 @@ bool entriesAreSound(const std::vector<ImageEntry>& entries) {
 }
 
 bool entriesAreSound(const std::vector<WaveEntry>& entries) {
-  for (const WaveEntry& e : entries)
-    if (e.name.empty() || e.channels < 1 || e.samples.empty() || e.samples.size() % e.channels)
-      return false;
+  for (const WaveEntry& e : entries) {
+    if (e.name.empty() || e.channels < 1 || e.frameCount() < 1) return false;
+    if (e.codec == WaveCodec::Pcm && e.samples.size() % e.channels) return false;
+    if (e.codec == WaveCodec::Vorbis && e.vorbis.empty()) return false;
+  }
   return true;
 }
 
@@ -88,11 +101,13 @@ struct FixtureCase {
   const char* label;
   std::vector<uint8_t> bytes;
   std::function<LoadResult(const std::vector<uint8_t>&)> load;
+  size_t fixedFields;  // item fields between the name and the data size
 };
 
 std::vector<FixtureCase> fixtures() {
-  return {{"image list", encodeImageList(fixtureImages()), loadImages},
-          {"wave list", encodeWaveList(fixtureWaves()), loadWaves}};
+  return {{"image list", encodeImageList(fixtureImages()), loadImages, 6},
+          {"wave list", encodeWaveList(fixtureWaves()), loadWaves, 10},
+          {"wave list v2", encodeWaveList(fixtureWavesV2()), loadWaves, 11}};
 }
 
 TEST(AssetFuzzTest, FixturesParse) {
@@ -228,8 +243,7 @@ TEST(AssetFuzzTest, RandomDamageIsRejectedOrParsedNeverAnythingElse) {
   constexpr int kRounds = 3000;
   Mutator mutator(20240611);
   for (const FixtureCase& f : fixtures()) {
-    const size_t fixedFields = f.label == std::string("image list") ? 6 : 10;
-    const auto ranges = coveredRanges(f.bytes, fixedFields);
+    const auto ranges = coveredRanges(f.bytes, f.fixedFields);
     int rejected = 0, reachedPastCrc = 0;
     for (int round = 0; round < kRounds; ++round) {
       std::vector<uint8_t> damaged = f.bytes;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/asset_format.h"
+#include "support/fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -114,7 +115,7 @@ TEST_F(AssetToolTest, WaveListSurvivesUnpackAndPackByteForByte) {
   writeWaveList(path("Sound.dxw"), fixtureWaves());
   EXPECT_EQ(unpackAndPack(path("Sound.dxw"), "pack-waves"), readWholeFile(path("Sound.dxw")));
   EXPECT_EQ(readText(dir_ / "unpacked" / "manifest.txt"),
-            "# wave list: NAME FILE.wav loop|once\n"
+            "# wave list: NAME FILE.wav|FILE.ogg loop|once\n"
             "Select Select.wav once\n"
             "Musik Musik.wav loop\n");
   // The unpacked WAV is plain 16-bit PCM with the canonical 44-byte header.
@@ -182,8 +183,55 @@ TEST_F(AssetToolTest, ListShowsOneLinePerWave) {
   const RunResult result = run({"list", path("Sound.dxw")});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out,
-            "Select 22050 Hz 1 ch 0.50 s once\n"
-            "Musik 44100 Hz 2 ch 1.50 s loop\n");
+            "Select 22050 Hz 1 ch 0.50 s once pcm\n"
+            "Musik 44100 Hz 2 ch 1.50 s loop pcm\n");
+}
+
+// A list with both codecs: PCM effects and a Vorbis music.
+std::vector<WaveEntry> mixedWaves() {
+  return {ShortWave("Select", false, 500), ShortVorbisWave("Musik", true, 1250)};
+}
+
+TEST_F(AssetToolTest, ListEndsEachWaveWithItsCodec) {
+  writeWaveList(path("Musik1.dxw"), mixedWaves());
+  const RunResult result = run({"list", path("Musik1.dxw")});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Select 8000 Hz 1 ch 0.50 s once pcm\n"
+            "Musik 8000 Hz 1 ch 1.25 s loop vorbis\n");
+}
+
+TEST_F(AssetToolTest, VorbisItemsUnpackToOggAndPackBackUnchanged) {
+  const std::vector<WaveEntry> waves = mixedWaves();
+  writeWaveList(path("Musik1.dxw"), waves);
+  EXPECT_EQ(unpackAndPack(path("Musik1.dxw"), "pack-waves"), readWholeFile(path("Musik1.dxw")));
+  EXPECT_EQ(readText(dir_ / "unpacked" / "manifest.txt"),
+            "# wave list: NAME FILE.wav|FILE.ogg loop|once\n"
+            "Select Select.wav once\n"
+            "Musik Musik.ogg loop\n");
+  // The .ogg is the stream itself, playable by any Ogg Vorbis player.
+  EXPECT_EQ(readWholeFile((dir_ / "unpacked" / "Musik.ogg").string()), waves[1].vorbis);
+}
+
+TEST_F(AssetToolTest, PackWavesTakesOggAndWavInAnyLetterCase) {
+  const fs::path in = dir_ / "in";
+  fs::create_directories(in);
+  const WaveEntry music = ShortVorbisWave("Musik", true, 300);
+  writeWholeFile((in / "theme.OGG").string(), music.vorbis);
+  writeWaveList(path("effects.dxw"), {ShortWave("Lock", false, 100)});
+  ASSERT_EQ(run({"unpack", path("effects.dxw"), in.string()}).exitCode, 0);
+  fs::rename(in / "Lock.wav", in / "Lock.Wav");
+  writeText(in / "manifest.txt", "Musik theme.OGG loop\nLock Lock.Wav once\n");
+  const RunResult packed = run({"pack-waves", in.string(), path("out.dxw")});
+  ASSERT_EQ(packed.exitCode, 0) << packed.err;
+  const std::vector<WaveEntry> read = readWaveList(path("out.dxw"));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].codec, WaveCodec::Vorbis);
+  EXPECT_EQ(read[0].vorbis, music.vorbis);
+  EXPECT_EQ(read[0].frameCount(), 2400u);
+  EXPECT_TRUE(read[0].loop);
+  EXPECT_EQ(read[1].codec, WaveCodec::Pcm);
+  EXPECT_EQ(read[1].samples, ShortWave("Lock", false, 100).samples);
 }
 
 TEST_F(AssetToolTest, SheetIsAPngOfTheSheetWidth) {
@@ -329,6 +377,32 @@ TEST_F(AssetToolTest, ErrorsPrintOneLineAndExitWith1) {
        wavDir("OggS...."),
        {"pack-waves", "@/w", "@/out.dxw"},
        "@/w/s.wav: not a RIFF WAVE file"},
+      {"damaged OGG",
+       [](const fs::path& d) {
+         fs::create_directories(d / "o");
+         writeText(d / "o" / "manifest.txt", "Musik m.ogg loop\n");
+         std::vector<uint8_t> stream = ShortVorbisWave("Musik", true, 300).vorbis;
+         stream.resize(stream.size() - 10);
+         writeWholeFile((d / "o" / "m.ogg").string(), stream);
+       },
+       {"pack-waves", "@/o", "@/out.dxw"},
+       "@/o/m.ogg: its last page is cut short"},
+      {"OGG that is not Ogg",
+       [](const fs::path& d) {
+         fs::create_directories(d / "o");
+         writeText(d / "o" / "manifest.txt", "Musik m.ogg loop\n");
+         writeText(d / "o" / "m.ogg", "RIFF" + std::string(100, 'x'));
+       },
+       {"pack-waves", "@/o", "@/out.dxw"},
+       "@/o/m.ogg: not an Ogg stream (no page at its start)"},
+      {"neither WAV nor OGG",
+       [](const fs::path& d) {
+         fs::create_directories(d / "o");
+         writeText(d / "o" / "manifest.txt", "# music\nMusik m.mp3 loop\n");
+         writeText(d / "o" / "m.mp3", "ID3");
+       },
+       {"pack-waves", "@/o", "@/out.dxw"},
+       "@/o/manifest.txt:2: m.mp3 is neither a .wav nor an .ogg file"},
       {"duplicate names",
        [](const fs::path& d) {
          fs::create_directories(d / "w");
@@ -365,7 +439,8 @@ TEST_F(AssetToolTest, BuiltGameFilesSurviveUnpackAndPack) {
   const struct {
     const char* file;
     const char* packCommand;
-  } cases[] = {{"Grafik.dxg", "pack-images"}, {"Sound.dxw", "pack-waves"}};
+  } cases[] = {
+      {"Grafik.dxg", "pack-images"}, {"Sound.dxw", "pack-waves"}, {"Musik1.dxw", "pack-waves"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string built = std::string(TESSARIL_DATA_DIR) + "/" + c.file;

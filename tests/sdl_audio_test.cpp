@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/sdl_backend.h"
 #include "platform/timers.h"
+#include "platform/vorbis_encoder.h"
 
 namespace {
 
@@ -94,6 +97,58 @@ TEST_F(SdlAudioTest, EmptyWaveNeverPlays) {
   auto voice = device->load(empty);
   voice->play(true);
   EXPECT_FALSE(voice->playing());
+}
+
+WaveEntry VorbisTone(int sampleRate, int channels, double seconds) {
+  const WaveEntry pcm = Tone(sampleRate, channels, seconds);
+  return MakeVorbisWave("Musik", true, EncodeVorbis(pcm.samples, channels, sampleRate, {}),
+                        "Musik");
+}
+
+// Vorbis waves go through the mixer's one music stream, decoded as they play.
+TEST_F(SdlAudioTest, VorbisMusicStreamsAndLoopsBesideTheEffects) {
+  auto device = MakeSdlAudioDevice({"dummy"});
+  auto music = device->load(VorbisTone(44100, 2, 0.2));
+  auto effect = device->load(Tone(22050, 1, 5.0));
+  EXPECT_FALSE(music->playing());
+  music->play(true);
+  effect->play(false);
+  // Several passes of the 200 ms piece: a looping music keeps playing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_TRUE(music->playing());
+  EXPECT_TRUE(effect->playing());
+  music->stop();
+  EXPECT_FALSE(music->playing());
+  EXPECT_TRUE(effect->playing());
+}
+
+TEST_F(SdlAudioTest, MusicPlayedOnceEnds) {
+  auto device = MakeSdlAudioDevice({"dummy"});
+  auto music = device->load(VorbisTone(22050, 1, 0.1));
+  music->play(false);
+  EXPECT_TRUE(music->playing());
+  for (int i = 0; i < 200 && music->playing(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(music->playing());
+}
+
+// As when the game loads the next music file: the new music takes over the
+// stream, the old one neither plays nor stops the new one any more.
+TEST_F(SdlAudioTest, ANewMusicTakesOverTheStream) {
+  auto device = MakeSdlAudioDevice({"dummy"});
+  auto first = device->load(VorbisTone(44100, 2, 1.0));
+  auto second = device->load(VorbisTone(22050, 1, 1.0));
+  first->play(true);
+  second->play(true);
+  EXPECT_FALSE(first->playing());
+  EXPECT_TRUE(second->playing());
+  first->stop();
+  EXPECT_TRUE(second->playing());
+  first.reset();
+  EXPECT_TRUE(second->playing());
+  second.reset();  // freed while it plays: the stream stops with it
+  auto third = device->load(VorbisTone(44100, 2, 1.0));
+  EXPECT_FALSE(third->playing());
 }
 
 TEST_F(SdlAudioTest, WithoutAWorkingDriverTheDeviceIsSilent) {

@@ -20,6 +20,8 @@
 #include "assets/synth/sound_effects.h"
 #include "assets/synth/wav_file.h"
 #include "platform/asset_format.h"
+#include "platform/vorbis.h"
+#include "platform/vorbis_encoder.h"
 
 namespace {
 
@@ -42,7 +44,8 @@ constexpr Piece kPieces[] = {{"Musik1.dxw", "musik1.txt"},
 struct Job {
   std::string file;
   std::vector<WaveEntry> waves;
-  double seconds = 0.0;  // time spent rendering
+  std::vector<WaveEntry> listening;  // the music as rendered, before encoding
+  double seconds = 0.0;              // time spent rendering
   std::exception_ptr error;
 };
 
@@ -58,9 +61,11 @@ double decibels(double level) {
   return level > 0.0 ? 20.0 * std::log10(level) : -120.0;
 }
 
-// Level and seam figures of one wave, for the build log.
+// Level and seam figures of one wave, for the build log; a Vorbis wave is
+// measured as it decodes.
 void describe(const std::string& file, const WaveEntry& wave) {
-  const auto& s = wave.samples;
+  const std::vector<int16_t> s =
+      wave.codec == WaveCodec::Vorbis ? DecodeVorbis(wave.vorbis) : wave.samples;
   const int channels = wave.channels;
   int peak = 0;
   double energy = 0.0;
@@ -75,6 +80,9 @@ void describe(const std::string& file, const WaveEntry& wave) {
   std::printf("  %-13s %-8s %6.2f s  %dch %5d Hz  peak %6.1f dBFS  rms %6.1f dBFS", file.c_str(),
               wave.name.c_str(), wave.seconds(), channels, wave.sampleRate,
               decibels(peak / 32767.0), decibels(rms));
+  if (wave.codec == WaveCodec::Vorbis)
+    std::printf("  vorbis %zu kB, %zu frames decoded", wave.vorbis.size() / 1024,
+                s.size() / size_t(channels));
   if (wave.loop && s.size() >= size_t(2 * channels)) {
     long seam = 0;
     for (int c = 0; c < channels; ++c)
@@ -108,12 +116,19 @@ int run(const std::filesystem::path& musicDir, const std::filesystem::path& outD
           synth::RenderSettings settings;
           settings.sampleRate = kMusicRate;
           settings.peak = kMusicPeak;
-          job.waves.push_back(synth::RenderSong(score, "Musik", settings));
+          WaveEntry pcm = synth::RenderSong(score, "Musik", settings);
+          VorbisEncoding encoding;
+          encoding.quality = kMusicVorbisQuality;
+          encoding.serial = int(index);
+          std::vector<uint8_t> stream =
+              EncodeVorbis(pcm.samples, pcm.channels, pcm.sampleRate, encoding);
+          if (!wavDir.empty()) job.listening.push_back(std::move(pcm));
+          job.waves.push_back(MakeVorbisWave("Musik", true, std::move(stream), job.file));
         }
         writeWaveList((outDir / job.file).string(), job.waves);
         if (!wavDir.empty()) {
           const std::string stem = std::filesystem::path(job.file).stem().string();
-          for (const auto& wave : job.waves)
+          for (const auto& wave : index == 0 ? job.waves : job.listening)
             synth::WriteWavFile((wavDir / (stem + "-" + wave.name + ".wav")).string(), wave);
         }
       } catch (...) {

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/vorbis_encoder.h"
+
 ImageEntry SolidImage(const std::string& name, int w, int h, int patterns, uint32_t argb) {
   ImageEntry e;
   e.name = name;
@@ -28,6 +30,12 @@ WaveEntry ShortWave(const std::string& name, bool loop, int milliseconds) {
   w.samples.resize(size_t(8 * milliseconds));
   for (size_t i = 0; i < w.samples.size(); ++i) w.samples[i] = int16_t(1000 * std::sin(i * 0.1));
   return w;
+}
+
+WaveEntry ShortVorbisWave(const std::string& name, bool loop, int milliseconds) {
+  const WaveEntry pcm = ShortWave(name, loop, milliseconds);
+  return MakeVorbisWave(name, loop, EncodeVorbis(pcm.samples, pcm.channels, pcm.sampleRate, {}),
+                        name);
 }
 
 TempDir::TempDir() {
@@ -55,9 +63,10 @@ void WriteFixtureData(const TempDir& dir, const std::vector<ImageEntry>& extraIm
   for (const char* name : {"Select", "Lock", "MiniGun", "Laser", "Missell", "Explow"})
     effects.push_back(ShortWave(name, false, 100));
   writeWaveList(dir.file("Sound.dxw"), effects);
+  static const WaveEntry music = ShortVorbisWave("Musik", true, 200);
   for (const char* file :
        {"Musik1.dxw", "Musik2.dxw", "Musik3.dxw", "ShopMusik.dxw", "EndMusik.dxw"})
-    writeWaveList(dir.file(file), {ShortWave("Musik", true, 200)});
+    writeWaveList(dir.file(file), {music});
 }
 
 GameSession::GameSession(std::vector<ScriptLine> script, int frameMs) {

@@ -12,6 +12,8 @@
 
 ImageEntry SolidImage(const std::string& name, int w, int h, int patterns, uint32_t argb);
 WaveEntry ShortWave(const std::string& name, bool loop, int milliseconds);
+// The same sound as ShortWave, encoded as an Ogg Vorbis item.
+WaveEntry ShortVorbisWave(const std::string& name, bool loop, int milliseconds);
 
 // A fresh directory under the system's temp dir, removed at the end.
 class TempDir {
@@ -27,7 +29,8 @@ class TempDir {
 
 // Writes Grafik.dxg, Sound.dxw and the five music files: every picture name
 // the game uses as a small solid block (tests that look at pixels add their
-// own), the six effects and a looping "Musik" in each music file.
+// own), the six effects (PCM) and a looping Vorbis "Musik" in each music
+// file, as the real data has them.
 void WriteFixtureData(const TempDir& dir, const std::vector<ImageEntry>& extraImages = {});
 
 // The simulator program run with `args`: its exit status and everything it

@@ -48,6 +48,11 @@ void makeDirectory(const std::string& dir) {
   if (error) throw EPlatformError(dir + ": cannot create directory: " + error.message());
 }
 
+// The extension of a file name in lower case, with its dot.
+std::string extensionOf(const std::string& file) {
+  return lowerCase(fs::path(file).extension().string());
+}
+
 AssetKind kindOf(const std::string& file, const std::vector<uint8_t>& bytes) {
   const AssetKind kind = detectAssetKind(bytes);
   if (kind == AssetKind::Unknown)
@@ -78,9 +83,19 @@ void packWaves(const std::string& dir, const std::string& out) {
   const std::string manifest = joinPath(dir, kManifestName);
   std::vector<WaveEntry> entries;
   for (const WaveManifestLine& line : readWaveManifest(manifest)) {
-    PcmSound sound = readWav(joinPath(dir, line.file));
-    entries.push_back(
-        {line.name, line.loop, sound.sampleRate, sound.channels, std::move(sound.samples)});
+    const std::string file = joinPath(dir, line.file);
+    const std::string extension = extensionOf(line.file);
+    if (extension == ".ogg") {
+      // Stored as it is: the game streams it, so it is never re-encoded.
+      entries.push_back(MakeVorbisWave(line.name, line.loop, readWholeFile(file), file));
+    } else if (extension == ".wav") {
+      PcmSound sound = readWav(file);
+      entries.push_back(
+          {line.name, line.loop, sound.sampleRate, sound.channels, std::move(sound.samples)});
+    } else {
+      throw EPlatformError(manifest + ":" + std::to_string(line.lineNumber) + ": " + line.file +
+                           " is neither a .wav nor an .ogg file");
+    }
   }
   writeWaveList(out, entries);
 }
@@ -101,9 +116,15 @@ void unpackList(const std::string& file, const std::string& dir) {
   } else {
     std::vector<WaveManifestLine> lines;
     for (WaveEntry& e : parseWaveList(bytes, file)) {
-      const std::string wav = namer.next(e.name, ".wav");
-      writeWav(joinPath(dir, wav), {e.sampleRate, e.channels, std::move(e.samples)});
-      lines.push_back({e.name, wav, e.loop, 0});
+      if (e.codec == WaveCodec::Vorbis) {
+        const std::string ogg = namer.next(e.name, ".ogg");
+        writeWholeFile(joinPath(dir, ogg), e.vorbis);
+        lines.push_back({e.name, ogg, e.loop, 0});
+      } else {
+        const std::string wav = namer.next(e.name, ".wav");
+        writeWav(joinPath(dir, wav), {e.sampleRate, e.channels, std::move(e.samples)});
+        lines.push_back({e.name, wav, e.loop, 0});
+      }
     }
     writeWaveManifest(joinPath(dir, kManifestName), lines);
   }
@@ -120,7 +141,8 @@ void listItems(const std::string& file, std::ostream& out) {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%.2f", e.seconds());
       out << e.name << ' ' << e.sampleRate << " Hz " << e.channels << " ch " << seconds << " s "
-          << (e.loop ? "loop" : "once") << '\n';
+          << (e.loop ? "loop" : "once") << (e.codec == WaveCodec::Vorbis ? " vorbis" : " pcm")
+          << '\n';
     }
   }
 }

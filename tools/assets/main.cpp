@@ -1,4 +1,4 @@
-// tessaril-assets: packs PNG and WAV files into the game's image and wave
+// tessaril-assets: packs PNG, WAV and Ogg Vorbis files into the game's image and wave
 // lists, unpacks them again, lists them and draws a contact sheet.
 #include <exception>
 #include <iostream>

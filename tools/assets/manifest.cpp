@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* kImageLineForm = "NAME FILE.png PATTERN_W PATTERN_H";
-constexpr const char* kWaveLineForm = "NAME FILE.wav loop|once";
+constexpr const char* kWaveLineForm = "NAME FILE.wav|FILE.ogg loop|once";
 
 struct ManifestRow {
   std::vector<std::string> fields;
