@@ -19,7 +19,12 @@ class Backend {
  public:
   virtual ~Backend() = default;
   virtual bool canDraw() = 0;
-  virtual void present(const TSurface& backBuffer) = 0;
+  // Shows the back buffer. A display may then lend the back buffer memory of
+  // its own to compose the next frame in (TSurface::ComposeInto), so that the
+  // next present needs no copy; the back buffer's contents after a present
+  // are the presented picture or, with some renderers, undefined: every frame
+  // clears it first.
+  virtual void present(TSurface& backBuffer) = 0;
   // Delivers every pending window event; returns at once.
   virtual void pumpEvents(const FormEvents& events) = 0;
   // Sleeps until untilMs on the backend's real clock (the headless backend's

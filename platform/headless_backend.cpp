@@ -16,7 +16,7 @@ Backend& GetBackend() {
   return g_backend ? *g_backend : fallback;
 }
 
-void HeadlessBackend::present(const TSurface& backBuffer) {
+void HeadlessBackend::present(TSurface& backBuffer) {
   if (!presented_) presented_ = std::make_unique<TSurface>(backBuffer.Width(), backBuffer.Height());
   std::copy(backBuffer.Pixels(),
             backBuffer.Pixels() + size_t(backBuffer.Width()) * backBuffer.Height(),

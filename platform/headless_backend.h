@@ -14,7 +14,7 @@ class HeadlessBackend : public Backend, public ManualClock {
   // Backend
   bool canDraw() override { return canDraw_; }
   void setCanDraw(bool on) { canDraw_ = on; }
-  void present(const TSurface& backBuffer) override;
+  void present(TSurface& backBuffer) override;
   void pumpEvents(const FormEvents&) override {}
   void waitEvents(int64_t untilMs) override;
   void showCursor(bool visible) override { cursorVisible_ = visible; }

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
-#include <thread>
 
 #include "platform/errors.h"
 #include "platform/sdl_gamepad.h"
@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kWindowedWidth = 800;
 constexpr int kWindowedHeight = 600;
-// The OS sleep is only good to about a millisecond; the rest is spun off.
-constexpr int64_t kSpinMs = 1;
 
 // The game binds physical keys, like the keyboard device it was written for,
 // so the binding goes by scancode, not by what the layout prints on the key.
@@ -250,12 +248,14 @@ uint16_t VirtualKeyOfSdlKey(int32_t sdlKeycode) {
   }
 }
 
-struct SdlBackend::Impl {
+struct SdlBackend::Impl : PixelLender {
   std::string caption;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int textureWidth = 0, textureHeight = 0;
+  // The back buffer composing straight into the locked texture, if any.
+  TSurface* borrower = nullptr;
   // What holds each game key: bound keys by scancode and the pads' controls.
   // A release the game never saw pressed (a swallowed Alt+Enter) is not
   // reported, nor is one while another source still holds the key.
@@ -264,7 +264,7 @@ struct SdlBackend::Impl {
 
   ~Impl() {
     pads.reset();
-    if (texture) SDL_DestroyTexture(texture);
+    dropTexture();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -298,9 +298,30 @@ struct SdlBackend::Impl {
       events.keyPress(*control);
   }
 
+  // The back buffer takes its picture back into memory of its own.
+  void takeBack() {
+    if (!borrower) return;
+    borrower->ComposeIntoOwnMemory();
+    borrower = nullptr;
+    SDL_UnlockTexture(texture);
+  }
+
+  void SurfaceGone(const TSurface& surface) override {
+    if (&surface != borrower) return;
+    borrower = nullptr;
+    SDL_UnlockTexture(texture);
+  }
+
+  void dropTexture() {
+    takeBack();
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    textureWidth = textureHeight = 0;
+  }
+
   void ensureTexture(int width, int height) {
     if (texture && textureWidth == width && textureHeight == height) return;
-    if (texture) SDL_DestroyTexture(texture);
+    dropTexture();
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 width, height);
     if (!texture) throw EPlatformError(std::string("cannot create texture: ") + SDL_GetError());
@@ -309,6 +330,37 @@ struct SdlBackend::Impl {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     textureWidth = width;
     textureHeight = height;
+  }
+
+  // Lends the texture's memory to the back buffer for the next frame, which
+  // is then composed where the renderer reads it: the texture needs no
+  // update, and the only copy of a frame is the renderer's own scaling blit.
+  void lendTexture(TSurface& backBuffer) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    const bool locked = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0;
+    if (!locked || pitch != textureWidth * int(sizeof(uint32_t))) {
+      // Rows not packed: present copies the back buffer instead.
+      if (locked) SDL_UnlockTexture(texture);
+      backBuffer.ComposeIntoOwnMemory();
+      return;
+    }
+    auto* memory = static_cast<uint32_t*>(pixels);
+    // The renderers keep a streaming texture's memory from lock to lock, so
+    // the picture only has to be put there the first time.
+    if (!backBuffer.ComposesIntoLentMemory())
+      std::memcpy(memory, backBuffer.Pixels(), size_t(textureWidth) * textureHeight * 4);
+    backBuffer.ComposeInto(memory, this);
+    borrower = &backBuffer;
+  }
+
+  // The texture is unlocked to be drawn; the back buffer keeps pointing at
+  // its memory until lendTexture locks it again.
+  TSurface* unlockForDrawing() {
+    TSurface* lent = borrower;
+    if (lent) SDL_UnlockTexture(texture);
+    borrower = nullptr;
+    return lent;
   }
 
   void compose() {
@@ -328,6 +380,11 @@ SdlBackend::SdlBackend(const std::string& caption, bool fullScreen)
   impl_->caption = caption;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
+  // The software renderer draws into the window's own surface; without this
+  // SDL would show that surface through an OpenGL texture as well, which on a
+  // machine without a GPU is a second, threaded software renderer. The
+  // environment variable still decides when it is set.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw EPlatformError(std::string("cannot open the display: ") + SDL_GetError());
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -361,12 +418,18 @@ bool SdlBackend::canDraw() {
   return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
-void SdlBackend::present(const TSurface& backBuffer) {
-  impl_->ensureTexture(backBuffer.Width(), backBuffer.Height());
-  SDL_UpdateTexture(impl_->texture, nullptr, backBuffer.Pixels(),
-                    backBuffer.Width() * int(sizeof(uint32_t)));
-  impl_->compose();
-  SDL_RenderPresent(impl_->renderer);
+void SdlBackend::present(TSurface& backBuffer) {
+  Impl& impl = *impl_;
+  if (impl.borrower && impl.borrower != &backBuffer) impl.takeBack();
+  impl.ensureTexture(backBuffer.Width(), backBuffer.Height());
+  // A frame composed in the texture is there already.
+  backBuffer.Settle();
+  if (!impl.unlockForDrawing())
+    SDL_UpdateTexture(impl.texture, nullptr, backBuffer.Pixels(),
+                      backBuffer.Width() * int(sizeof(uint32_t)));
+  impl.compose();
+  SDL_RenderPresent(impl.renderer);
+  impl.lendTexture(backBuffer);
 }
 
 void SdlBackend::pumpEvents(const FormEvents& events) {
@@ -393,9 +456,7 @@ void SdlBackend::pumpEvents(const FormEvents& events) {
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
-        if (impl_->texture) SDL_DestroyTexture(impl_->texture);
-        impl_->texture = nullptr;
-        impl_->textureWidth = impl_->textureHeight = 0;
+        impl_->dropTexture();
         break;
       default:
         break;
@@ -404,20 +465,14 @@ void SdlBackend::pumpEvents(const FormEvents& events) {
 }
 
 void SdlBackend::waitEvents(int64_t untilMs) {
+  // Blocks in the window system until an event or the deadline: a wait is
+  // never spun off, which would cost a core's worth of a millisecond a frame.
+  // The wake-up is at most about a millisecond late, which the frame pacer
+  // absorbs.
   for (;;) {
     const int64_t remaining = untilMs - SdlClock().nowMs();
     if (remaining <= 0) return;
-    // Nothing is drawn while the window is away, so there is no frame to be
-    // precise for: block all the way.
-    const bool precise = canDraw();
-    if (!precise || remaining > kSpinMs) {
-      const int64_t sleep = precise ? remaining - kSpinMs : remaining;
-      if (SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(sleep, 1000))) == 1) return;
-      continue;
-    }
-    SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
-    std::this_thread::yield();
+    if (SDL_WaitEventTimeout(nullptr, int(std::min<int64_t>(remaining, 1000))) == 1) return;
   }
 }
 
@@ -465,11 +520,13 @@ SdlBackend::Picture SdlBackend::readBack() {
   Picture picture;
   SDL_GetRendererOutputSize(impl_->renderer, &picture.width, &picture.height);
   picture.pixels.resize(size_t(picture.width) * picture.height);
+  TSurface* lent = impl_->unlockForDrawing();
   impl_->compose();
   if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
                            picture.pixels.data(), picture.width * int(sizeof(uint32_t))) != 0)
     throw EPlatformError(std::string("cannot read the window: ") + SDL_GetError());
   SDL_RenderPresent(impl_->renderer);
+  if (lent) impl_->lendTexture(*lent);
   for (uint32_t& p : picture.pixels) p &= 0xFFFFFF;
   return picture;
 }

@@ -30,7 +30,7 @@ class SdlBackend : public Backend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   bool canDraw() override;
-  void present(const TSurface& backBuffer) override;
+  void present(TSurface& backBuffer) override;
   void pumpEvents(const FormEvents& events) override;
   void waitEvents(int64_t untilMs) override;
   void showCursor(bool visible) override;

@@ -139,6 +139,9 @@ class TSurface {
   // The caller is about to cover every pixel with opaque ones: a pending
   // fill need not be done.
   void WillBeCovered() { fillPending_ = false; }
+  // Does a pending fill now: for whoever reads the memory behind the
+  // surface's back (a display showing the memory it lent).
+  void Settle() const { settle(); }
 
   // Composes into `memory` from now on, which must hold Width() x Height()
   // pixels, rows packed, and already holds the picture; `lender` is told when

@@ -257,6 +257,34 @@ TEST_F(SdlWindowTest, PresentShowsTheBackBufferPixelForPixel) {
     EXPECT_EQ(shown.pixels[y * 800 + x], back.Pixel(x, y)) << x << "," << y;
 }
 
+TEST_F(SdlWindowTest, FramesComposedInTheLentTextureAreShown) {
+  {
+    TSurface back(800, 600);
+    back.Fill(0x102030);
+    backend_->present(back);
+    // From now on the frame is composed where the renderer reads it.
+    EXPECT_TRUE(back.ComposesIntoLentMemory());
+    back.Fill(0x405060);
+    back.FillRect(Bounds(0, 0, 400, 300), 0xFF0000);
+    backend_->present(back);
+    SdlBackend::Picture shown = backend_->readBack();
+    ASSERT_EQ(shown.width, 800);
+    EXPECT_EQ(shown.pixels[100 * 800 + 100], 0xFF0000u);
+    EXPECT_EQ(shown.pixels[400 * 800 + 600], 0x405060u);
+    // Reading the window back leaves the back buffer lent and drawable.
+    EXPECT_TRUE(back.ComposesIntoLentMemory());
+    back.Fill(0x00FF00);
+    backend_->present(back);
+    shown = backend_->readBack();
+    EXPECT_EQ(shown.pixels[100 * 800 + 100], 0x00FF00u);
+  }
+  // That back buffer went before the window; another one is shown as well.
+  TSurface other(800, 600);
+  other.Fill(0x0000FF);
+  backend_->present(other);
+  EXPECT_EQ(backend_->readBack().pixels[300 * 800 + 400], 0x0000FFu);
+}
+
 TEST_F(SdlWindowTest, WiderWindowGetsBlackBarsBesideThePicture) {
   SDL_SetWindowSize(window(), 1000, 600);
   drain();
