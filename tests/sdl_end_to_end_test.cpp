@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/key_script.h"
 #include "platform/png_writer.h"
 #include "platform/surface.h"
 #include "support/fixtures.h"
@@ -187,6 +188,60 @@ TEST_F(EndToEnd, FromTheLogoIntoAGameAndBackToTheTitle) {
   }
   ASSERT_TRUE(back) << errors();
   EXPECT_EQ(errors(), "");
+}
+
+int LineCount(const std::string& path) {
+  std::ifstream in(path);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) ++n;
+  return n;
+}
+
+// A game that ends abruptly (killed, as by a crash) leaves its recording
+// complete up to the last frame it ran: the simulator replays it to the same
+// records the program wrote.
+TEST(Record, AKilledGameLeavesItsRecordingUpToItsLastFrame) {
+  TempDir dir;
+  const std::string keys = dir.file("game.keys"), trace = dir.file("game.trace");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!std::freopen(dir.file("err").c_str(), "w", stderr)) _exit(126);
+    setenv("TESSARIL_NO_MESSAGE_BOX", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    execl(TESSARIL_GAME, TESSARIL_GAME, "--window", "--data", TESSARIL_DATA_DIR, "--record",
+          keys.c_str(), "--trace", trace.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  const auto end = Clock::now() + std::chrono::seconds(20);
+  while (LineCount(trace) < 400 && Clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  const int frames = LineCount(trace);
+  ASSERT_GE(frames, 400);
+
+  std::ifstream in(keys);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n') << "every line written whole";
+  int lastFrame = 0;
+  for (const ScriptLine& line : ParseKeyScript(text, keys))
+    lastFrame = std::max(lastFrame, line.frame);
+  // An iteration's lines are written before its frame runs, its trace record after.
+  EXPECT_GE(lastFrame, frames);
+  EXPECT_LE(lastFrame, frames + 1);
+
+  const SimRun sim =
+      RunSim(std::string("--data ") + TESSARIL_DATA_DIR + " --keys " + keys + " --frames " +
+             std::to_string(frames) + " --trace " + dir.file("sim.trace"));
+  ASSERT_EQ(sim.status, 0) << sim.out;
+  std::ifstream played(trace), simulated(dir.file("sim.trace"));
+  std::string a, b;
+  for (int f = 1; f <= frames; ++f) {
+    ASSERT_TRUE(std::getline(played, a) && std::getline(simulated, b));
+    ASSERT_EQ(a, b) << "first difference at frame " << f;
+  }
 }
 
 // The first seconds of the recorded level (the options page and the start
