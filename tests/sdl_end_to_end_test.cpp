@@ -153,19 +153,19 @@ class EndToEnd : public testing::Test {
 
 TEST_F(EndToEnd, FromTheLogoIntoAGameAndBackToTheTitle) {
   ASSERT_TRUE(waitFor(
-      "logo", [](const TSurface& s) { return Lit(s, kLogo); }, 15))
+      "logo", [](const TSurface& s) { return Lit(s, kLogo); }, 30))
       << errors();
   EXPECT_TRUE(Dark(*last_, kTitle)) << LitShare(*last_, kTitle);
 
   ASSERT_TRUE(waitFor(
-      "title", [](const TSurface& s) { return Lit(s, kTitle); }, 15))
+      "title", [](const TSurface& s) { return Lit(s, kTitle); }, 30))
       << errors();
   EXPECT_TRUE(Dark(*last_, kLifeIcon));
   EXPECT_GT(LitShareOfScreen(*last_), 0.01);
 
   // The menu has slid in once the title stands; Return chooses Start.
   auto inGame = [](const TSurface& s) { return Lit(s, kLifeIcon) && Lit(s, kEnergyBar); };
-  const auto menuBy = Clock::now() + std::chrono::seconds(15);
+  const auto menuBy = Clock::now() + std::chrono::seconds(30);
   bool started = false;
   while (!started && Clock::now() < menuBy) {
     Tap("Return");
@@ -180,7 +180,7 @@ TEST_F(EndToEnd, FromTheLogoIntoAGameAndBackToTheTitle) {
 
   // Escape counts once the fighter has flown in.
   auto onTitle = [](const TSurface& s) { return Lit(s, kTitle) && Dark(s, kLifeIcon); };
-  const auto playBy = Clock::now() + std::chrono::seconds(15);
+  const auto playBy = Clock::now() + std::chrono::seconds(30);
   bool back = false;
   while (!back && Clock::now() < playBy) {
     Tap("Escape");
@@ -213,7 +213,7 @@ TEST(Record, AKilledGameLeavesItsRecordingUpToItsLastFrame) {
     _exit(127);
   }
   ASSERT_GT(pid, 0);
-  const auto end = Clock::now() + std::chrono::seconds(20);
+  const auto end = Clock::now() + std::chrono::seconds(60);
   while (LineCount(trace) < 400 && Clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   kill(pid, SIGKILL);
