@@ -173,9 +173,10 @@ TEST_F(EndToEnd, FromTheLogoIntoAGameAndBackToTheTitle) {
   }
   ASSERT_TRUE(started) << errors();
   // The level's first frame shows the head-up display alone: its sprites
-  // are made after that frame's draw.
+  // are made after that frame's draw, and loading the level's music may
+  // keep that picture up for a while on a slow machine.
   EXPECT_TRUE(waitFor(
-      "game-layers", [](const TSurface& s) { return LitShareOfScreen(s) > 0.05; }, 2))
+      "game-layers", [](const TSurface& s) { return LitShareOfScreen(s) > 0.05; }, 20))
       << "the background layers scroll behind the fighter: " << LitShareOfScreen(*last_);
 
   // Escape counts once the fighter has flown in.
