@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a player gets from an install: `cmake --install` into a temporary
 # prefix gives a game that starts from any directory and finds its data; the
-# desktop entry and the AppStream metadata pass their validators; the Debian
-# package holds the same files and its game starts too.
+# desktop entry and the AppStream metadata pass their validators, and the
+# build takes the screenshots the metadata names; the Debian package holds the
+# same files and its game starts too.
 # Usage: tests/install_test.sh BUILD_DIR   (DISPLAY must name an X server)
 set -euo pipefail
 
@@ -85,6 +86,16 @@ desktop-file-validate "$desktop"
 echo "valid"
 echo "== appstreamcli validate --no-net $id.metainfo.xml"
 appstreamcli validate --no-net "$metainfo"
+
+echo "== the screenshots the metadata names"
+cmake --build "$build" --target tessaril_screenshots >/dev/null
+for shot in $(sed -n 's#.*<image[^>]*>https://[^<]*/screenshots/\([a-z0-9]*\.png\)</image>.*#\1#p' "$metainfo"); do
+  file -b "$build/screenshots/$shot" | grep -q "PNG image data, 800 x 600," ||
+    fail "no 800 x 600 screenshot build/screenshots/$shot"
+  echo "build/screenshots/$shot"
+done
+[ "$(grep -c '<image' "$metainfo")" -eq "$(ls "$build"/screenshots/*.png | wc -l)" ] ||
+  fail "the metadata and build/screenshots/ do not name the same screenshots"
 
 echo "== the installed game"
 run_from_root "$prefix/bin/tessaril"
