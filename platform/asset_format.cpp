@@ -1,5 +1,6 @@
 #include "platform/asset_format.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/vorbis.h"
@@ -519,7 +521,15 @@ std::vector<ImageEntry> parseImageList(std::span<const uint8_t> bytes, const std
   return entries;
 }
 
-std::vector<WaveEntry> parseWaveList(std::span<const uint8_t> bytes, const std::string& origin) {
+namespace {
+
+// A Vorbis item that may take over the file's buffer instead of a copy.
+struct StreamInFile {
+  size_t entry = 0, offset = 0, size = 0;
+};
+
+std::vector<WaveEntry> parseWaves(std::span<const uint8_t> bytes, const std::string& origin,
+                                  std::optional<StreamInFile>* adopt) {
   ByteReader in(bytes, origin);
   const FileHeader header =
       readFileHeader(in, bytes, AssetKind::WaveList, kWaveFormatVersion, minWaveItem);
@@ -550,7 +560,12 @@ std::vector<WaveEntry> parseWaveList(std::span<const uint8_t> bytes, const std::
     if (e.codec == WaveCodec::Vorbis) {
       const auto stream = readVorbisPayload(in, itemStart);
       in.check(vorbisProblem(stream, sampleRate, channels, frames));
-      e.vorbis.assign(stream.begin(), stream.end());
+      // A stream that is most of the file (a music file) takes over the
+      // file's buffer once parsing is done: no second copy of it.
+      if (adopt && !*adopt && stream.size() * 2 > bytes.size())
+        *adopt = StreamInFile{entries.size(), size_t(stream.data() - bytes.data()), stream.size()};
+      else
+        e.vorbis.assign(stream.begin(), stream.end());
       e.vorbisFrames = frames;
       entries.push_back(std::move(e));
       continue;
@@ -572,6 +587,31 @@ std::vector<WaveEntry> parseWaveList(std::span<const uint8_t> bytes, const std::
   checkTrailingBytes(in);
   return entries;
 }
+
+}  // namespace
+
+std::vector<WaveEntry> parseWaveList(std::span<const uint8_t> bytes, const std::string& origin) {
+  return parseWaves(bytes, origin, nullptr);
+}
+
+namespace {
+
+// Parses a file's bytes, reusing the buffer for a Vorbis stream that makes
+// up most of it (a music file), which then costs no copy.
+std::vector<WaveEntry> parseWaveFile(std::vector<uint8_t>&& bytes, const std::string& origin) {
+  std::optional<StreamInFile> adopt;
+  std::vector<WaveEntry> entries = parseWaves(bytes, origin, &adopt);
+  if (adopt) {
+    // Moving keeps the buffer where it is; the stream is slid to its front.
+    std::vector<uint8_t>& stream = entries[adopt->entry].vorbis;
+    stream = std::move(bytes);
+    stream.erase(stream.begin(), stream.begin() + std::ptrdiff_t(adopt->offset));
+    stream.resize(adopt->size);
+  }
+  return entries;
+}
+
+}  // namespace
 
 WaveEntry MakeVorbisWave(const std::string& name, bool loop, std::vector<uint8_t> stream,
                          const std::string& origin) {
@@ -598,9 +638,24 @@ WaveEntry MakeVorbisWave(const std::string& name, bool loop, std::vector<uint8_t
 std::vector<uint8_t> readWholeFile(const std::string& path) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) throw EPlatformError(path + ": cannot open: " + std::strerror(errno));
+  // One allocation of the file's size where it has one: a music file is read
+  // inside a frame, and growing the buffer would copy it over and over.
   std::vector<uint8_t> bytes;
+  struct stat info;
+  if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    bytes.reserve(size_t(info.st_size) + 1);  // + 1: the read that finds the end
   uint8_t chunk[1 << 16];
   for (;;) {
+    const size_t room = bytes.capacity() - bytes.size();
+    if (room > 0) {
+      // Straight into the buffer, no bounce through `chunk`.
+      const size_t start = bytes.size();
+      bytes.resize(bytes.capacity());
+      const size_t got = std::fread(bytes.data() + start, 1, room, file.get());
+      bytes.resize(start + got);
+      if (got < room) break;
+      continue;
+    }
     const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
     bytes.insert(bytes.end(), chunk, chunk + got);
     if (got < sizeof chunk) break;
@@ -636,7 +691,7 @@ std::vector<ImageEntry> readImageList(const std::string& path) {
 }
 
 std::vector<WaveEntry> readWaveList(const std::string& path) {
-  return parseWaveList(readWholeFile(path), path);
+  return parseWaveFile(readWholeFile(path), path);
 }
 
 namespace {

@@ -695,6 +695,20 @@ TEST_F(AssetFileTest, ListsSurviveWriteAndRead) {
   EXPECT_FALSE(std::filesystem::exists(path("Grafik.dxg.part")));
 }
 
+// A music file's stream takes over the buffer the file was read into; the
+// result must be what parsing the same bytes gives.
+TEST_F(AssetFileTest, MusicFileReadsAsItsBytesParse) {
+  const std::vector<std::vector<WaveEntry>> lists = {
+      {vorbisWave("Musik", true, 44100, 2, 30000)},
+      {testWave("Select", false, 8000, 1, 10), vorbisWave("Musik", true, 44100, 2, 30000),
+       vorbisWave("Lock", false, 8000, 1, 100)},
+      mixedWaves()};
+  for (const auto& waves : lists) {
+    writeWaveList(path("Musik1.dxw"), waves);
+    expectSameMixedWaves(readWaveList(path("Musik1.dxw")), waves);
+  }
+}
+
 TEST_F(AssetFileTest, WritingABadListNamesTheFileAndLeavesNothing) {
   const std::string target = path("Grafik.dxg");
   EXPECT_EQ(errorOf([&] {
