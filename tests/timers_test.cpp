@@ -69,6 +69,52 @@ TEST_F(TimerTest, LateTicksDoNotPileUp) {
   EXPECT_EQ(ticks, 2);
 }
 
+// Between two frames: each timer due by the frame ticks once, in order of
+// due time, reading its due time on the clock; a timer left behind ticks at
+// the time the clock had reached, as a late window timer does.
+TEST(TimersBeforeAFrame, TickOnceEachInDueOrderAtTheirDueTimes) {
+  ManualClock clock(1000);
+  SetClock(&clock);
+  std::vector<std::pair<char, int64_t>> ticks;
+  TTimer slow, fast, off;
+  slow.SetInterval(300);  // due 1300
+  fast.SetInterval(40);   // due 1040
+  off.SetInterval(10);
+  off.SetEnabled(false);
+  slow.OnTimer = [&] { ticks.push_back({'s', NowMs()}); };
+  fast.OnTimer = [&] { ticks.push_back({'f', NowMs()}); };
+  off.OnTimer = [&] { ticks.push_back({'o', NowMs()}); };
+
+  TTimer::TickBeforeFrame(clock, 1200);  // fast is due four times over: once, at 1040
+  EXPECT_EQ(clock.now(), 1200);
+  TTimer::TickBeforeFrame(clock, 1350);  // fast (late, due 1080) at 1200, then slow at 1300
+  EXPECT_EQ(clock.now(), 1350);
+  TTimer::TickBeforeFrame(clock, 1351);  // fast (due 1240) at 1350
+  TTimer::TickBeforeFrame(clock, 1380);  // fast is due at 1390
+  const std::vector<std::pair<char, int64_t>> expected = {
+      {'f', 1040}, {'f', 1200}, {'s', 1300}, {'f', 1350}};
+  EXPECT_EQ(ticks, expected);
+  EXPECT_EQ(clock.now(), 1380);
+  SetClock(nullptr);
+}
+
+TEST(TimersBeforeAFrame, AHandlerThatRestartsALaterTimerPutsItsTickOff) {
+  ManualClock clock(0);
+  SetClock(&clock);
+  TTimer first, second;
+  first.SetInterval(10);
+  second.SetInterval(20);
+  int secondTicks = 0;
+  first.OnTimer = [&] { second.SetInterval(500); };  // restarts it: due 510
+  second.OnTimer = [&] { ++secondTicks; };
+  TTimer::TickBeforeFrame(clock, 30);
+  EXPECT_EQ(secondTicks, 0);
+  EXPECT_EQ(clock.now(), 30);
+  TTimer::TickBeforeFrame(clock, 510);
+  EXPECT_EQ(secondTicks, 1);
+  SetClock(nullptr);
+}
+
 }  // namespace
 
 namespace {
