@@ -322,10 +322,12 @@ struct SdlBackend::Impl : PixelLender {
   void ensureTexture(int width, int height) {
     if (texture && textureWidth == width && textureHeight == height) return;
     dropTexture();
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    // 0x00RRGGBB with the top byte unused, as the back buffer and as the
+    // window surfaces of X11 and most desktops: the software renderer's blit
+    // to the window is then a copy of rows, not a conversion of pixels.
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                 width, height);
     if (!texture) throw EPlatformError(std::string("cannot create texture: ") + SDL_GetError());
-    // The back buffer's top byte is always 0; it must not be read as alpha.
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     textureWidth = width;
@@ -364,12 +366,17 @@ struct SdlBackend::Impl : PixelLender {
   }
 
   void compose() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (!texture) return;
     int outWidth = 0, outHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outWidth, &outHeight);
-    const LetterboxRect box = FitLetterbox(outWidth, outHeight, textureWidth, textureHeight);
+    const LetterboxRect box =
+        texture ? FitLetterbox(outWidth, outHeight, textureWidth, textureHeight) : LetterboxRect{};
+    // Black bars only where the picture leaves some: a picture filling the
+    // output covers whatever the last present left there.
+    if (box != LetterboxRect{0, 0, outWidth, outHeight}) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+    }
+    if (!texture) return;
     const SDL_Rect dest{box.x, box.y, box.width, box.height};
     SDL_RenderCopy(renderer, texture, nullptr, &dest);
   }

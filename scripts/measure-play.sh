@@ -45,9 +45,10 @@ now_ns() { date +%s%N; }
 # rest on "Start".
 sleep 7
 alive
-xdotool key Return
+# Once more in case the pages were still moving: Return means nothing in play.
+for _ in 1 2 3; do xdotool key Return; sleep 1; done
 # The fighter flies in; from then on the waves come.
-sleep 3
+sleep 1
 alive
 xdotool keydown space
 
