@@ -78,7 +78,10 @@ BENCHMARK(BM_MusicSwitchFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
 // their waves and bosses, the six shop visits and the score screen, back to
 // the title, driven by bench/whole_game.keys on the headless backend. Only
 // the fighter's energy is topped up, every half second, so it survives.
+// As tessaril-sim plays a game: frames nobody looks at are not composed. The
+// argument 1 composes every frame, as a window would.
 void BM_WholeGameHeadless(benchmark::State& state) {
+  const bool composeEveryFrame = state.range(0) != 0;
   const std::vector<ScriptLine> keys =
       ParseKeyScript(readText(TESSARIL_BENCH_DIR "/whole_game.keys"), "whole_game.keys");
   int frames = 0;
@@ -87,6 +90,7 @@ void BM_WholeGameHeadless(benchmark::State& state) {
     options.dataDir = kData;
     options.frames = 1 << 30;
     options.script = keys;
+    options.composeEveryFrame = composeEveryFrame;
     for (int f = 430; f < keys.back().frame; f += 30)
       options.assignments.push_back(ParseAssignment(std::to_string(f) + ":Energy=100"));
     Simulator sim(std::move(options));
@@ -107,6 +111,6 @@ void BM_WholeGameHeadless(benchmark::State& state) {
   state.counters["frames"] = frames;
   state.counters["game_minutes"] = frames * 16 / 60000.0;
 }
-BENCHMARK(BM_WholeGameHeadless)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WholeGameHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

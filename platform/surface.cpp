@@ -257,6 +257,7 @@ void TSurface::doFill() const {
 }
 
 void TSurface::FillRect(const TRect& rect, uint32_t rgb) {
+  if (!composing_) return;
   const int x0 = std::max(rect.Left, 0), y0 = std::max(rect.Top, 0);
   const int x1 = std::min(rect.Right, width_), y1 = std::min(rect.Bottom, height_);
   if (x0 >= x1 || y0 >= y1) return;
@@ -265,6 +266,7 @@ void TSurface::FillRect(const TRect& rect, uint32_t rgb) {
 }
 
 void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, int w, int h) {
+  if (!composing_) return;
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
   if (x0 >= x1 || y0 >= y1) return;
@@ -274,6 +276,7 @@ void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, int 
 }
 
 void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, const AlphaRuns& runs) {
+  if (!composing_) return;
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + runs.Width(), width_), y1 = std::min(y + runs.Height(), height_);
   if (x0 >= x1 || y0 >= y1) return;
@@ -299,6 +302,7 @@ void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, cons
 }
 
 void TSurface::BlendMask(int x, int y, const uint8_t* coverage, int w, int h, uint32_t rgb) {
+  if (!composing_) return;
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
   if (x0 >= x1 || y0 >= y1) return;
@@ -319,6 +323,7 @@ void TSurface::DrawAdd(const TRect& dest, const uint32_t* src, int srcStride, co
 
 void TSurface::drawAdd(const TRect& dest, const uint32_t* src, int srcStride, int w, int h,
                        int alpha, const AlphaRuns* runs) {
+  if (!composing_) return;
   if (alpha <= 0 || dest.Width() <= 0 || dest.Height() <= 0 || w <= 0 || h <= 0) return;
   const uint32_t strength = uint32_t(std::min(alpha, 255));
   const int x0 = std::max(dest.Left, 0), y0 = std::max(dest.Top, 0);
@@ -389,7 +394,7 @@ void TSurface::drawAdd(const TRect& dest, const uint32_t* src, int srcStride, in
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   TextRasterizer* rasterizer = GetTextRasterizer();
-  if (!rasterizer || text.empty()) return;
+  if (!rasterizer || text.empty() || !surface_.Composing()) return;
   const TextRasterizer::Mask& mask = RenderedText(*rasterizer, Font.Name, Font.Size, text);
   // TColor keeps red in the low byte; the surface keeps it in the high one.
   auto rgbOf = [](TColor c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); };

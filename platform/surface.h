@@ -150,6 +150,12 @@ class TSurface {
   void ComposeIntoOwnMemory();
   bool ComposesIntoLentMemory() const { return lender_ != nullptr; }
 
+  // A surface nobody will look at may skip its drawing: with composing off,
+  // every blit, fill of a rectangle and line of text does nothing. The game
+  // never reads its own pictures back, so only what is shown differs.
+  void SetComposing(bool on) { composing_ = on; }
+  bool Composing() const { return composing_; }
+
  private:
   void settle() const {
     if (fillPending_) doFill();
@@ -165,5 +171,6 @@ class TSurface {
   mutable bool fillPending_ = false;
   uint32_t fillColour_ = 0;
   PixelLender* lender_ = nullptr;
+  bool composing_ = true;
   TCanvas canvas_;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +68,38 @@ TEST_P(FrameDigest, BackBufferIsUnchanged) {
   // A black or nearly empty frame would be a poor witness.
   EXPECT_GT(DistinctColours(back), 64u);
   EXPECT_EQ(Digest(back), c.digest) << std::hex << "0x" << Digest(back);
+}
+
+// The simulator composes only the frames it shows: the frame before the
+// screenshot stays uncomposed, the screenshot's frame is the same picture as
+// in a run that composed every frame, and the game plays the same.
+TEST_P(FrameDigest, OnlyTheFramesShownAreComposed) {
+  const DigestCase& c = GetParam();
+  if (!HaveGameData()) GTEST_SKIP() << "no generated data in " << TESSARIL_DATA_DIR;
+  auto run = [&](bool composeEveryFrame, std::vector<std::string>* trace) {
+    SimOptions options;
+    options.dataDir = TESSARIL_DATA_DIR;
+    options.frames = c.frames;
+    options.script = ParseKeyScript(c.keys, c.name);
+    for (const std::string& set : c.sets) options.assignments.push_back(ParseAssignment(set));
+    options.composeEveryFrame = composeEveryFrame;
+    options.screenshots.push_back(ScreenshotRequest{
+        c.frames, std::string(TESSARIL_TEST_OUTPUT_DIR) + "/shown-" + c.name + ".png"});
+    auto sim = std::make_unique<Simulator>(std::move(options));
+    while (!sim->finished()) {
+      if (c.holdEnergyFrom > 0 && sim->iteration() + 1 >= c.holdEnergyFrom) Energy = 100;
+      sim->step();
+      trace->push_back(sim->traceRecord());
+      if (!composeEveryFrame && sim->iteration() == c.frames - 1) {
+        EXPECT_LE(DistinctColours(sim->form().DXDraw.Surface), 1u) << "frame " << c.frames - 1;
+      }
+    }
+    return Digest(sim->form().DXDraw.Surface);
+  };
+  std::vector<std::string> shownOnly, everyFrame;
+  EXPECT_EQ(run(false, &shownOnly), c.digest);
+  run(true, &everyFrame);
+  EXPECT_EQ(shownOnly, everyFrame);
 }
 
 const char kStartGame[] = "370 down Return\n375 up Return\n";

@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
   // directory, then beside the executable.
   SetExecutablePath(argv[0]);
   SimOptions options;
+  // Only the frames of a --screenshot are looked at.
+  options.composeEveryFrame = false;
   std::string tracePath;
   bool haveFrames = false;
   try {

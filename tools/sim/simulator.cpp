@@ -51,6 +51,8 @@ ScreenshotRequest ParseScreenshot(const std::string& text) {
 
 Simulator::Simulator(SimOptions options)
     : options_(std::move(options)), backend_(StartClock(options_)), lagMs_(options_.frameMs) {
+  std::stable_sort(options_.script.begin(), options_.script.end(),
+                   [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
   // A fresh process: game state, generator and application as at start.
   ResetGameState();
   RandSeed = 0;
@@ -85,20 +87,25 @@ bool Simulator::terminated() const {
 void Simulator::step() {
   const int frame = ++iteration_;
   PlayLog::started().clear();
-  for (const ScriptLine& line : options_.script)
-    if (line.frame == frame && line.kind == ScriptLine::Kind::Lag) lagMs_ = line.lagMs;
+  // The script is sorted by frame: this frame's lines follow scriptAt_.
+  const std::vector<ScriptLine>& script = options_.script;
+  while (scriptAt_ < script.size() && script[scriptAt_].frame < frame) ++scriptAt_;
+  size_t frameEnd = scriptAt_;
+  while (frameEnd < script.size() && script[frameEnd].frame == frame) ++frameEnd;
+  for (size_t i = scriptAt_; i < frameEnd; ++i)
+    if (script[i].kind == ScriptLine::Kind::Lag) lagMs_ = script[i].lagMs;
 
   // Window timers tick between frames at their due times, once each at most.
   TTimer::TickBeforeFrame(backend_, backend_.now() + lagMs_);
 
   const FormEvents events = form_->Events();
-  for (const ScriptLine& line : options_.script) {
-    if (line.frame != frame) continue;
-    ApplyScriptLine(line, events);
-  }
+  for (size_t i = scriptAt_; i < frameEnd; ++i) ApplyScriptLine(script[i], events);
   for (const StateAssignment& a : options_.assignments)
     if (a.frame == frame) a.variable->set(a.value);
 
+  bool shotHere = false;
+  for (const ScreenshotRequest& shot : options_.screenshots) shotHere |= shot.frame == frame;
+  form_->DXDraw.Surface.SetComposing(options_.composeEveryFrame || shotHere);
   if (form_->DXTimer.Enabled && !terminated()) form_->DXTimerTimer(lagMs_);
 
   for (const ScreenshotRequest& shot : options_.screenshots)

@@ -34,6 +34,9 @@ struct SimOptions {
   std::vector<ScriptLine> script;
   std::vector<StateAssignment> assignments;
   std::vector<ScreenshotRequest> screenshots;
+  // Off: only the frames of a screenshot are composed; the game plays the
+  // same, as it never reads its pictures back.
+  bool composeEveryFrame = true;
 };
 
 // Parsers for the command-line pieces; they raise std::invalid_argument with
@@ -73,5 +76,6 @@ class Simulator {
   std::unique_ptr<TForm1> form_;
   int iteration_ = 0;
   int lagMs_ = 16;
+  size_t scriptAt_ = 0;  // the first script line of a frame not run yet
   std::vector<std::string> sounds_;
 };
