@@ -3,9 +3,6 @@
 // with BM_FrameCopy of the same run.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "game/state.h"
 #include "platform/sdl_audio.h"
 #include "tools/sim/simulator.h"
@@ -14,13 +11,6 @@
 namespace {
 
 const std::string kData = TESSARIL_DATA_DIR;
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A frame of play in which the music changes, as at the end of level 2: the
 // wave timer's tick before the frame creates the boss and loads
@@ -83,7 +73,7 @@ BENCHMARK(BM_MusicSwitchFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
 void BM_WholeGameHeadless(benchmark::State& state) {
   const bool composeEveryFrame = state.range(0) != 0;
   const std::vector<ScriptLine> keys =
-      ParseKeyScript(readText(TESSARIL_BENCH_DIR "/whole_game.keys"), "whole_game.keys");
+      ParseKeyScript(ReadKeyFile(TESSARIL_BENCH_DIR "/whole_game.keys"), "whole_game.keys");
   int frames = 0;
   for (auto _ : state) {
     SimOptions options;

@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 
 #include "game/command_line.h"
@@ -59,11 +57,8 @@ int main(int argc, char** argv) {
   int64_t startClockMs = SdlClock().timeOfDayMs();
   std::vector<ScriptLine> replay;
   if (!command.replayPath.empty()) {
-    std::ifstream in(command.replayPath);
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-      replay = ParseKeyScript(text.str(), command.replayPath);
+      replay = ParseKeyScript(ReadKeyFile(command.replayPath), command.replayPath);
     } catch (const std::invalid_argument& e) {
       return Fail(e.what());
     }

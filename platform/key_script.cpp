@@ -4,8 +4,11 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/asset_format.h"
 
 namespace {
 
@@ -42,6 +45,18 @@ std::optional<Key> KeyByName(const std::string& name) {
   for (const NamedKey& k : kKeyNames)
     if (name == k.name) return k.key;
   return std::nullopt;
+}
+
+std::string ReadKeyFile(const std::string& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored))
+    throw std::invalid_argument(path + ": is a directory");
+  try {
+    const std::vector<uint8_t> bytes = readWholeFile(path);
+    return std::string(bytes.begin(), bytes.end());
+  } catch (const EPlatformError& e) {
+    throw std::invalid_argument(e.what());
+  }
 }
 
 std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::string& origin) {

@@ -38,6 +38,9 @@ int64_t ParseInteger(const std::string& text, const std::string& what, int64_t m
 std::optional<Key> KeyByName(const std::string& name);
 const char* KeyName(Key key);
 
+// The whole of a key file; a directory or a file that cannot be read raises
+// std::invalid_argument naming the file, instead of giving an empty script.
+std::string ReadKeyFile(const std::string& path);
 // Raises std::invalid_argument with a one-line message naming origin:line.
 std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::string& origin);
 // One line of a key file, without the line break.

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -25,25 +24,6 @@ constexpr const char* kUsage =
 int Fail(const std::string& message) {
   std::fprintf(stderr, "tessaril-sim: %s\n", message.c_str());
   return 2;
-}
-
-// The whole of a key file; a directory or a file that cannot be read is an
-// error, not an empty script.
-std::string ReadKeyFile(const std::string& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored))
-    throw std::invalid_argument(path + ": is a directory");
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throw std::invalid_argument(path + ": cannot open: " + std::strerror(errno));
-  std::string text;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(file);
-  const int error = errno;
-  std::fclose(file);
-  if (failed) throw std::invalid_argument(path + ": cannot read: " + std::strerror(error));
-  return text;
 }
 
 }  // namespace
