@@ -77,7 +77,10 @@ std::string TraceRecord(TForm1& form, int frame, int64_t clockMs,
     out += std::string(",\"collisioned\":") + (s->Collisioned ? "true" : "false") + "}";
   }
   out += "],\"sounds\":[";
-  for (size_t i = 0; i < sounds.size(); ++i) out += (i ? "," : "") + JsonString(sounds[i]);
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    if (i) out += ',';
+    out += JsonString(sounds[i]);
+  }
   out += "],\"music\":{\"loaded\":";
   const TWaveCollection& music = form.DXMusikList.Items;
   bool playing = false;

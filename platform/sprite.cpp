@@ -38,11 +38,16 @@ TRect TSprite::GetBoundsRect() const {
   return Bounds(int(X), int(Y), Width, Height);
 }
 
-bool TSprite::TestCollision(TSprite* Sprite) {
-  // The rectangles must share at least one pixel.
-  const TRect a = GetBoundsRect(), b = Sprite->GetBoundsRect();
+namespace {
+// The rectangles share at least one pixel.
+inline bool Overlap(const TRect& a, const TRect& b) {
   return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) &&
          std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
+}
+}  // namespace
+
+bool TSprite::TestCollision(TSprite* Sprite) {
+  return Overlap(GetBoundsRect(), Sprite->GetBoundsRect());
 }
 
 int TSprite::Collision() {
@@ -54,12 +59,16 @@ int TSprite::Collision() {
   bool done = false;
   // Sprites made by a handler during the test are not visited.
   const size_t count = engine.sprites_.size();
+  TRect mine = GetBoundsRect();
   for (size_t i = 0; i < count && !done; ++i) {
     if (engine.generation_ != generation) break;  // cleared by a handler
     TSprite* other = engine.sprites_[i];
-    if (other == this || !other->Collisioned || !TestCollision(other)) continue;
+    if (other == this || !other->Collisioned) continue;
+    // Most pairs are far apart: the bounds decide before the full test.
+    if (!Overlap(mine, other->GetBoundsRect()) || !TestCollision(other)) continue;
     ++hits;
     DoCollision(other, done);
+    mine = GetBoundsRect();  // the handler may have moved this sprite
   }
   return hits;
 }

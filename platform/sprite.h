@@ -34,6 +34,8 @@ class TSprite {
 
   // Calls DoCollision for every other collidable sprite that overlaps this
   // one, in engine order, until a handler sets Done. Returns the count.
+  // TestCollision is asked only about sprites whose bounds overlap this
+  // one's: an override can narrow a hit, never widen it.
   int Collision();
 
   // The picture and pattern shown, for the simulator's trace; null if none.

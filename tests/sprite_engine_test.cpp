@@ -198,6 +198,25 @@ TEST_F(SpriteEngineTest, CollisionStopsWhenAHandlerSetsDone) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"hit one"}));
 }
 
+// A handler that moves its own sprite: the rest of the pass tests the new place.
+TEST_F(SpriteEngineTest, CollisionTestsTheNewPlaceOfASpriteItsHandlerMoved) {
+  auto* me = new Probe(&engine, "me");
+  auto* near = new Probe(&engine, "near");
+  new Probe(&engine, "alsoNear");
+  auto* far = new Probe(&engine, "far");
+  for (TSprite* s : engine.Sprites()) {
+    s->Width = 10;
+    s->Height = 10;
+  }
+  far->X = 300;
+  me->onCollision = [&](TSprite* other, bool&) {
+    if (other != near) return;
+    me->X = 295;  // away from alsoNear, onto far
+  };
+  EXPECT_EQ(me->Collision(), 2);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"hit near", "hit far"}));
+}
+
 TEST_F(SpriteEngineTest, ClearInsideACollisionHandlerIsSafe) {
   auto* me = new Probe(&engine, "me");
   new Probe(&engine, "other");
