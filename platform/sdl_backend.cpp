@@ -248,14 +248,10 @@ uint16_t VirtualKeyOfSdlKey(int32_t sdlKeycode) {
   }
 }
 
-struct SdlBackend::Impl : PixelLender {
+struct SdlBackend::Impl {
   std::string caption;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int textureWidth = 0, textureHeight = 0;
-  // The back buffer composing straight into the locked texture, if any.
-  TSurface* borrower = nullptr;
+  std::unique_ptr<SdlDisplay> display;
   // What holds each game key: bound keys by scancode and the pads' controls.
   // A release the game never saw pressed (a swallowed Alt+Enter) is not
   // reported, nor is one while another source still holds the key.
@@ -264,8 +260,7 @@ struct SdlBackend::Impl : PixelLender {
 
   ~Impl() {
     pads.reset();
-    dropTexture();
-    if (renderer) SDL_DestroyRenderer(renderer);
+    display.reset();
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -297,100 +292,17 @@ struct SdlBackend::Impl : PixelLender {
     if (control && (e.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0 && events.keyPress)
       events.keyPress(*control);
   }
-
-  // The back buffer takes its picture back into memory of its own.
-  void takeBack() {
-    if (!borrower) return;
-    borrower->ComposeIntoOwnMemory();
-    borrower = nullptr;
-    SDL_UnlockTexture(texture);
-  }
-
-  void SurfaceGone(const TSurface& surface) override {
-    if (&surface != borrower) return;
-    borrower = nullptr;
-    SDL_UnlockTexture(texture);
-  }
-
-  void dropTexture() {
-    takeBack();
-    if (texture) SDL_DestroyTexture(texture);
-    texture = nullptr;
-    textureWidth = textureHeight = 0;
-  }
-
-  void ensureTexture(int width, int height) {
-    if (texture && textureWidth == width && textureHeight == height) return;
-    dropTexture();
-    // 0x00RRGGBB with the top byte unused, as the back buffer and as the
-    // window surfaces of X11 and most desktops: the software renderer's blit
-    // to the window is then a copy of rows, not a conversion of pixels.
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                width, height);
-    if (!texture) throw EPlatformError(std::string("cannot create texture: ") + SDL_GetError());
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    textureWidth = width;
-    textureHeight = height;
-  }
-
-  // Lends the texture's memory to the back buffer for the next frame, which
-  // is then composed where the renderer reads it: the texture needs no
-  // update, and the only copy of a frame is the renderer's own scaling blit.
-  void lendTexture(TSurface& backBuffer) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    const bool locked = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0;
-    if (!locked || pitch != textureWidth * int(sizeof(uint32_t))) {
-      // Rows not packed: present copies the back buffer instead.
-      if (locked) SDL_UnlockTexture(texture);
-      backBuffer.ComposeIntoOwnMemory();
-      return;
-    }
-    auto* memory = static_cast<uint32_t*>(pixels);
-    // The renderers keep a streaming texture's memory from lock to lock, so
-    // the picture only has to be put there the first time.
-    if (!backBuffer.ComposesIntoLentMemory())
-      std::memcpy(memory, backBuffer.Pixels(), size_t(textureWidth) * textureHeight * 4);
-    backBuffer.ComposeInto(memory, this);
-    borrower = &backBuffer;
-  }
-
-  // The texture is unlocked to be drawn; the back buffer keeps pointing at
-  // its memory until lendTexture locks it again.
-  TSurface* unlockForDrawing() {
-    TSurface* lent = borrower;
-    if (lent) SDL_UnlockTexture(texture);
-    borrower = nullptr;
-    return lent;
-  }
-
-  void compose() {
-    int outWidth = 0, outHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outWidth, &outHeight);
-    const LetterboxRect box =
-        texture ? FitLetterbox(outWidth, outHeight, textureWidth, textureHeight) : LetterboxRect{};
-    // Black bars only where the picture leaves some: a picture filling the
-    // output covers whatever the last present left there.
-    if (box != LetterboxRect{0, 0, outWidth, outHeight}) {
-      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-      SDL_RenderClear(renderer);
-    }
-    if (!texture) return;
-    const SDL_Rect dest{box.x, box.y, box.width, box.height};
-    SDL_RenderCopy(renderer, texture, nullptr, &dest);
-  }
 };
 
-SdlBackend::SdlBackend(const std::string& caption, bool fullScreen)
+SdlBackend::SdlBackend(const std::string& caption, bool fullScreen, SdlDisplay::Path path)
     : impl_(std::make_unique<Impl>()) {
   impl_->caption = caption;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
-  // The software renderer draws into the window's own surface; without this
-  // SDL would show that surface through an OpenGL texture as well, which on a
-  // machine without a GPU is a second, threaded software renderer. The
-  // environment variable still decides when it is set.
+  // Without a GPU the frames go into the window's own surface; without this
+  // SDL would show that surface through an OpenGL texture as well, which on
+  // such a machine is a second, threaded software renderer. The environment
+  // variable still decides when it is set.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw EPlatformError(std::string("cannot open the display: ") + SDL_GetError());
@@ -399,14 +311,7 @@ SdlBackend::SdlBackend(const std::string& caption, bool fullScreen)
   impl_->window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kWindowedWidth, kWindowedHeight, flags);
   if (!impl_->window) throw EPlatformError(std::string("cannot open a window: ") + SDL_GetError());
-  // Vsync only keeps the picture from tearing; frames are paced by deadline.
-  // SDL picks the driver itself, honouring SDL_RENDER_DRIVER.
-  impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
-  if (!impl_->renderer)
-    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
-  if (!impl_->renderer)
-    throw EPlatformError(std::string("cannot create a renderer: ") + SDL_GetError());
+  impl_->display = std::make_unique<SdlDisplay>(impl_->window, path);
   impl_->pads = std::make_unique<SdlPads>();
   // Mouse events would only wake the idle loop for nothing.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
@@ -414,8 +319,7 @@ SdlBackend::SdlBackend(const std::string& caption, bool fullScreen)
   SDL_EventState(SDL_MOUSEBUTTONUP, SDL_IGNORE);
   SDL_EventState(SDL_MOUSEWHEEL, SDL_IGNORE);
   SDL_StartTextInput();
-  impl_->compose();
-  SDL_RenderPresent(impl_->renderer);
+  impl_->display->showBlack();
 }
 
 SdlBackend::~SdlBackend() = default;
@@ -426,17 +330,11 @@ bool SdlBackend::canDraw() {
 }
 
 void SdlBackend::present(TSurface& backBuffer) {
-  Impl& impl = *impl_;
-  if (impl.borrower && impl.borrower != &backBuffer) impl.takeBack();
-  impl.ensureTexture(backBuffer.Width(), backBuffer.Height());
-  // A frame composed in the texture is there already.
-  backBuffer.Settle();
-  if (!impl.unlockForDrawing())
-    SDL_UpdateTexture(impl.texture, nullptr, backBuffer.Pixels(),
-                      backBuffer.Width() * int(sizeof(uint32_t)));
-  impl.compose();
-  SDL_RenderPresent(impl.renderer);
-  impl.lendTexture(backBuffer);
+  impl_->display->present(backBuffer);
+}
+
+bool SdlBackend::throughRenderer() const {
+  return impl_->display->throughRenderer();
 }
 
 void SdlBackend::pumpEvents(const FormEvents& events) {
@@ -460,10 +358,11 @@ void SdlBackend::pumpEvents(const FormEvents& events) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
             e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           impl_->releaseAll(events);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->display->windowSizeMayChange();
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
-        impl_->dropTexture();
+        impl_->display->renderTargetsLost();
         break;
       default:
         break;
@@ -504,6 +403,7 @@ bool SdlBackend::fullScreen() const {
 
 void SdlBackend::setFullScreen(bool on) {
   if (on == fullScreen()) return;
+  impl_->display->windowSizeMayChange();
   if (on) {
     SDL_SetWindowFullscreen(impl_->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
@@ -522,20 +422,7 @@ int SdlBackend::gamepadCount() const {
 }
 
 SdlBackend::Picture SdlBackend::readBack() {
-  // The window's contents are undefined after a present, so the last picture
-  // is composed again and read before presenting it.
-  Picture picture;
-  SDL_GetRendererOutputSize(impl_->renderer, &picture.width, &picture.height);
-  picture.pixels.resize(size_t(picture.width) * picture.height);
-  TSurface* lent = impl_->unlockForDrawing();
-  impl_->compose();
-  if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                           picture.pixels.data(), picture.width * int(sizeof(uint32_t))) != 0)
-    throw EPlatformError(std::string("cannot read the window: ") + SDL_GetError());
-  SDL_RenderPresent(impl_->renderer);
-  if (lent) impl_->lendTexture(*lent);
-  for (uint32_t& p : picture.pixels) p &= 0xFFFFFF;
-  return picture;
+  return impl_->display->readBack();
 }
 
 std::unique_ptr<Backend> MakeSdlBackend(const std::string& caption) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl_display.h"
 #include "platform/timers.h"
 
 // Where a picture of picWidth x picHeight goes in an output of outWidth x
@@ -24,7 +25,8 @@ uint16_t VirtualKeyOfSdlKey(int32_t sdlKeycode);
 class SdlBackend : public Backend {
  public:
   // Raises EPlatformError when there is no display to open a window on.
-  SdlBackend(const std::string& caption, bool fullScreen);
+  SdlBackend(const std::string& caption, bool fullScreen,
+             SdlDisplay::Path path = SdlDisplay::Path::Fastest);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -42,12 +44,10 @@ class SdlBackend : public Backend {
   // Game controllers plugged in and opened.
   int gamepadCount() const;
 
-  // What the window shows of the last presented picture, 0x00RRGGBB row by
-  // row at the renderer's output size.
-  struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-  };
+  // Whether frames go through a renderer rather than into the window's
+  // surface.
+  bool throughRenderer() const;
+  using Picture = SdlDisplay::Picture;
   Picture readBack();
 
  private:

@@ -242,6 +242,13 @@ void TSurface::ComposeIntoOwnMemory() {
   lender_ = nullptr;
 }
 
+void TSurface::LeaveLentMemory() {
+  if (!lender_) return;
+  own_.assign(size_t(width_) * height_, 0);
+  data_ = own_.data();
+  lender_ = nullptr;
+}
+
 void TSurface::Fill(uint32_t rgb) {
   fillPending_ = true;
   fillColour_ = rgb & 0xFFFFFF;

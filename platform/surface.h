@@ -148,6 +148,9 @@ class TSurface {
   // the surface goes. ComposeIntoOwnMemory takes the picture back.
   void ComposeInto(uint32_t* memory, PixelLender* lender);
   void ComposeIntoOwnMemory();
+  // The same when the lent memory is gone already: the picture is lost and
+  // the surface starts again black.
+  void LeaveLentMemory();
   bool ComposesIntoLentMemory() const { return lender_ != nullptr; }
 
   // A surface nobody will look at may skip its drawing: with composing off,

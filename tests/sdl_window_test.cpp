@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -241,7 +242,34 @@ TEST_F(SdlWindowTest, EventsWithoutHandlersAreDropped) {
   EXPECT_EQ(SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_TEXTINPUT), 0);
 }
 
-TEST_F(SdlWindowTest, PresentShowsTheBackBufferPixelForPixel) {
+// Both ways of showing a frame: the fastest one for this display (the
+// window's surface under the software renderer) and always a renderer.
+class SdlPresentTest : public SdlWindowTest,
+                       public ::testing::WithParamInterface<SdlDisplay::Path> {
+ protected:
+  void SetUp() override {
+    SetClock(&SdlClock());
+    setenv("TESSARIL_NO_MESSAGE_BOX", "1", 1);
+    backend_ = std::make_unique<SdlBackend>("Veltrane 2 - Tessaril", false, GetParam());
+    drain();
+  }
+  // A picture with a different colour in each quarter.
+  static void paintQuarters(TSurface& back, uint32_t topLeft) {
+    back.Fill(0x405060);
+    back.FillRect(Bounds(0, 0, 400, 300), topLeft);
+  }
+};
+
+TEST_P(SdlPresentTest, TakesTheWayAskedFor) {
+  const char* driver = std::getenv("SDL_RENDER_DRIVER");
+  if (GetParam() == SdlDisplay::Path::Renderer) {
+    EXPECT_TRUE(backend_->throughRenderer());
+  } else if (driver && std::string(driver) == "software") {
+    EXPECT_FALSE(backend_->throughRenderer());
+  }
+}
+
+TEST_P(SdlPresentTest, ShowsTheBackBufferPixelForPixel) {
   TSurface back(800, 600);
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x)
@@ -257,12 +285,12 @@ TEST_F(SdlWindowTest, PresentShowsTheBackBufferPixelForPixel) {
     EXPECT_EQ(shown.pixels[y * 800 + x], back.Pixel(x, y)) << x << "," << y;
 }
 
-TEST_F(SdlWindowTest, FramesComposedInTheLentTextureAreShown) {
+TEST_P(SdlPresentTest, FramesComposedInLentMemoryAreShown) {
   {
     TSurface back(800, 600);
     back.Fill(0x102030);
     backend_->present(back);
-    // From now on the frame is composed where the renderer reads it.
+    // From now on the frame is composed where the display reads it.
     EXPECT_TRUE(back.ComposesIntoLentMemory());
     back.Fill(0x405060);
     back.FillRect(Bounds(0, 0, 400, 300), 0xFF0000);
@@ -285,7 +313,7 @@ TEST_F(SdlWindowTest, FramesComposedInTheLentTextureAreShown) {
   EXPECT_EQ(backend_->readBack().pixels[300 * 800 + 400], 0x0000FFu);
 }
 
-TEST_F(SdlWindowTest, WiderWindowGetsBlackBarsBesideThePicture) {
+TEST_P(SdlPresentTest, WiderWindowGetsBlackBarsBesideThePicture) {
   SDL_SetWindowSize(window(), 1000, 600);
   drain();
   TSurface back(800, 600);
@@ -303,6 +331,76 @@ TEST_F(SdlWindowTest, WiderWindowGetsBlackBarsBesideThePicture) {
   EXPECT_EQ(shown.pixels[row + 902], 0u);
   EXPECT_EQ(shown.pixels[row + 999], 0u);
 }
+
+// The window's size changes while the next frame is being composed in memory
+// that belongs to the old size: the frame is still shown whole.
+TEST_P(SdlPresentTest, AResizeWhileComposingKeepsTheFrame) {
+  TSurface back(800, 600);
+  back.Fill(0);
+  backend_->present(back);
+  paintQuarters(back, 0xFF0000);
+  SDL_SetWindowSize(window(), 1000, 600);
+  SDL_PumpEvents();  // SDL sees the change; nobody has taken the event yet
+  backend_->present(back);
+  SdlBackend::Picture shown = backend_->readBack();
+  ASSERT_EQ(shown.width, 1000);
+  EXPECT_EQ(shown.pixels[100 * 1000 + 300], 0xFF0000u);
+  EXPECT_EQ(shown.pixels[400 * 1000 + 700], 0x405060u);
+  EXPECT_EQ(shown.pixels[300 * 1000 + 50], 0u);
+  drain();
+  // Back to the game's own size: composed in place again.
+  SDL_SetWindowSize(window(), 800, 600);
+  drain();
+  backend_->present(back);
+  paintQuarters(back, 0x00FF00);
+  backend_->present(back);
+  shown = backend_->readBack();
+  ASSERT_EQ(shown.width, 800);
+  EXPECT_EQ(shown.pixels[100 * 800 + 100], 0x00FF00u);
+  EXPECT_EQ(shown.pixels[400 * 800 + 600], 0x405060u);
+}
+
+// Resized and back between two frames: the size is the same, but SDL makes
+// the window's surface anew.
+TEST_P(SdlPresentTest, AResizeThereAndBackKeepsTheFrame) {
+  TSurface back(800, 600);
+  back.Fill(0);
+  backend_->present(back);
+  paintQuarters(back, 0x0000FF);
+  SDL_SetWindowSize(window(), 1000, 600);
+  SDL_PumpEvents();
+  SDL_SetWindowSize(window(), 800, 600);
+  SDL_PumpEvents();
+  backend_->present(back);
+  const SdlBackend::Picture shown = backend_->readBack();
+  ASSERT_EQ(shown.width, 800);
+  EXPECT_EQ(shown.pixels[100 * 800 + 100], 0x0000FFu);
+  EXPECT_EQ(shown.pixels[400 * 800 + 600], 0x405060u);
+}
+
+// Full screen and back, as Alt+Enter does it during a game.
+TEST_P(SdlPresentTest, SwitchingTheScreenModeKeepsShowingFrames) {
+  TSurface back(800, 600);
+  paintQuarters(back, 0xFF00FF);
+  backend_->present(back);
+  backend_->setFullScreen(true);
+  drain();
+  paintQuarters(back, 0x00FFFF);
+  backend_->present(back);
+  backend_->setFullScreen(false);
+  drain();
+  paintQuarters(back, 0xFFFF00);
+  backend_->present(back);
+  const SdlBackend::Picture shown = backend_->readBack();
+  ASSERT_EQ(shown.width, 800);
+  EXPECT_EQ(shown.pixels[100 * 800 + 100], 0xFFFF00u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SdlPresentTest,
+                         ::testing::Values(SdlDisplay::Path::Fastest, SdlDisplay::Path::Renderer),
+                         [](const ::testing::TestParamInfo<SdlDisplay::Path>& info) {
+                           return info.param == SdlDisplay::Path::Fastest ? "Fastest" : "Renderer";
+                         });
 
 TEST_F(SdlWindowTest, CursorCanBeHiddenAndShown) {
   backend_->showCursor(false);

@@ -282,4 +282,19 @@ TEST(TSurface, ComposesIntoLentMemoryAndTakesThePictureBack) {
   EXPECT_EQ(lender.gone, 1);
 }
 
+TEST(TSurface, LeavesLentMemoryThatIsGoneWithoutTouchingIt) {
+  CountingLender lender;
+  std::vector<uint32_t> lent(6, 0x111111);
+  TSurface s(3, 2);
+  s.ComposeInto(lent.data(), &lender);
+  s.Fill(0x333333);  // pending: must not land in the memory that is gone
+  lent.assign(6, 0x444444);
+  s.LeaveLentMemory();
+  EXPECT_FALSE(s.ComposesIntoLentMemory());
+  EXPECT_EQ(lent, std::vector<uint32_t>(6, 0x444444));
+  EXPECT_EQ(s.Pixel(0, 0), 0x333333u);  // the pending fill still applies
+  s.FillRect(Bounds(0, 0, 1, 1), 0x555555);
+  EXPECT_EQ(lent[0], 0x444444u);
+}
+
 }  // namespace

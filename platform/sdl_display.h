@@ -1,0 +1,73 @@
+#pragma once
+// Shows the back buffer in the window. With a renderer that has a GPU behind
+// it, the picture goes through a streaming texture and the GPU scales it to
+// the window. Without one, the frames are composed straight into the
+// window's own surface, and showing a frame copies nothing in this process.
+#include <cstdint>
+#include <vector>
+
+#include "platform/surface.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+class SdlDisplay : public PixelLender {
+ public:
+  enum class Path {
+    Fastest,   // the window's surface when the renderer would be software
+    Renderer,  // always a renderer, whichever SDL picks
+  };
+  // Raises EPlatformError when SDL has no way to draw into the window.
+  SdlDisplay(SDL_Window* window, Path path);
+  ~SdlDisplay();
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+  // Shows the picture, scaled to the window with black bars; the back buffer
+  // may then compose the next frame in memory the display lends it.
+  void present(TSurface& backBuffer);
+  // Shows black, before the first frame.
+  void showBlack();
+  // To be called when the window's size is about to change or has changed:
+  // memory that goes with the old size is taken back from the back buffer.
+  void windowSizeMayChange();
+  // The renderer lost its textures (a device reset).
+  void renderTargetsLost();
+  bool throughRenderer() const { return renderer_ != nullptr; }
+
+  // What the window shows of the last presented picture, 0x00RRGGBB row by
+  // row at the window's size in pixels.
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+  };
+  Picture readBack();
+
+  void SurfaceGone(const TSurface& surface) override;
+
+ private:
+  void takeBack();
+  // Renderer path.
+  void ensureTexture(int width, int height);
+  void dropTexture();
+  void lendTexture(TSurface& backBuffer);
+  TSurface* unlockForDrawing();
+  void composeWithRenderer();
+  void presentWithRenderer(TSurface& backBuffer);
+  // Window-surface path.
+  SDL_Surface* windowSurface();
+  void drawInto(SDL_Surface* target, const TSurface& backBuffer);
+  void presentToWindowSurface(TSurface& backBuffer);
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_ = nullptr;  // null on the window-surface path
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
+  // The back buffer composing into the locked texture or the window's
+  // surface, if any, and the size of the surface it was lent.
+  TSurface* borrower_ = nullptr;
+  const void* lentPixels_ = nullptr;
+  int lentWidth_ = 0, lentHeight_ = 0;
+};
