@@ -338,6 +338,7 @@ void TSurface::drawAdd(const TRect& dest, const uint32_t* src, int srcStride, in
   if (x0 >= x1 || y0 >= y1) return;
   settle();
   const int64_t dw = dest.Width(), dh = dest.Height();
+  const bool unscaled = dw == w;
   const int n = x1 - x0;
   // The source column of every destination column, (x - Left) * w / dw
   // stepped without a division; then the first destination column of every
@@ -388,6 +389,10 @@ void TSurface::drawAdd(const TRect& dest, const uint32_t* src, int srcStride, in
       }
       const uint32_t* s = src + size_t(sy) * srcStride;
       for (const auto& [from, to] : spans) {
+        if (unscaled) {  // column i shows source column column[from] + (i - from)
+          ScaleRow(t_expanded.data() + from, s + column[from], to - from, strength);
+          continue;
+        }
         const int a = column[from], b = column[to - 1] + 1;
         ScaleRow(t_scaled.data() + (a - c0), s + a, b - a, strength);
         for (int i = from; i < to; ++i) t_expanded[i] = t_scaled[column[i] - c0];
