@@ -164,6 +164,28 @@ void AddSaturatedRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n
   }
 }
 
+// Spreads source columns [a, b) of `scaled` over out[from, to): column c
+// covers out[first[c], first[c + 1]). For an enlarged picture every column
+// covers one or more places; they are written four at a time, and what a
+// column writes past its own places the next one overwrites, so `out` needs
+// kRepeatSlack places beyond `to`.
+constexpr int kRepeatSlack = 3;
+void RepeatColumns(uint32_t* __restrict out, int from, int to, const uint32_t* __restrict scaled,
+                   int a, int b, const int* __restrict first) {
+  int i = from;
+  for (int c = a; c < b; ++c) {
+    const int end = std::min(first[c + 1], to);
+    const uint32_t v = scaled[c];
+#ifdef __SSE2__
+    const __m128i four = _mm_set1_epi32(int(v));
+    for (; i < end; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+#else
+    for (; i < end; ++i) out[i] = v;
+#endif
+    i = std::max(end, from);
+  }
+}
+
 // Scratch rows of DrawAdd, kept between calls.
 thread_local std::vector<int> t_columns, t_firstOf;
 thread_local std::vector<std::pair<int, int>> t_spans;
@@ -338,7 +360,7 @@ void TSurface::drawAdd(const TRect& dest, const uint32_t* src, int srcStride, in
   if (x0 >= x1 || y0 >= y1) return;
   settle();
   const int64_t dw = dest.Width(), dh = dest.Height();
-  const bool unscaled = dw == w;
+  const bool unscaled = dw == w, enlarged = dw > w;
   const int n = x1 - x0;
   // The source column of every destination column, (x - Left) * w / dw
   // stepped without a division; then the first destination column of every
@@ -366,7 +388,7 @@ void TSurface::drawAdd(const TRect& dest, const uint32_t* src, int srcStride, in
   // pixels; without runs, the whole row.
   std::vector<std::pair<int, int>>& spans = t_spans;
   t_scaled.resize(size_t(c1 - c0));
-  t_expanded.resize(size_t(n));
+  t_expanded.resize(size_t(n) + kRepeatSlack);
   int scaledRow = -1;
   for (int dy = y0; dy < y1; ++dy) {
     const int sy = int((int64_t(dy - dest.Top) * h) / dh);
@@ -395,7 +417,11 @@ void TSurface::drawAdd(const TRect& dest, const uint32_t* src, int srcStride, in
         }
         const int a = column[from], b = column[to - 1] + 1;
         ScaleRow(t_scaled.data() + (a - c0), s + a, b - a, strength);
-        for (int i = from; i < to; ++i) t_expanded[i] = t_scaled[column[i] - c0];
+        if (enlarged)
+          RepeatColumns(t_expanded.data(), from, to, t_scaled.data(), a - c0, b - c0,
+                        firstOf.data());
+        else
+          for (int i = from; i < to; ++i) t_expanded[i] = t_scaled[column[i] - c0];
       }
     }
     uint32_t* d = row(dy) + x0;

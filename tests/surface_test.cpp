@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/image_list.h"
 #include "support/fixtures.h"
 
@@ -62,6 +64,65 @@ TEST(DrawAdd, TransparentPixelsAddNothingAndClippingIsSafe) {
   pictures.Find("big")->DrawAdd(s, Bounds(-100, -50, 1000, 1000), 0, 255);
   EXPECT_EQ(s.Pixel(3, 3), 0x010101u);
 }
+
+// DrawAdd against the plain per-pixel rule, for pictures with transparent,
+// half-transparent and opaque runs, enlarged by odd factors, shrunk, at their
+// own size and clipped by the surface's edges.
+struct StretchCase {
+  TRect dest;
+  int alpha;
+};
+
+class DrawAddStretchTest : public ::testing::TestWithParam<StretchCase> {};
+
+uint32_t Div255(uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+TEST_P(DrawAddStretchTest, MatchesThePerPixelRule) {
+  const int w = 23, h = 7;
+  ImageEntry picture = SolidImage("p", w, h, 1, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t a = (x / 3 + y) % 4 == 0 ? 0 : (x % 5 == 0 ? 128 : 255);
+      picture.pixels[size_t(y) * w + x] =
+          a << 24 | uint32_t(x * 11) << 16 | uint32_t(y * 37) << 8 | uint32_t(200 - x * 3);
+    }
+  TPictureCollection pictures;
+  pictures.Assign({picture});
+  const StretchCase c = GetParam();
+  TSurface s(60, 30);
+  s.Fill(0x203040);
+  pictures.Find("p")->DrawAdd(s, c.dest, 0, c.alpha);
+  const uint32_t strength = uint32_t(std::min(c.alpha, 255));
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x) {
+      uint32_t want = 0x203040;
+      if (x >= c.dest.Left && x < c.dest.Right && y >= c.dest.Top && y < c.dest.Bottom) {
+        const int sx = int(int64_t(x - c.dest.Left) * w / c.dest.Width());
+        const int sy = int(int64_t(y - c.dest.Top) * h / c.dest.Height());
+        const uint32_t p = picture.pixels[size_t(sy) * w + sx];
+        const uint32_t f = ((p >> 24) * strength + 127) / 255;
+        want = 0;
+        for (int shift : {0, 8, 16}) {
+          const uint32_t sum = ((0x203040u >> shift) & 0xFF) + Div255(((p >> shift) & 0xFF) * f);
+          want |= std::min(sum, 255u) << shift;
+        }
+      }
+      ASSERT_EQ(s.Pixel(x, y), want) << "at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DrawAddStretchTest,
+                         ::testing::Values(StretchCase{Bounds(0, 0, 23, 7), 255},
+                                           StretchCase{Bounds(3, 2, 23, 7), 128},
+                                           StretchCase{Bounds(0, 0, 60, 30), 255},
+                                           StretchCase{Bounds(1, 1, 50, 17), 200},
+                                           StretchCase{Bounds(-17, -5, 85, 26), 255},
+                                           StretchCase{Bounds(40, 20, 47, 15), 90},
+                                           StretchCase{Bounds(2, 3, 11, 5), 255},
+                                           StretchCase{Bounds(-4, 0, 9, 30), 255}));
 
 TEST(PictureCollection, FindIgnoresCaseAndNamesTheMissingPicture) {
   TPictureCollection pictures;
