@@ -1,5 +1,6 @@
 #include "platform/asset_format.h"
 
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -12,10 +13,16 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "platform/vorbis.h"
 
 namespace {
+
+// The standard CRC-32, as zlib's crc32 computes it.
+uint32_t Crc32(std::span<const uint8_t> bytes) {
+  return uint32_t(libdeflate_crc32(0, bytes.data(), bytes.size()));
+}
 
 using namespace asset_limits;
 
@@ -131,9 +138,7 @@ class ByteWriter {
   }
   size_t size() const { return bytes_.size(); }
   // CRC-32 of everything written from `start` on.
-  uint32_t crcFrom(size_t start) const {
-    return uint32_t(crc32_z(crc32_z(0, Z_NULL, 0), bytes_.data() + start, bytes_.size() - start));
-  }
+  uint32_t crcFrom(size_t start) const { return Crc32(std::span(bytes_).subspan(start)); }
   std::vector<uint8_t> take() { return std::move(bytes_); }
 
  private:
@@ -319,8 +324,7 @@ std::string readName(ByteReader& in) {
 // Reads the item's CRC, which covers every byte of the item before it.
 void checkItemCrc(ByteReader& in, size_t itemStart) {
   const auto covered = in.consumedSince(itemStart);
-  const uint32_t computedCrc =
-      uint32_t(crc32_z(crc32_z(0, Z_NULL, 0), covered.data(), covered.size()));
+  const uint32_t computedCrc = Crc32(covered);
   const uint32_t storedCrc = in.u32("CRC");
   if (storedCrc != computedCrc) {
     char message[80];
