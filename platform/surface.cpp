@@ -227,9 +227,22 @@ AlphaRuns::AlphaRuns(const uint32_t* pixels, int stride, int w, int h)
           runs_.back().kind == Kind::Blend && runs_.back().start + runs_.back().length == s.start)
         runs_.back().length += s.end - s.start;
       else
-        runs_.push_back({s.start, s.end - s.start, kind});
+        runs_.push_back({s.start, s.end - s.start, kind, 0});
     }
     rowStart_.push_back(uint32_t(runs_.size()));
+  }
+  // Packed only while the copy stays under half the picture's size.
+  size_t drawn = 0;
+  for (const Run& r : runs_) drawn += size_t(r.length);
+  if (drawn == 0 || drawn * 2 > size_t(width_) * height_) return;
+  packed_.reserve(drawn);
+  for (int y = 0; y < height_; ++y) {
+    const uint32_t* p = pixels + size_t(y) * stride;
+    for (uint32_t i = rowStart_[y]; i < rowStart_[y + 1]; ++i) {
+      Run& r = runs_[i];
+      r.packedAt = uint32_t(packed_.size());
+      packed_.insert(packed_.end(), p + r.start, p + r.start + r.length);
+    }
   }
 }
 
@@ -314,6 +327,7 @@ void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, cons
   else
     settle();
   const int first = x0 - x, last = x1 - x;  // visible source columns
+  const uint32_t* packed = runs.Packed();
   for (int dy = y0; dy < y1; ++dy) {
     const int sy = dy - y;
     const uint32_t* s = src + size_t(sy) * srcStride;
@@ -322,10 +336,11 @@ void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, cons
       if (r->start >= last) break;
       const int a = std::max(r->start, first), b = std::min(r->start + r->length, last);
       if (a >= b) continue;
+      const uint32_t* from = packed ? packed + r->packedAt + (a - r->start) : s + a;
       if (r->kind == AlphaRuns::Kind::Opaque)
-        CopyOpaqueRow(d + (x + a), s + a, b - a);
+        CopyOpaqueRow(d + (x + a), from, b - a);
       else
-        BlendRow(d + (x + a), s + a, b - a);
+        BlendRow(d + (x + a), from, b - a);
     }
   }
 }

@@ -243,16 +243,18 @@ TEST(DrawAdd, EveryAlphaAndSourceIsScaledTwiceAndRounded) {
 
 // A strip with every kind of stretch: long and short transparent gaps, long
 // and short opaque runs, soft edges.
-std::vector<uint32_t> MixedStrip(int w, int h) {
+// Transparent, opaque and half-transparent stretches of many lengths; a
+// sparse strip is transparent for three quarters.
+std::vector<uint32_t> MixedStrip(int w, int h, bool sparse = false) {
   std::vector<uint32_t> src(size_t(w) * h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const int band = (x + 3 * y) % 40;
-      const uint32_t a = band < 10   ? 0
-                         : band < 13 ? 255
-                         : band < 15 ? 0
-                         : band < 30 ? 255
-                                     : 40 + 7 * band;
+      const uint32_t a = band < 10 || (sparse && band >= 15 && band < 36) ? 0
+                         : band < 13                                      ? 255
+                         : band < 15                                      ? 0
+                         : band < 30                                      ? 255
+                                                                          : 40 + 7 * band;
       src[size_t(y) * w + x] =
           (a & 0xFF) << 24 | ((uint32_t(x * 7 + y) << 8) & 0xFFFF00) | (uint32_t(x ^ y) & 0xFF);
     }
@@ -260,10 +262,14 @@ std::vector<uint32_t> MixedStrip(int w, int h) {
   return src;
 }
 
-TEST(BlendAlpha, RunsGiveTheSamePictureAsEveryPixelAtAnyClipping) {
+class BlendAlphaRunsTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BlendAlphaRunsTest, GiveTheSamePictureAsEveryPixelAtAnyClipping) {
+  const bool sparse = GetParam();
   const int w = 120, h = 30;
-  const std::vector<uint32_t> src = MixedStrip(w, h);
+  const std::vector<uint32_t> src = MixedStrip(w, h, sparse);
   const AlphaRuns runs(src.data(), w, w, h);
+  EXPECT_EQ(runs.Packed() != nullptr, sparse);
   for (const auto& [x, y] :
        std::vector<std::pair<int, int>>{{0, 0}, {-37, -11}, {25, 5}, {-119, 20}, {60, -29}}) {
     TSurface plain(100, 40), byRuns(100, 40);
@@ -275,6 +281,11 @@ TEST(BlendAlpha, RunsGiveTheSamePictureAsEveryPixelAtAnyClipping) {
         << x << "," << y;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Strips, BlendAlphaRunsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Sparse" : "Mixed";
+                         });
 
 TEST(DrawAdd, RunsGiveTheSamePictureAsEveryPixelStretchedAndClipped) {
   const int w = 120, h = 30;
