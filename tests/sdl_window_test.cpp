@@ -258,6 +258,21 @@ class SdlPresentTest : public SdlWindowTest,
     back.Fill(0x405060);
     back.FillRect(Bounds(0, 0, 400, 300), topLeft);
   }
+  // Shows a black frame, after which the back buffer may compose in memory
+  // the display lends it, and paints the next frame there.
+  void paintNextFrame(TSurface& back, uint32_t topLeft) {
+    back.Fill(0);
+    backend_->present(back);
+    paintQuarters(back, topLeft);
+  }
+  // The window, at the game's own size, shows the quarters painted last.
+  void expectQuartersShown(uint32_t topLeft) {
+    const SdlBackend::Picture shown = backend_->readBack();
+    ASSERT_EQ(shown.width, 800);
+    ASSERT_EQ(shown.height, 600);
+    EXPECT_EQ(shown.pixels[100 * 800 + 100], topLeft);
+    EXPECT_EQ(shown.pixels[400 * 800 + 600], 0x405060u);
+  }
 };
 
 TEST_P(SdlPresentTest, TakesTheWayAskedFor) {
@@ -336,9 +351,7 @@ TEST_P(SdlPresentTest, WiderWindowGetsBlackBarsBesideThePicture) {
 // that belongs to the old size: the frame is still shown whole.
 TEST_P(SdlPresentTest, AResizeWhileComposingKeepsTheFrame) {
   TSurface back(800, 600);
-  back.Fill(0);
-  backend_->present(back);
-  paintQuarters(back, 0xFF0000);
+  paintNextFrame(back, 0xFF0000);
   SDL_SetWindowSize(window(), 1000, 600);
   SDL_PumpEvents();  // SDL sees the change; nobody has taken the event yet
   backend_->present(back);
@@ -354,28 +367,20 @@ TEST_P(SdlPresentTest, AResizeWhileComposingKeepsTheFrame) {
   backend_->present(back);
   paintQuarters(back, 0x00FF00);
   backend_->present(back);
-  shown = backend_->readBack();
-  ASSERT_EQ(shown.width, 800);
-  EXPECT_EQ(shown.pixels[100 * 800 + 100], 0x00FF00u);
-  EXPECT_EQ(shown.pixels[400 * 800 + 600], 0x405060u);
+  expectQuartersShown(0x00FF00);
 }
 
 // Resized and back between two frames: the size is the same, but SDL makes
 // the window's surface anew.
 TEST_P(SdlPresentTest, AResizeThereAndBackKeepsTheFrame) {
   TSurface back(800, 600);
-  back.Fill(0);
-  backend_->present(back);
-  paintQuarters(back, 0x0000FF);
+  paintNextFrame(back, 0x0000FF);
   SDL_SetWindowSize(window(), 1000, 600);
   SDL_PumpEvents();
   SDL_SetWindowSize(window(), 800, 600);
   SDL_PumpEvents();
   backend_->present(back);
-  const SdlBackend::Picture shown = backend_->readBack();
-  ASSERT_EQ(shown.width, 800);
-  EXPECT_EQ(shown.pixels[100 * 800 + 100], 0x0000FFu);
-  EXPECT_EQ(shown.pixels[400 * 800 + 600], 0x405060u);
+  expectQuartersShown(0x0000FF);
 }
 
 // Full screen and back, as Alt+Enter does it during a game.
@@ -391,9 +396,7 @@ TEST_P(SdlPresentTest, SwitchingTheScreenModeKeepsShowingFrames) {
   drain();
   paintQuarters(back, 0xFFFF00);
   backend_->present(back);
-  const SdlBackend::Picture shown = backend_->readBack();
-  ASSERT_EQ(shown.width, 800);
-  EXPECT_EQ(shown.pixels[100 * 800 + 100], 0xFFFF00u);
+  expectQuartersShown(0xFFFF00);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SdlPresentTest,
