@@ -133,4 +133,28 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
 
+// The same frames as the game in a window sees them at 60 per second: in the
+// 16 ms between two frames the window system and the rest of the machine
+// have had the caches, so the pictures and the back buffer come from memory.
+// Set against BM_LevelFrame, this is what memory traffic costs a frame.
+void BM_LevelFrameColdCaches(benchmark::State& state) {
+  SimOptions options;
+  options.dataDir = kData;
+  options.frames = 1 << 30;
+  options.script = ParseKeyScript("370 down Return\n375 up Return\n520 down Space\n", "bench");
+  options.assignments = {ParseAssignment("430:Level=3"), ParseAssignment("430:MiniGunLevel=4")};
+  Simulator sim(std::move(options));
+  for (int i = 0; i < 1500; ++i) sim.step();
+  std::vector<uint8_t> elsewhere(size_t(96) << 20, 1);  // more than any cache here
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t i = 0; i < elsewhere.size(); i += 64) ++elsewhere[i];
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+    Energy = 100;
+    sim.step();
+  }
+}
+BENCHMARK(BM_LevelFrameColdCaches)->Unit(benchmark::kMillisecond);
+
 }  // namespace
