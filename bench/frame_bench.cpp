@@ -3,16 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "platform/image_list.h"
 #include "platform/sprite.h"
 #include "platform/surface.h"
 #include "platform/wave_list.h"
 
 namespace {
-
-const std::string kData = TESSARIL_DATA_DIR;
 
 // The yardstick: copying one 800 x 600 frame of 32-bit pixels, the least any
 // pass over every pixel costs. The other frame benchmarks are read as
@@ -109,27 +109,25 @@ void BM_LoadMusic(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMusic)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-#include "tools/sim/simulator.h"
-
-namespace {
+// Level 3 in play, well into its waves (the heaviest wave kinds): the
+// fighter fires and is kept in play by the benchmarks.
+std::unique_ptr<Simulator> LevelThreeInPlay() {
+  auto sim = std::make_unique<Simulator>(
+      EndlessRun(ParseKeyScript("370 down Return\n375 up Return\n520 down Space\n", "bench"),
+                 {ParseAssignment("430:Level=3"), ParseAssignment("430:MiniGunLevel=4")}));
+  for (int i = 0; i < 1500; ++i) sim->step();
+  return sim;
+}
 
 // Real frames of a level in play: the fighter firing into the waves of
 // level 3 (the heaviest wave kinds), text and overlays included.
 void BM_LevelFrame(benchmark::State& state) {
-  SimOptions options;
-  options.dataDir = kData;
-  options.frames = 1 << 30;
-  options.script = ParseKeyScript("370 down Return\n375 up Return\n520 down Space\n", "bench");
-  options.assignments = {ParseAssignment("430:Level=3"), ParseAssignment("430:MiniGunLevel=4")};
-  Simulator sim(std::move(options));
-  for (int i = 0; i < 1500; ++i) sim.step();  // well into the level's waves
+  const std::unique_ptr<Simulator> sim = LevelThreeInPlay();
   for (auto _ : state) {
     Energy = 100;  // keep the fighter in play
-    sim.step();
+    sim->step();
   }
-  state.counters["sprites"] = double(sim.form().DXSprite.Engine->Count());
+  state.counters["sprites"] = double(sim->form().DXSprite.Engine->Count());
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
 
@@ -138,13 +136,7 @@ BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
 // have had the caches, so the pictures and the back buffer come from memory.
 // Set against BM_LevelFrame, this is what memory traffic costs a frame.
 void BM_LevelFrameColdCaches(benchmark::State& state) {
-  SimOptions options;
-  options.dataDir = kData;
-  options.frames = 1 << 30;
-  options.script = ParseKeyScript("370 down Return\n375 up Return\n520 down Space\n", "bench");
-  options.assignments = {ParseAssignment("430:Level=3"), ParseAssignment("430:MiniGunLevel=4")};
-  Simulator sim(std::move(options));
-  for (int i = 0; i < 1500; ++i) sim.step();
+  const std::unique_ptr<Simulator> sim = LevelThreeInPlay();
   std::vector<uint8_t> elsewhere(size_t(96) << 20, 1);  // more than any cache here
   for (auto _ : state) {
     state.PauseTiming();
@@ -152,7 +144,7 @@ void BM_LevelFrameColdCaches(benchmark::State& state) {
     benchmark::ClobberMemory();
     state.ResumeTiming();
     Energy = 100;
-    sim.step();
+    sim->step();
   }
 }
 BENCHMARK(BM_LevelFrameColdCaches)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // with BM_FrameCopy of the same run.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_runs.h"
 #include "game/state.h"
 #include "platform/sdl_audio.h"
 #include "tools/sim/simulator.h"
@@ -10,20 +11,15 @@
 
 namespace {
 
-const std::string kData = TESSARIL_DATA_DIR;
-
 // A frame of play in which the music changes, as at the end of level 2: the
 // wave timer's tick before the frame creates the boss and loads
 // "EndMusik.dxw" into the mixer (on SDL's dummy driver, so the music really
 // goes into the mixer's stream), then the frame runs. Between two measured
 // frames the boss is removed and the level's music put back, untimed.
 void BM_MusicSwitchFrame(benchmark::State& state) {
-  SimOptions options;
-  options.dataDir = kData;
-  options.frames = 1 << 30;
-  options.script = ParseKeyScript("370 down Return\n375 up Return\n450 down Space\n", "bench");
-  options.assignments = {ParseAssignment("430:Level=2"), ParseAssignment("430:WavesLeft=1000")};
-  Simulator sim(std::move(options));
+  Simulator sim(
+      EndlessRun(ParseKeyScript("370 down Return\n375 up Return\n450 down Space\n", "bench"),
+                 {ParseAssignment("430:Level=2"), ParseAssignment("430:WavesLeft=1000")}));
   std::unique_ptr<AudioDevice> mixer = MakeSdlAudioDevice({"dummy"});
   SetAudioDevice(mixer.get());
   TForm1& form = sim.form();
@@ -76,10 +72,7 @@ void BM_WholeGameHeadless(benchmark::State& state) {
       ParseKeyScript(ReadKeyFile(TESSARIL_BENCH_DIR "/whole_game.keys"), "whole_game.keys");
   int frames = 0;
   for (auto _ : state) {
-    SimOptions options;
-    options.dataDir = kData;
-    options.frames = 1 << 30;
-    options.script = keys;
+    SimOptions options = EndlessRun(keys);
     options.composeEveryFrame = composeEveryFrame;
     for (int f = 430; f < keys.back().frame; f += 30)
       options.assignments.push_back(ParseAssignment(std::to_string(f) + ":Energy=100"));
