@@ -300,8 +300,7 @@ void TSurface::doFill() const {
 
 void TSurface::FillRect(const TRect& rect, uint32_t rgb) {
   if (!composing_) return;
-  const int x0 = std::max(rect.Left, 0), y0 = std::max(rect.Top, 0);
-  const int x1 = std::min(rect.Right, width_), y1 = std::min(rect.Bottom, height_);
+  const auto [x0, y0, x1, y1] = onSurface(rect);
   if (x0 >= x1 || y0 >= y1) return;
   settle();
   for (int y = y0; y < y1; ++y) std::fill(row(y) + x0, row(y) + x1, rgb & 0xFFFFFF);
@@ -309,8 +308,7 @@ void TSurface::FillRect(const TRect& rect, uint32_t rgb) {
 
 void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, int w, int h) {
   if (!composing_) return;
-  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  const int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
+  const auto [x0, y0, x1, y1] = onSurface(Bounds(x, y, w, h));
   if (x0 >= x1 || y0 >= y1) return;
   settle();
   for (int dy = y0; dy < y1; ++dy)
@@ -319,8 +317,7 @@ void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, int 
 
 void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, const AlphaRuns& runs) {
   if (!composing_) return;
-  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  const int x1 = std::min(x + runs.Width(), width_), y1 = std::min(y + runs.Height(), height_);
+  const auto [x0, y0, x1, y1] = onSurface(Bounds(x, y, runs.Width(), runs.Height()));
   if (x0 >= x1 || y0 >= y1) return;
   if (runs.Opaque() && x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_)
     fillPending_ = false;  // every pixel is overwritten
@@ -347,8 +344,7 @@ void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, cons
 
 void TSurface::BlendMask(int x, int y, const uint8_t* coverage, int w, int h, uint32_t rgb) {
   if (!composing_) return;
-  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  const int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
+  const auto [x0, y0, x1, y1] = onSurface(Bounds(x, y, w, h));
   if (x0 >= x1 || y0 >= y1) return;
   settle();
   for (int dy = y0; dy < y1; ++dy)
@@ -370,8 +366,7 @@ void TSurface::drawAdd(const TRect& dest, const uint32_t* src, int srcStride, in
   if (!composing_) return;
   if (alpha <= 0 || dest.Width() <= 0 || dest.Height() <= 0 || w <= 0 || h <= 0) return;
   const uint32_t strength = uint32_t(std::min(alpha, 255));
-  const int x0 = std::max(dest.Left, 0), y0 = std::max(dest.Top, 0);
-  const int x1 = std::min(dest.Right, width_), y1 = std::min(dest.Bottom, height_);
+  const auto [x0, y0, x1, y1] = onSurface(dest);
   if (x0 >= x1 || y0 >= y1) return;
   settle();
   const int64_t dw = dest.Width(), dh = dest.Height();

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -174,6 +175,11 @@ class TSurface {
   void drawAdd(const TRect& dest, const uint32_t* src, int srcStride, int w, int h, int alpha,
                const AlphaRuns* runs);
   uint32_t* row(int y) { return data_ + size_t(y) * width_; }
+  // The part of `r` on the surface; no part if Left >= Right or Top >= Bottom.
+  TRect onSurface(const TRect& r) const {
+    return {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width_),
+            std::min(r.Bottom, height_)};
+  }
 
   int width_, height_;
   std::vector<uint32_t> own_;
