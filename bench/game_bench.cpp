@@ -5,7 +5,7 @@
 
 #include "bench/bench_runs.h"
 #include "game/state.h"
-#include "platform/sdl_audio.h"
+#include "platform/sdl/sdl_audio.h"
 #include "tools/sim/simulator.h"
 #include "waves/endg1.h"
 

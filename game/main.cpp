@@ -15,9 +15,9 @@
 #include "platform/asset_path.h"
 #include "platform/errors.h"
 #include "platform/key_script.h"
-#include "platform/sdl_audio.h"
-#include "platform/sdl_backend.h"
-#include "platform/text_ttf.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/text_ttf.h"
 #include "platform/wave_list.h"
 
 namespace {

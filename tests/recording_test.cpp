@@ -18,7 +18,7 @@
 #include "platform/headless_backend.h"
 #include "platform/key_script.h"
 #include "platform/random.h"
-#include "platform/text_ttf.h"
+#include "platform/sdl/text_ttf.h"
 #include "platform/wave_list.h"
 #include "support/fixtures.h"
 #include "support/param_name.h"

@@ -1,4 +1,4 @@
-#include "platform/sdl_audio.h"
+#include "platform/sdl/sdl_audio.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/timers.h"
 #include "platform/vorbis_encoder.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/state.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/timers.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/surface.h"
 #include "platform/timers.h"
 #include "support/event_log.h"

@@ -1,4 +1,4 @@
-#include "platform/text_ttf.h"
+#include "platform/sdl/text_ttf.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "platform/audio.h"
 #include "platform/png_writer.h"
 #include "platform/random.h"
-#include "platform/text_ttf.h"
+#include "platform/sdl/text_ttf.h"
 #include "platform/wave_list.h"
 
 namespace {}  // namespace

@@ -1,4 +1,4 @@
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 
@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/errors.h"
-#include "platform/sdl_gamepad.h"
+#include "platform/sdl/sdl_gamepad.h"
 
 namespace {
 

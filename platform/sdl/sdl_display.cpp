@@ -1,4 +1,4 @@
-#include "platform/sdl_display.h"
+#include "platform/sdl/sdl_display.h"
 
 #include <SDL.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/sdl_display.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/timers.h"
 
 // Where a picture of picWidth x picHeight goes in an output of outWidth x

@@ -1,4 +1,4 @@
-#include "platform/text_ttf.h"
+#include "platform/sdl/text_ttf.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
