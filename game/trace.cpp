@@ -1,12 +1,8 @@
 #include "game/trace.h"
 
-#include <cxxabi.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <typeinfo>
 
 #include "game/state.h"
 #include "platform/wave_list.h"
@@ -37,15 +33,6 @@ std::string JsonNumber(double v) {
   return std::string(buf, ptr);
 }
 
-std::string ClassName(const TSprite& sprite) {
-  const char* mangled = typeid(sprite).name();
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : mangled;
-  std::free(demangled);
-  return name;
-}
-
 }  // namespace
 
 std::string TraceRecord(TForm1& form, int frame, int64_t clockMs,
@@ -68,7 +55,7 @@ std::string TraceRecord(TForm1& form, int frame, int64_t clockMs,
     if (!first) out += ',';
     first = false;
     const TPictureCollectionItem* image = s->ShownImage();
-    out += "{\"class\":" + JsonString(ClassName(*s));
+    out += "{\"class\":" + JsonString(s->TraceName());
     out += ",\"x\":" + JsonNumber(s->X) + ",\"y\":" + JsonNumber(s->Y);
     out += ",\"z\":" + std::to_string(s->Z) + ",\"w\":" + std::to_string(s->Width) +
            ",\"h\":" + std::to_string(s->Height);
