@@ -1,10 +1,10 @@
 #include "game/trace.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "game/state.h"
+#include "platform/number_format.h"
 #include "platform/wave_list.h"
 
 namespace {
@@ -28,9 +28,7 @@ std::string JsonString(const std::string& s) {
 
 std::string JsonNumber(double v) {
   if (!std::isfinite(v)) return "null";
-  char buf[32];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, ptr);
+  return ShortestDecimal(v);
 }
 
 }  // namespace
