@@ -7,10 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
-scripts/setup.sh build
+# Warnings fail the test builds; a player's build only shows them.
+scripts/setup.sh build -DTESSARIL_WERROR=ON
 scripts/format.sh --check
 # The sanitizer build reuses the data the normal build generated.
-scripts/setup.sh build-asan -DTESSARIL_SANITIZE=ON -DTESSARIL_BENCH=OFF \
+scripts/setup.sh build-asan -DTESSARIL_SANITIZE=ON -DTESSARIL_BENCH=OFF -DTESSARIL_WERROR=ON \
   -DTESSARIL_PREBUILT_DATA="$PWD/build/data"
 
 export SDL_AUDIODRIVER=dummy
