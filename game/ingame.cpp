@@ -11,6 +11,7 @@
 #include "player/kampf.h"
 #include "player/waffenlevel.h"
 #include "player/waffenwahl.h"
+#include "waves/levels.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ void InGameSection() {
     DrawHeadUpDisplay();
     ExtraAttackers();
     if (LevelComplete == 1) {
-      if (Level < 7) GamePhase = GamePhases::LeavingForShop;
-      if (Level == 7) {
+      if (Level < kLastLevel) GamePhase = GamePhases::LeavingForShop;
+      if (Level == kLastLevel) {
         GameScreen = GameScreens::Score;
         Form1->DXSprite.Engine->Clear();
         Form1->DXMusikList.Items.Find("Musik")->Stop();

@@ -6,6 +6,7 @@
 
 #include "game/form.h"
 #include "game/state.h"
+#include "waves/levels.h"
 
 namespace {
 
@@ -99,29 +100,13 @@ uint8_t MessageOnArrival(const ShopStop& stop) {
   return ware && AtMaximum(*ware) ? ShopMessages::Maxed : stop.offer;
 }
 
-// What the level that comes next gets: looked up by the level just played.
-struct NextLevel {
-  uint8_t from;
-  int32_t wavesLeft;
-  const char* music;
-};
-constexpr std::array<NextLevel, 6> kNextLevels = {{
-    {1, 30, "Musik2.dxw"},
-    {2, 30, "Musik3.dxw"},
-    {3, 30, "Musik1.dxw"},
-    {4, 30, "Musik2.dxw"},
-    {5, 30, "Musik3.dxw"},
-    {6, 20, "Musik2.dxw"},
-}};
-
 void StartNextLevel() {
   Form1->DXMusikList.Items.Find("Musik")->Stop();
-  for (const NextLevel& next : kNextLevels) {
-    if (Level != next.from) continue;
+  // After the last level (and outside the levels) the level stays.
+  if (const LevelFacts* next = LevelFactsOf(Level) ? LevelFactsOf(Level + 1) : nullptr) {
     Level = uint8_t(Level + 1);
-    WavesLeft = next.wavesLeft;
-    Form1->DXMusikList.Items.LoadFromFile(next.music);
-    break;
+    WavesLeft = next->waves;
+    Form1->DXMusikList.Items.LoadFromFile(next->music);
   }
   if (SoundOn == 1) Form1->DXMusikList.Items.Find("Musik")->Play(false);
   // The cursor itself goes too; the engine frees it after this move pass.

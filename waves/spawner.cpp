@@ -24,6 +24,7 @@
 #include "waves/endg1.h"
 #include "waves/endg2.h"
 #include "waves/endg3.h"
+#include "waves/levels.h"
 
 namespace {
 
@@ -116,16 +117,6 @@ void GroupOfTG16() {
   for (int32_t slot = 1; slot <= 3; ++slot) (new TG16(Engine()))->Slot = slot;
 }
 
-void CreateTEndG1() {
-  new TEndG1(Engine());
-}
-void CreateTEndG2() {
-  new TEndG2(Engine());
-}
-void CreateTEndG3() {
-  new TEndG3(Engine());
-}
-
 // --- The tables ---------------------------------------------------------------
 
 struct WaveKindRow {
@@ -158,23 +149,6 @@ constexpr WaveKindRow kWaveKinds[] = {
 };
 constexpr int kWaveKindCount = int(sizeof kWaveKinds / sizeof kWaveKinds[0]);
 
-struct LevelRow {
-  int firstWaveKind;     // the level draws from this kind and the next three
-  void (*createBoss)();  // null: the fighter is sent off instead
-};
-
-// By Level, 1 to 7. Neighbouring levels share two wave kinds.
-constexpr LevelRow kLevels[] = {
-    /* 1 */ {1, nullptr},
-    /* 2 */ {3, CreateTEndG1},
-    /* 3 */ {5, nullptr},
-    /* 4 */ {7, CreateTEndG2},
-    /* 5 */ {9, nullptr},
-    /* 6 */ {11, nullptr},
-    /* 7 */ {13, CreateTEndG3},
-};
-constexpr int kLevelCount = int(sizeof kLevels / sizeof kLevels[0]);
-
 // Pause between the last group of a boss-less level and the fighter's
 // departure, and the interval the level leaves behind for the next one.
 constexpr int kLevelEndPause = 3000;
@@ -192,14 +166,17 @@ const WaveKindRow& WaveKindRowOf(int kind) {
   return kind >= 1 && kind <= kWaveKindCount ? kWaveKinds[kind - 1] : kNoWave;
 }
 
-// Only a game in progress has a level; the spawner may tick without one.
-const LevelRow* LevelRowOf(int level) {
-  return level >= 1 && level <= kLevelCount ? &kLevels[level - 1] : nullptr;
+// Only a game in progress has a level; the spawner may tick without one, and
+// then draws from the kinds a level of that number would have.
+int FirstWaveKindOf(int level) {
+  const LevelFacts* facts = LevelFactsOf(level);
+  return facts ? facts->firstWaveKind : 2 * level - 1;
 }
 
-int FirstWaveKindOf(int level) {
-  const LevelRow* row = LevelRowOf(level);
-  return row ? row->firstWaveKind : 2 * level - 1;
+void CreateBoss(LevelBoss boss) {
+  if (boss == LevelBoss::EndG1) new TEndG1(Engine());
+  if (boss == LevelBoss::EndG2) new TEndG2(Engine());
+  if (boss == LevelBoss::EndG3) new TEndG3(Engine());
 }
 
 // --- The steps of a tick ------------------------------------------------------
@@ -239,8 +216,9 @@ void CloseWave() {
 
 void CloseLevel() {
   TTimer& timer = Form1->GegnerT;
-  const LevelRow* level = LevelRowOf(Level);
-  if (!level || !level->createBoss) {
+  const LevelFacts* level = LevelFactsOf(Level);
+  const LevelBoss boss = level ? level->boss : LevelBoss::None;
+  if (boss == LevelBoss::None) {
     // One more tick after the last group, then the fighter flies off.
     WaveActive = 1;
     Spawning = 0;
@@ -259,9 +237,9 @@ void CloseLevel() {
       if (PlayerState == PlayerStates::Playing) PlayerState = PlayerStates::FlyingOff;
     }
   }
-  if (level && level->createBoss) {
+  if (boss != LevelBoss::None) {
     timer.SetEnabled(false);
-    level->createBoss();
+    CreateBoss(boss);
     TWaveCollection& music = Form1->DXMusikList.Items;
     music.Find("Musik")->Stop();
     music.LoadFromFile("EndMusik.dxw");
