@@ -2,7 +2,7 @@
 
 #include "enemies/gegner.h"
 #include "enemies/tg15.h"
-#include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "platform/random.h"
 #include "waves/levels.h"
@@ -32,7 +32,7 @@ void ExtraAttackers() {
     SpawnTicks = uint8_t(SpawnTicks + 1);
     if (SpawnTicks == kExtraTG15Ticks) {
       SpawnTicks = 0;
-      new TG15(Form1->DXSprite.Engine);
+      new TG15(Sprites());
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "menu/new_game.h"
 
 #include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "waves/levels.h"
 
@@ -36,6 +37,6 @@ void NewGameSetUp() {
   // Only the interval: the fighter switches the timer on once it has flown in.
   Form1->GegnerT.SetInterval(1000);
   // No music plays on the title screens, so there is nothing to stop first.
-  Form1->DXMusikList.Items.LoadFromFile(LevelFactsOf(kFirstLevel)->music);
-  if (SoundOn == 1) Form1->DXMusikList.Items.Find("Musik")->Play(false);
+  LoadMusic(LevelFactsOf(kFirstLevel)->music);
+  StartMusic();
 }

@@ -1,6 +1,6 @@
 #include "waves/bonus.h"
 
-#include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "platform/random.h"
 #include "player/kampf.h"
@@ -55,7 +55,7 @@ void TBonusG::Explode() {
   Randomize();
   BonusDrop = uint8_t(Random(101));
   BonusRoll = 1;  // the spawner rolls again at its next pick
-  auto* pickup = new TBonus(Form1->DXSprite.Engine);
+  auto* pickup = new TBonus(Sprites());
   pickup->Y = Y + Height / 2 - pickup->Height / 2;
   pickup->X = X + 50;
   FinishEnemyExplosion(*this);

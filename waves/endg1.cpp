@@ -1,7 +1,7 @@
 #include "waves/endg1.h"
 
 #include "enemies/gschuss.h"
-#include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"
@@ -82,13 +82,8 @@ void FireVolley(const TGegner& boss, std::span<const VolleyShot> volley) {
 }
 
 void PuffSet(const TGegner& boss, std::span<const PuffPlace> puffs) {
-  if (SoundOn == 1) Form1->DXWaveList.Items.Find("Explow")->Play(false);
-  TrailIsExplosion = 1;
-  for (const PuffPlace& p : puffs) {
-    auto* puff = new TAntrieb(Form1->DXSprite.Engine);
-    puff->X = boss.X + p.dx;
-    puff->Y = boss.Y + p.dy;
-  }
+  PlayEffect("Explow");
+  for (const PuffPlace& p : puffs) SpawnPuff(boss.X + p.dx, boss.Y + p.dy);
 }
 
 TEndG1::TEndG1(TSpriteEngine* AParent) : TGegner(AParent) {

@@ -1,6 +1,6 @@
 #include "waves/endg3.h"
 
-#include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "platform/random.h"
 #include "player/projectiles.h"
@@ -54,12 +54,10 @@ void TEndG3::DoMove(int MoveCount) {
     }
     if (Clock - LastShot > kPuffPeriod) {
       LastShot = Clock;
-      if (SoundOn == 1) Form1->DXWaveList.Items.Find("Explow")->Play(false);
-      TrailIsExplosion = 1;
+      PlayEffect("Explow");
       for (int i = 0; i < 2; ++i) {
-        auto* puff = new TAntrieb(Form1->DXSprite.Engine);
-        puff->Y = Y + Random(kPuffSpreadY);
-        puff->X = X + Random(kPuffSpreadX);
+        const double y = Y + Random(kPuffSpreadY);  // drawn before x
+        SpawnPuff(X + Random(kPuffSpreadX), y);
       }
     }
     if (X > kDriftEndX) X -= kDriftSpeed * MoveCount;
@@ -67,7 +65,7 @@ void TEndG3::DoMove(int MoveCount) {
   }
   if (HitPoints > 0 && Clock - LastShot > kLaunchPeriod) {
     LastShot = Clock;
-    auto* part = new TEndG3T(Form1->DXSprite.Engine);
+    auto* part = new TEndG3T(Sprites());
     part->X = X;
     part->Y = Y + Height / 2 - part->Height / 2;
   }
