@@ -1,4 +1,4 @@
-#include "support/loudness.h"
+#include "tools/loudness/loudness.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include "platform/asset_format.h"
 #include "platform/vorbis.h"
-#include "support/loudness.h"
+#include "tools/loudness/loudness.h"
 
 namespace {
 

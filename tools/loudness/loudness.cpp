@@ -1,4 +1,4 @@
-#include "support/loudness.h"
+#include "tools/loudness/loudness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,7 +112,8 @@ double TruePeak(const std::vector<std::vector<double>>& channels) {
         double sum = 0.0;
         for (int j = -kReach + 1; j <= kReach; ++j) {
           const long at = i + j;
-          if (at >= 0 && at < frames) sum += kernels[size_t(phase)][size_t(j + kReach - 1)] * c[size_t(at)];
+          if (at >= 0 && at < frames)
+            sum += kernels[size_t(phase)][size_t(j + kReach - 1)] * c[size_t(at)];
         }
         peak = std::max(peak, std::fabs(sum));
       }
