@@ -121,10 +121,10 @@ struct MixEngine::Music {
   bool ended = false;
   bool decoderDone = false;
   double ratio = 1.0;
-  double position = 0.0;        // in `frames`, at the stream's rate
-  std::vector<float> frames;    // stereo, the stream's rate
-  std::vector<float> decoded;   // one read of the decoder
-  size_t firstFrame = 0;        // frames before this were dropped
+  double position = 0.0;       // in `frames`, at the stream's rate
+  std::vector<float> frames;   // stereo, the stream's rate
+  std::vector<float> decoded;  // one read of the decoder
+  size_t firstFrame = 0;       // frames before this were dropped
 
   // Makes sure frame `index` (and the one after, when there is one) is in
   // `frames`; false at the end of a stream that does not loop.
@@ -179,8 +179,7 @@ struct MixEngine::Music {
   }
 };
 
-MixEngine::MixEngine()
-    : limiter_(kRate, kLimiterCeiling, kLimiterLookAheadMs, kLimiterReleaseMs) {}
+MixEngine::MixEngine() : limiter_(kRate, kLimiterCeiling, kLimiterLookAheadMs, kLimiterReleaseMs) {}
 MixEngine::~MixEngine() = default;
 
 void MixEngine::mixInto(float* out, int frames) {

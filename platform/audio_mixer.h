@@ -45,7 +45,7 @@ class Limiter {
   float attack_;
   float release_;
   float gain_ = 1.0f;
-  std::vector<float> delay_;  // stereo frames, ring
+  std::vector<float> delay_;   // stereo frames, ring
   std::vector<float> needed_;  // gain each delayed frame needs, ring
   int at_ = 0;
   uint64_t limitedFrames_ = 0;

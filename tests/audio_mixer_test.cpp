@@ -47,7 +47,8 @@ WaveEntry Level(const char* name, int16_t value, double seconds) {
 WaveEntry VorbisTone(double hz, double amplitude, double seconds) {
   std::vector<int16_t> pcm;
   for (int i = 0; i < int(seconds * mix::kRate); ++i) {
-    const auto s = int16_t(32767 * amplitude * std::sin(2 * std::numbers::pi * hz * i / mix::kRate));
+    const auto s =
+        int16_t(32767 * amplitude * std::sin(2 * std::numbers::pi * hz * i / mix::kRate));
     pcm.push_back(s);
     pcm.push_back(s);
   }
