@@ -27,6 +27,9 @@ int FramesOf(double milliseconds) {
 
 }  // namespace
 
+// Below this the limiter counts as at work (0.1 dB down).
+constexpr float kAtWork = 0.9886f;
+
 Limiter::Limiter(int rate, float ceiling, double lookAheadMs, double releaseMs)
     : ceiling_(ceiling),
       lookAhead_(std::max(1, int(std::lround(lookAheadMs * rate / 1000.0)))),
@@ -52,7 +55,7 @@ void Limiter::process(float* stereo, int frames) {
     float target = outNeed;
     for (float n : needed_) target = std::min(target, n);
     gain_ += (target - gain_) * (target < gain_ ? attack_ : release_);
-    if (gain_ < 0.9999f) ++limitedFrames_;
+    if (gain_ < kAtWork) ++limitedFrames_;
     // The gain has all but reached what the frame needs; the clamp takes
     // the last fraction of a percent, so nothing passes the ceiling.
     frame[0] = std::clamp(outLeft * gain_, -ceiling_, ceiling_);

@@ -9,11 +9,11 @@ namespace mix {
 inline constexpr int kRate = 44100;
 
 // Gains applied by the mixer. The music is mastered to about -19 LUFS and
-// peaks near -7 dBFS; effects are stored peaking at -1 dBFS and mixed well
+// peaks near -8 dBFS; effects are stored peaking at -1 dBFS and mixed well
 // below that, so the music and the two loudest effects at once stay under
 // the limiter's ceiling.
 inline constexpr float kMusicGain = 1.0f;
-inline constexpr float kEffectGain = 0.4f;  // -8 dB
+inline constexpr float kEffectGain = 0.28f;  // -11 dB
 
 // The output limiter: the loudest sample it lets through, how far it looks
 // ahead (so a peak is met by a gain already lowered, never by a step) and how
