@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -47,35 +48,48 @@ void MixRows(const uint32_t* a, const uint32_t* b, int weight, int width, uint32
   for (; x < width; ++x) out[x] = MixPixels(a[x], b[x], weight);
 }
 
-// One output row from one (mixed) source row.
+#ifdef __SSE2__
+// Two output pixels: each one's two source pixels as eight 16-bit channels,
+// times their weights, the two halves added; in the low 8 bytes.
+inline __m128i StretchTwo(const uint32_t* row, const PictureScaler::Tap* columns,
+                          const uint16_t* weights, int x) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i round = _mm_set1_epi16(kRounding);
+  const __m128i pa = _mm_unpacklo_epi8(
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[x].index)), zero);
+  const __m128i pb = _mm_unpacklo_epi8(
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[x + 1].index)), zero);
+  const __m128i ma =
+      _mm_mullo_epi16(pa, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * x)));
+  const __m128i mb =
+      _mm_mullo_epi16(pb, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * (x + 1))));
+  const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(ma, mb), _mm_unpackhi_epi64(ma, mb));
+  return _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
+}
+#endif
+
+inline uint32_t StretchOne(const uint32_t* row, PictureScaler::Tap t) {
+  return t.weight == 0 ? row[t.index] : MixPixels(row[t.index], row[t.index + 1], t.weight);
+}
+
+// One output row from one (mixed) source row. The output is written past
+// the caches: it is far larger than they are, and read next by the window
+// system, not by this process.
 void StretchRow(const uint32_t* row, const PictureScaler::Tap* columns, const uint16_t* weights,
                 int width, uint32_t* out) {
   int x = 0;
 #ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i round = _mm_set1_epi16(kRounding);
-  for (; x + 2 <= width; x += 2) {
-    // Each output pixel: its two source pixels as eight 16-bit channels,
-    // times their weights, and the two halves added.
-    const __m128i pa = _mm_unpacklo_epi8(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[x].index)), zero);
-    const __m128i pb = _mm_unpacklo_epi8(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[x + 1].index)), zero);
-    const __m128i ma =
-        _mm_mullo_epi16(pa, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * x)));
-    const __m128i mb = _mm_mullo_epi16(
-        pb, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * (x + 1))));
-    __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(ma, mb), _mm_unpackhi_epi64(ma, mb));
-    sum = _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(sum, zero));
+  for (; x < width && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0; ++x)
+    out[x] = StretchOne(row, columns[x]);
+  for (; x + 4 <= width; x += 4) {
+    const __m128i four = _mm_packus_epi16(StretchTwo(row, columns, weights, x),
+                                          StretchTwo(row, columns, weights, x + 2));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), four);
   }
 #else
   (void)weights;
 #endif
-  for (; x < width; ++x) {
-    const PictureScaler::Tap t = columns[x];
-    out[x] = t.weight == 0 ? row[t.index] : MixPixels(row[t.index], row[t.index + 1], t.weight);
-  }
+  for (; x < width; ++x) out[x] = StretchOne(row, columns[x]);
 }
 
 }  // namespace
@@ -159,4 +173,7 @@ void PictureScaler::scale(const Picture& source, const Target& target) {
   for (int y = 0; y < target.height; ++y)
     StretchRow(sourceRow(source, rows_[size_t(y)]), columns_.data(), columnWeights_.data(),
                target.width, target.pixels + size_t(y) * target.pitch);
+#ifdef __SSE2__
+  _mm_sfence();  // the streamed rows are in memory before anyone reads them
+#endif
 }

@@ -14,7 +14,8 @@ using Tap = PictureScaler::Tap;
 struct Image {
   int width, height, pitch;
   std::vector<uint32_t> pixels;
-  Image(int w, int h, int p = 0) : width(w), height(h), pitch(p ? p : w), pixels(size_t(pitch) * h) {}
+  Image(int w, int h, int p = 0)
+      : width(w), height(h), pitch(p ? p : w), pixels(size_t(pitch) * h) {}
   uint32_t at(int x, int y) const { return pixels[size_t(y) * pitch + x]; }
   PictureScaler::Picture picture() const { return {pixels.data(), width, height, pitch}; }
   PictureScaler::Target target() { return {pixels.data(), width, height, pitch}; }
@@ -41,7 +42,9 @@ double SourcePosition(int i, int m, int n, ScaleMode mode) {
   return a == b ? a : a + f;
 }
 
-double Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
+double Channel(uint32_t p, int shift) {
+  return (p >> shift) & 0xFF;
+}
 
 // The reference: each channel mixed in double precision.
 double ReferenceChannel(const Image& s, double sx, double sy, int shift) {
@@ -49,8 +52,7 @@ double ReferenceChannel(const Image& s, double sx, double sy, int shift) {
   const int x1 = std::min(x0 + 1, s.width - 1), y1 = std::min(y0 + 1, s.height - 1);
   const double fx = sx - x0, fy = sy - y0;
   const double top = Channel(s.at(x0, y0), shift) * (1 - fx) + Channel(s.at(x1, y0), shift) * fx;
-  const double bottom =
-      Channel(s.at(x0, y1), shift) * (1 - fx) + Channel(s.at(x1, y1), shift) * fx;
+  const double bottom = Channel(s.at(x0, y1), shift) * (1 - fx) + Channel(s.at(x1, y1), shift) * fx;
   return top * (1 - fy) + bottom * fy;
 }
 
@@ -80,22 +82,22 @@ TEST_P(PictureScalerTest, MatchesTheDefinitionWithinRounding) {
       const double sy = SourcePosition(y, c.fromHeight, c.toHeight, c.mode);
       for (int shift : {0, 8, 16}) {
         const double expected = ReferenceChannel(source, sx, sy, shift);
-        worst = std::max(worst, int(std::lround(std::abs(Channel(out.at(x, y), shift) - expected))));
+        worst =
+            std::max(worst, int(std::lround(std::abs(Channel(out.at(x, y), shift) - expected))));
       }
     }
   // Two roundings (rows, then columns) and 8-bit weights.
   EXPECT_LE(worst, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, PictureScalerTest,
-    ::testing::Values(ScaleCase{800, 600, 1440, 1080, ScaleMode::Smooth, 0},
-                      ScaleCase{800, 600, 1440, 1080, ScaleMode::Sharp, 1920},
-                      ScaleCase{800, 600, 2880, 2160, ScaleMode::Sharp, 0},
-                      ScaleCase{800, 600, 1080, 811, ScaleMode::Smooth, 1081},
-                      ScaleCase{800, 600, 333, 257, ScaleMode::Smooth, 0},
-                      ScaleCase{800, 600, 333, 257, ScaleMode::Sharp, 0},
-                      ScaleCase{5, 3, 17, 9, ScaleMode::Smooth, 0}));
+INSTANTIATE_TEST_SUITE_P(Sizes, PictureScalerTest,
+                         ::testing::Values(ScaleCase{800, 600, 1440, 1080, ScaleMode::Smooth, 0},
+                                           ScaleCase{800, 600, 1440, 1080, ScaleMode::Sharp, 1920},
+                                           ScaleCase{800, 600, 2880, 2160, ScaleMode::Sharp, 0},
+                                           ScaleCase{800, 600, 1080, 811, ScaleMode::Smooth, 1081},
+                                           ScaleCase{800, 600, 333, 257, ScaleMode::Smooth, 0},
+                                           ScaleCase{800, 600, 333, 257, ScaleMode::Sharp, 0},
+                                           ScaleCase{5, 3, 17, 9, ScaleMode::Smooth, 0}));
 
 TEST(PictureScaler, FlatColourStaysExact) {
   Image source(800, 600);

@@ -24,8 +24,7 @@ constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
 // In the child: a hidden OpenGL window, its context and the renderer string.
 std::string AskOpenGl() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "";
-  SDL_Window* window =
-      SDL_CreateWindow("probe", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+  SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
   if (!window) return "";
   if (!SDL_GL_CreateContext(window)) return "";
   using GetString = const unsigned char* (*)(unsigned);
@@ -38,8 +37,8 @@ std::string AskOpenGl() {
 
 bool IsSoftwareRasterizer(const std::string& glRenderer) {
   static const std::array<const char*, 9> kSoftware{
-      "llvmpipe",    "softpipe",          "swrast",           "swiftshader",
-      "software",    "mesa offscreen",    "gdi generic",      "basic render driver",
+      "llvmpipe", "softpipe",       "swrast",      "swiftshader",
+      "software", "mesa offscreen", "gdi generic", "basic render driver",
       "lavapipe"};
   const std::string name = Lower(glRenderer);
   return std::any_of(kSoftware.begin(), kSoftware.end(),

@@ -5,8 +5,9 @@
 // many times what the game's own path does, and its libraries stay in memory.
 // So the OpenGL renderer string is read first, in a short-lived child
 // process that takes those libraries with it.
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 
 enum class DisplayPath {
   Own,  // frames composed in the window's own surface, scaled by the game

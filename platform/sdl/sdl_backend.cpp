@@ -385,7 +385,6 @@ SdlBackend::SdlBackend(const std::string& caption, const SdlWindowOptions& optio
   impl_->window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kWindowedWidth, kWindowedHeight, flags);
   if (!impl_->window) throw EPlatformError(std::string("cannot open a window: ") + SDL_GetError());
-  if (options.fullScreen) CoverTheScreenWithoutWindowManager(impl_->window);
   const AcceleratedRenderer found =
       probe ? probe->result(kRendererProbeTimeoutMs) : AcceleratedRenderer{};
   probe.reset();
@@ -398,6 +397,8 @@ SdlBackend::SdlBackend(const std::string& caption, const SdlWindowOptions& optio
                      ? "SDL's renderer, as asked"
                      : DescribeDisplayPath(chosen, renderDriver, found).c_str());
   impl_->display = std::make_unique<SdlDisplay>(impl_->window, chosen, options.scale);
+  // After the renderer, which may have made the window anew for OpenGL.
+  if (options.fullScreen) CoverTheScreenWithoutWindowManager(impl_->window);
   impl_->pads = std::make_unique<SdlPads>();
   // Mouse events would only wake the idle loop for nothing.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
