@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/surface.h"
 #include "platform/timers.h"
+#include "support/fixtures.h"
 #include "support/param_name.h"
 
 // Last: Xlib's macros (None, Bool, Status...) would break the headers above.
@@ -71,13 +73,49 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"NoOpenGl", "", {"", ""}, kOwn},
         ChoiceCase{"OpenGlWithoutAName", "", {"opengl", ""}, kOwn},
         ChoiceCase{"Nvidia", "", kRealGpu, kGpu},
-        ChoiceCase{"Amd", "", {"opengl", "AMD Radeon RX 6700 XT (navi22, LLVM 15.0.7, DRM 3.49)"}, kGpu},
+        ChoiceCase{
+            "Amd", "", {"opengl", "AMD Radeon RX 6700 XT (navi22, LLVM 15.0.7, DRM 3.49)"}, kGpu},
         ChoiceCase{"Intel", "", {"opengl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}, kGpu},
         ChoiceCase{"VirGl", "", {"opengl", "virgl (Intel(R) UHD Graphics 630 (CFL GT2))"}, kGpu},
         ChoiceCase{"VariableSoftwareOverGpu", "software", kRealGpu, kOwn},
         ChoiceCase{"VariableOpenGlOverLlvmpipe", "opengl", kLlvmpipe, kGpu},
         ChoiceCase{"VariableOpenGlEsWithoutProbe", "opengles2", {"", ""}, kGpu}),
     ByName());
+
+// The program says which path it took, once, when asked to.
+TEST(DisplayPathLine, TheGameNamesItsPathWhenVerbose) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  TempDir dir;
+  std::FILE* keys = std::fopen(dir.file("short.keys").c_str(), "w");
+  ASSERT_NE(keys, nullptr);
+  std::fputs("clock 0\n20 lag 16\n", keys);
+  std::fclose(keys);
+  struct Run {
+    std::string environment, option, expected;
+  };
+  const char* driver = std::getenv("SDL_RENDER_DRIVER");
+  // Under Xvfb, OpenGL is always a software rasterizer.
+  const std::string inherited = driver ? "SDL_RENDER_DRIVER=" + std::string(driver) : "llvmpipe";
+  for (const Run& run :
+       {Run{"", "--verbose", inherited}, Run{"TESSARIL_VERBOSE=1", "", inherited},
+        Run{"SDL_RENDER_DRIVER=software", "--verbose", "SDL_RENDER_DRIVER=software"},
+        Run{"", "", ""}}) {
+    const std::string command =
+        "env -u TESSARIL_VERBOSE SDL_AUDIODRIVER=dummy TESSARIL_NO_MESSAGE_BOX=1 " +
+        run.environment + " " + TESSARIL_GAME + " --window " + run.option + " --data " +
+        TESSARIL_DATA_DIR + " --replay " + dir.file("short.keys") + " 2>" + dir.file("err");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(dir.file("err"));
+    const std::string err(std::istreambuf_iterator<char>(in), {});
+    if (run.expected.empty()) {
+      EXPECT_EQ(err.find("display:"), std::string::npos) << err;
+      continue;
+    }
+    EXPECT_EQ(err.rfind("tessaril: display: ", 0), 0u) << command << "\n" << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    EXPECT_NE(err.find(run.expected), std::string::npos) << err;
+  }
+}
 
 // --- a private X server ----------------------------------------------------------
 
@@ -118,8 +156,8 @@ class PrivateScreen {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size,
-                     "-nolisten", "tcp"});
+    server_ = Spawn(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size, "-nolisten", "tcp"});
     close(fds[1]);
     char number[32] = {};
     const ssize_t n = read(fds[0], number, sizeof number - 1);
@@ -170,10 +208,10 @@ class PrivateScreen {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1,
-                                          False, XA_WINDOW, &type, &format, &count, &after,
-                                          &data) == Success &&
-                       count == 1;
+    const bool found =
+        XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
+        count == 1;
     if (data) XFree(data);
     return found;
   }
@@ -236,8 +274,8 @@ std::string PictureProblems(const TSurface& shot, const Area& area) {
   }
   if (box.y > 2) {
     expect("top bar", shot.Pixel(area.x + area.width / 2, area.y + box.y / 2), 0);
-    expect("bottom bar",
-           shot.Pixel(area.x + area.width / 2, area.y + area.height - box.y / 2 - 1), 0);
+    expect("bottom bar", shot.Pixel(area.x + area.width / 2, area.y + area.height - box.y / 2 - 1),
+           0);
   }
   return problems;
 }
@@ -328,7 +366,8 @@ class PausedWindowTest : public ::testing::TestWithParam<PauseCase> {
     screen_ = std::make_unique<PrivateScreen>(1920, 1080, GetParam().windowManager);
     ASSERT_TRUE(screen_->ready()) << "no Xvfb or openbox";
     backend_ = std::make_unique<SdlBackend>(
-        "Veltrane 2 - Tessaril", SdlWindowOptions{false, GetParam().path, ScaleMode::Smooth, false});
+        "Veltrane 2 - Tessaril",
+        SdlWindowOptions{false, GetParam().path, ScaleMode::Smooth, false});
     // The last frame before the pause; no frame is presented after it.
     TSurface back(800, 600);
     PaintMarks(back);
