@@ -108,8 +108,10 @@ mergeInto(LibraryManager.library, {
 
   tessaril_display_open__deps: ['$TessarilDisplay'],
   tessaril_display_open: function() {
+    // WebGL unless the page asks for the 2-D canvas: uploading the frame as
+    // a texture costs less than putImageData (tests/web/measure.mjs).
     var asked = new URLSearchParams(location.search).get('display');
-    TessarilDisplay.open(asked === 'webgl' ? 'webgl' : '2d');
+    TessarilDisplay.open(asked === '2d' ? '2d' : 'webgl');
     if (Module['tessarilDisplayOpened']) Module['tessarilDisplayOpened'](TessarilDisplay.kind);
     return TessarilDisplay.kind === 'webgl' ? 1 : 0;
   },

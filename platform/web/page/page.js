@@ -27,6 +27,7 @@
     frames: 0,         // frames shown
     frameWorkMs: [],   // the work of every frame, when ?measure is given
     firstFrameMs: 0,   // performance.now() at the first frame shown
+    dataOpened: [],    // {file, frame}: the data files the game has opened
     replay: null,      // {frames, record, digest} when a replay has ended
     probe: function() { return ''; },
     audio: null,
@@ -132,14 +133,27 @@
     return bytes;
   }
 
+  // Whether the page itself is writing a file, not the game reading one.
+  var writing = false;
+  function writeData(FS, name, bytes) {
+    writing = true;
+    try {
+      FS.writeFile(DATA_DIR + '/' + name, bytes);
+    } finally {
+      writing = false;
+    }
+  }
+
   function watchLateFiles(FS) {
     var open = FS.open;
     FS.open = function(path) {
       var name = typeof path === 'string' ? path.replace(DATA_DIR + '/', '') : '';
+      if (name !== path && !writing)
+        tessaril.dataOpened.push({file: name, frame: tessaril.frames + 1});
       if (late[name]) {
         delete late[name];
         var bytes = fetchNow(name);
-        if (bytes) FS.writeFile(DATA_DIR + '/' + name, bytes);
+        if (bytes) writeData(FS, name, bytes);
       }
       return open.apply(this, arguments);
     };
@@ -153,7 +167,7 @@
         return download(name).then(function(bytes) {
           if (!late[name]) return;
           delete late[name];
-          FS.writeFile(DATA_DIR + '/' + name, bytes);
+          writeData(FS, name, bytes);
         }, function(error) {
           // Left to the game: it says which file is missing when it needs it.
           delete late[name];
