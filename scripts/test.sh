@@ -34,4 +34,7 @@ for dir in build build-asan; do
 done
 echo "== install and package: build"
 DISPLAY=$display SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 tests/install_test.sh build
+echo "== the page in headless Chromium: build-web"
+scripts/web.sh --build-only
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error && node --test)
 echo "All tests passed. Screenshots: build/test-output/"
