@@ -91,5 +91,6 @@ void LoopIteration::run(int lagMs, std::vector<ScriptLine> lines,
   TTimer::TickBeforeFrame(gameClock_, gameClock_.now() + lagMs);
   for (const ScriptLine& line : lines) ApplyScriptLine(line, events_);
   if (beforeFrame) beforeFrame();
-  if (frameClock_.Enabled && !Application.Terminated() && frameClock_.OnTimer) frameClock_.OnTimer(lagMs);
+  if (frameClock_.Enabled && !Application.Terminated() && frameClock_.OnTimer)
+    frameClock_.OnTimer(lagMs);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the normal build, then the same
-# tests built with AddressSanitizer and UndefinedBehaviorSanitizer, then an
-# install and the Debian package of the normal build. Needs no display and no
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer, the
+# WebAssembly simulator replaying a recorded level in node, then an install
+# and the Debian package of the normal build. Needs no display and no
 # sound card: window tests run on a private Xvfb server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +33,9 @@ for dir in build build-asan; do
   DISPLAY=$display SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
     ctest --test-dir "$dir" -L display --output-on-failure
 done
+echo "== web: the WebAssembly simulator in node"
+scripts/web-build.sh build-web
+tests/web/replay_level1.sh build-web build/data
 echo "== install and package: build"
 DISPLAY=$display SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 tests/install_test.sh build
 echo "== the page in headless Chromium: build-web"
