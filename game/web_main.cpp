@@ -16,6 +16,7 @@
 #include "platform/asset_path.h"
 #include "platform/key_script.h"
 #include "platform/wave_list.h"
+#include "platform/web/text_stb.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_loop.h"
@@ -23,12 +24,15 @@
 namespace {
 
 constexpr const char* kFlatOutOption = "--flat-out";
+// The page downloads the font with the data.
+constexpr const char* kFontFile = "LiberationSans-Regular.ttf";
 
 // Everything the loop uses, alive for as long as the page.
 struct Game {
   std::unique_ptr<Backend> backend;
   std::unique_ptr<ManualClock> clock;
   std::unique_ptr<AudioDevice> audio;
+  std::unique_ptr<TextRasterizer> text;
   std::vector<ScriptLine> replay;
   std::unique_ptr<TForm1> form;
 };
@@ -75,6 +79,8 @@ int main(int argc, char** argv) {
   game.audio = MakeWebAudioDevice();
   SetAudioDevice(game.audio.get());
   try {
+    game.text = MakeStbTextRasterizer(ResolveAssetPath(kFontFile));
+    SetTextRasterizer(game.text.get());
     game.form = std::make_unique<TForm1>();
     Form1 = game.form.get();
     game.form->FormCreate();

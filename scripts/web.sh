@@ -34,12 +34,7 @@ done
 
 # The desktop build paints and synthesises the data the page downloads.
 scripts/setup.sh build
-
-# Debian's emscripten runs its optimiser on Debian's own node modules.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTESSARIL_PREBUILT_DATA="$PWD/build/data" >/dev/null
-cmake --build build-web
+scripts/web-build.sh build-web
 
 if ((!serve)); then
   echo "web.sh: the page is in build-web/ (open index.html through a web server)"

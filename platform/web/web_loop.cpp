@@ -6,7 +6,7 @@
 #include <exception>
 #include <memory>
 
-#include "platform/wave_list.h"
+#include "platform/loop.h"
 
 extern "C" {
 double tessaril_now_ms();
@@ -22,33 +22,25 @@ constexpr double kEarlyMs = 4.0;
 // A flat-out replay stops taking iterations into one callback after this.
 constexpr double kFlatOutBudgetMs = 12.0;
 
-void WriteLine(std::FILE* out, const ScriptLine& line) {
-  if (out) std::fprintf(out, "%s\n", FormatScriptLine(line).c_str());
-}
-
 class BrowserLoop {
  public:
   BrowserLoop(TDXTimer& frameClock, const FormEvents& events, const BrowserRunOptions& options)
-      : frameClock_(frameClock), events_(events), options_(options) {
-    const std::vector<ScriptLine>* replay = options_.run.replay;
-    live_ = capture_.events(events_.closeRequested);
-    if (replay) {
+      : options_(options),
+        feed_(options.run.replay ? *options.run.replay : noScript_, kStartLagMs),
+        lastFrame_(feed_.lastFrame()),
+        loop_(*options.run.gameClock, frameClock, events),
+        pace_(options.run.realClock->nowMs()),
+        last_(options.run.realClock->nowMs()) {
+    live_ = capture_.events(events.closeRequested);
+    if (options_.run.replay) {
       // Only a way out: the recorded keys are the game's.
       live_ = FormEvents{};
       live_.keyDown = [](uint16_t virtualKey) {
         if (virtualKey == VirtualKeyCode(Key::Escape)) Application.Terminate();
       };
-      live_.closeRequested = events_.closeRequested;
-      for (const ScriptLine& line : *replay) lastFrame_ = std::max(lastFrame_, line.frame);
+      live_.closeRequested = events.closeRequested;
     }
-    if (options_.run.record) {
-      ScriptLine clock;
-      clock.kind = ScriptLine::Kind::Clock;
-      clock.clockMs = options_.run.gameClock->now();
-      WriteLine(options_.run.record, clock);
-      std::fflush(options_.run.record);
-    }
-    last_ = options_.run.realClock->nowMs();
+    loop_.recordTo(options_.run.record);
   }
 
   // One animation frame; false once the loop has ended.
@@ -60,83 +52,59 @@ class BrowserLoop {
     if (!backend.canDraw()) {
       // Hidden: nothing would be drawn, and the game waits as if no time passed.
       last_ = real.nowMs();
-      pacer_ = FramePacer();
+      pace_.resume(last_);
       return true;
     }
     const double started = tessaril_now_ms();
     do {
       if (!iteration(real)) return false;
-    } while (options_.run.replay && options_.replayFlatOut &&
-             tessaril_now_ms() - started < kFlatOutBudgetMs);
+    } while (flatOut() && tessaril_now_ms() - started < kFlatOutBudgetMs);
     return true;
   }
 
-  int iterations() const { return iterations_; }
+  int iterations() const { return loop_.iterations(); }
 
  private:
-  // Runs the iteration if it is due; false once the loop has ended.
+  bool flatOut() const { return options_.run.replay && options_.replayFlatOut; }
+
+  // Runs the next iteration if it is due; false once the loop has ended.
   bool iteration(Clock& real) {
-    const std::vector<ScriptLine>* replay = options_.run.replay;
-    const int frame = iterations_ + 1;
+    const bool replay = options_.run.replay != nullptr;
+    const int frame = loop_.iterations() + 1;
     if (replay && frame > lastFrame_) return false;
-    if (replay) {
-      while (replayAt_ < replay->size() && (*replay)[replayAt_].frame < frame) ++replayAt_;
-      for (size_t i = replayAt_; i < replay->size() && (*replay)[i].frame == frame; ++i)
-        if ((*replay)[i].kind == ScriptLine::Kind::Lag) lagMs_ = (*replay)[i].lagMs;
+    if (replay && replayLinesFrame_ != frame) {
+      replayLines_ = feed_.take(frame);  // also this frame's lag
+      replayLinesFrame_ = frame;
     }
     // A replay keeps the recording's pace; a game keeps sixty per second.
-    if (!(replay && options_.replayFlatOut)) {
-      const int64_t deadline = replay ? last_ + lagMs_ : pacer_.nextDeadline(real.nowMs());
+    if (!flatOut()) {
+      const int64_t deadline = replay ? last_ + feed_.lagMs() : pace_.dueAt(real.nowMs());
       if (double(real.nowMs()) + kEarlyMs < double(deadline)) return true;
     }
     const double workStarted = tessaril_now_ms();
     const int64_t now = real.nowMs();
-    pacer_.frameStarted(now);
-    std::vector<ScriptLine> lines;
-    if (replay) {
-      for (; replayAt_ < replay->size() && (*replay)[replayAt_].frame == frame; ++replayAt_)
-        if ((*replay)[replayAt_].kind != ScriptLine::Kind::Lag)
-          lines.push_back((*replay)[replayAt_]);
-    } else {
-      lagMs_ = int(std::clamp<int64_t>(now - last_, 1, kMaxFrameMs));
-      lines = capture_.take();
-    }
+    const int liveLag = pace_.start(now);
     last_ = now;
-    iterations_ = frame;
-    if (std::FILE* record = options_.run.record) {
-      ScriptLine lag;
-      lag.frame = frame;
-      lag.kind = ScriptLine::Kind::Lag;
-      lag.lagMs = lagMs_;
-      WriteLine(record, lag);
-      for (ScriptLine& line : lines) {
-        line.frame = frame;
-        WriteLine(record, line);
-      }
-      std::fflush(record);
-    }
-    ManualClock& game = *options_.run.gameClock;
-    PlayLog::started().clear();
-    TTimer::TickBeforeFrame(game, game.now() + lagMs_);
-    for (const ScriptLine& line : lines) ApplyScriptLine(line, events_);
-    if (frameClock_.Enabled && !Application.Terminated() && frameClock_.OnTimer)
-      frameClock_.OnTimer(lagMs_);
+    if (replay)
+      loop_.run(feed_.lagMs(), std::move(replayLines_));
+    else
+      loop_.run(liveLag, capture_.take());
     if (options_.run.afterIteration) options_.run.afterIteration(frame);
     tessaril_frame_shown(tessaril_now_ms() - workStarted);
     return !Application.Terminated();
   }
 
-  TDXTimer& frameClock_;
-  FormEvents events_;
   BrowserRunOptions options_;
+  const std::vector<ScriptLine> noScript_;
+  ScriptFeed feed_;
+  int lastFrame_;
+  LoopIteration loop_;
   KeyLineCapture capture_;
   FormEvents live_;
-  FramePacer pacer_;
-  int64_t last_ = 0;
-  int lagMs_ = 16;
-  int iterations_ = 0;
-  int lastFrame_ = 0;
-  size_t replayAt_ = 0;
+  LivePace pace_;
+  int64_t last_;  // a replay's pace: its lags on real time
+  std::vector<ScriptLine> replayLines_;
+  int replayLinesFrame_ = 0;  // the frame replayLines_ belong to
 };
 
 std::unique_ptr<BrowserLoop> g_loop;

@@ -8,8 +8,9 @@
 (function() {
   var DATA_DIR = '/data';
   var REPLAY_DIR = '/replay';
-  // Needed before the first frame: it loads these two.
-  var FIRST_FILES = ['Sound.dxw', 'Grafik.dxg'];
+  // Needed before the first frame: it loads the first two, and the text's
+  // font is opened at the start.
+  var FIRST_FILES = ['Sound.dxw', 'Grafik.dxg', 'LiberationSans-Regular.ttf'];
   // In the order a game first needs them.
   var MUSIC_FILES = ['Musik1.dxw', 'ShopMusik.dxw', 'Musik2.dxw', 'Musik3.dxw', 'EndMusik.dxw'];
 
