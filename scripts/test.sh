@@ -47,4 +47,6 @@ scripts/web-build.sh build-web
 tests/web/replay_level1.sh build-web build/data
 echo "== install and package: build"
 DISPLAY=$display SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 tests/install_test.sh build
+echo "== the page in headless Chromium: build-web"
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error && node --test)
 echo "All tests passed. Screenshots: build/test-output/"
