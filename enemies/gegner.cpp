@@ -1,10 +1,10 @@
 #include "enemies/gegner.h"
 
+#include "enemies/combat.h"
 #include "enemies/gschuss.h"
 #include "game/services.h"
 #include "game/state.h"
 #include "player/kampf.h"
-#include "player/projectiles.h"
 
 void SetUpEnemy(TGegner& enemy, const char* image, bool animated, double animSpeed, bool looped) {
   SetPicture(enemy, image);
@@ -19,23 +19,12 @@ void SetUpEnemy(TGegner& enemy, const char* image, bool animated, double animSpe
 
 void EnemyHitRule(TGegner& enemy, int32_t& HitPoints, int rammingCost, TSprite* Sprite,
                   bool& Done) {
-  // Each test on its own: a sprite is at most one of these kinds.
-  if (auto* bullet = dynamic_cast<TMiniGun*>(Sprite)) {
-    HitPoints -= MiniGunDamage;
-    bullet->Explode();
-  }
-  if (auto* laser = dynamic_cast<TLaser*>(Sprite)) {
-    HitPoints -= LaserDamage;
-    laser->Explode();
-  }
-  if (auto* fighter = dynamic_cast<TKampf*>(Sprite)) {
+  const Contact contact = TakeContact(Sprite);
+  HitPoints -= contact.damage;
+  if (contact.fighter) {
     HitPoints = 0;  // ramming destroys any enemy
     Energy -= rammingCost;
-    if (Energy <= 0) fighter->Explode();
-  }
-  if (auto* missile = dynamic_cast<TMissel*>(Sprite)) {
-    HitPoints -= MisselDamage;
-    missile->Explode();
+    if (Energy <= 0) contact.fighter->Explode();
   }
   if (HitPoints <= 0) enemy.Explode();
   Done = false;

@@ -4,7 +4,6 @@
 #include "game/state.h"
 #include "platform/random.h"
 #include "player/projectiles.h"
-#include "waves/endg1.h"
 
 namespace {
 
@@ -70,9 +69,7 @@ void TEndG3::DoMove(int MoveCount) {
     part->Y = Y + Height / 2 - part->Height / 2;
   }
   Clock += MoveCount;
-  if (Phase == BossPhases::Explodes) Explode();
-  if (AnimPos == 7) Dead();  // the explosion has come to rest
-  Collision();
+  BossFrameEnd(*this, Phase);
 }
 
 void TEndG3::DoCollision(TSprite* Sprite, bool& Done) {

@@ -21,7 +21,7 @@
 #include "game/services.h"
 #include "game/state.h"
 #include "platform/random.h"
-#include "waves/bonus.h"
+#include "waves/bonus_carrier.h"
 #include "waves/endg1.h"
 #include "waves/endg2.h"
 #include "waves/endg3.h"
