@@ -2,18 +2,6 @@
 
 #include "enemies/enemy_table_b.h"
 
-namespace {
-constexpr const EnemyTypeB& kType = EnemyB(10);
-}
-
-TG10::TG10(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemyB(*this, kType, HitPoints);
-}
-
-void TG10::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
-}
-
 void TG10::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
   if (X <= 200 || X >= 600) X -= 0.2 * MoveCount;

@@ -1,22 +1,19 @@
 #pragma once
 #include <cstdint>
 
-#include "enemies/gegner.h"
+#include "enemies/enemy_table_b.h"
 
 // Flies in as one of a pair, spreads away from its partner in the middle band
 // and fires one volley of two when level with the fighter.
-class TG10 : public TGegner {
+class TG10 : public TEnemyB<10> {
  public:
   const char* TraceName() const override { return "TG10"; }
-  explicit TG10(TSpriteEngine* AParent);
+  using TEnemyB::TEnemyB;
   void Explode() override;
 
-  int32_t HitPoints = 0;
-  bool Exploded = false;
   bool Fired = false;  // the single volley is spent
   int32_t Lane = 0;    // 1 drifts up, 2 drifts down in the middle band
 
  protected:
-  void DoCollision(TSprite* Sprite, bool& Done) override;
   void DoMove(int MoveCount) override;
 };

@@ -2,18 +2,6 @@
 
 #include "enemies/enemy_table_b.h"
 
-namespace {
-constexpr const EnemyTypeB& kType = EnemyB(12);
-}
-
-TG12::TG12(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemyB(*this, kType, HitPoints);
-}
-
-void TG12::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
-}
-
 void TG12::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
   if (HoverCount == 0) X -= 0.2 * MoveCount;

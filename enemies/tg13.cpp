@@ -2,18 +2,6 @@
 
 #include "enemies/enemy_table_b.h"
 
-namespace {
-constexpr const EnemyTypeB& kType = EnemyB(13);
-}
-
-TG13::TG13(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemyB(*this, kType, HitPoints);
-}
-
-void TG13::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
-}
-
 void TG13::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
   X -= 0.2 * MoveCount;

@@ -1,21 +1,18 @@
 #pragma once
 #include <cstdint>
 
-#include "enemies/gegner.h"
+#include "enemies/enemy_table_b.h"
 
 // Drops a slow shot every second and leaves it behind.
-class TG13 : public TGegner {
+class TG13 : public TEnemyB<13> {
  public:
   const char* TraceName() const override { return "TG13"; }
-  explicit TG13(TSpriteEngine* AParent);
+  using TEnemyB::TEnemyB;
   void Explode() override;
 
-  int32_t HitPoints = 0;
-  bool Exploded = false;
   int32_t Clock = 0;
   int32_t LastShot = 0;
 
  protected:
-  void DoCollision(TSprite* Sprite, bool& Done) override;
   void DoMove(int MoveCount) override;
 };

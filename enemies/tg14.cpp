@@ -2,18 +2,6 @@
 
 #include "enemies/enemy_table_b.h"
 
-namespace {
-constexpr const EnemyTypeB& kType = EnemyB(14);
-}
-
-TG14::TG14(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemyB(*this, kType, HitPoints);
-}
-
-void TG14::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
-}
-
 void TG14::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
   if (ChargeCount == 0) X -= 0.1 * MoveCount;

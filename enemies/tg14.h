@@ -1,20 +1,17 @@
 #pragma once
 #include <cstdint>
 
-#include "enemies/gegner.h"
+#include "enemies/enemy_table_b.h"
 
 // Charger: stops, winds up its animation, then rushes at the fighter.
-class TG14 : public TGegner {
+class TG14 : public TEnemyB<14> {
  public:
   const char* TraceName() const override { return "TG14"; }
-  explicit TG14(TSpriteEngine* AParent);
+  using TEnemyB::TEnemyB;
   void Explode() override;
 
-  int32_t HitPoints = 0;
-  bool Exploded = false;
   int32_t ChargeCount = 0;  // frames since it came left of X 700
 
  protected:
-  void DoCollision(TSprite* Sprite, bool& Done) override;
   void DoMove(int MoveCount) override;
 };

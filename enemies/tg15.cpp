@@ -3,18 +3,10 @@
 #include "enemies/enemy_table_b.h"
 #include "player/kampf.h"
 
-namespace {
-constexpr const EnemyTypeB& kType = EnemyB(15);
-}
-
-TG15::TG15(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemyB(*this, kType, HitPoints);
-}
-
 void TG15::DoCollision(TSprite* Sprite, bool& Done) {
   // Rammed, it goes down without its burst.
   if (dynamic_cast<TKampf*>(Sprite)) Burst = true;
-  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
+  TEnemyB::DoCollision(Sprite, Done);
 }
 
 void TG15::DoMove(int MoveCount) {

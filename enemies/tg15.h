@@ -1,17 +1,15 @@
 #pragma once
 #include <cstdint>
 
-#include "enemies/gegner.h"
+#include "enemies/enemy_table_b.h"
 
 // Bursts into three shots when shot down (not when rammed); pays nothing.
-class TG15 : public TGegner {
+class TG15 : public TEnemyB<15> {
  public:
   const char* TraceName() const override { return "TG15"; }
-  explicit TG15(TSpriteEngine* AParent);
+  using TEnemyB::TEnemyB;
   void Explode() override;
 
-  int32_t HitPoints = 0;
-  bool Exploded = false;
   bool Burst = false;  // the burst is fired, or is not to be fired
 
  protected:

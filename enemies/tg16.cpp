@@ -2,18 +2,6 @@
 
 #include "enemies/enemy_table_b.h"
 
-namespace {
-constexpr const EnemyTypeB& kType = EnemyB(16);
-}
-
-TG16::TG16(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemyB(*this, kType, HitPoints);
-}
-
-void TG16::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
-}
-
 void TG16::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
   X -= 0.1 * MoveCount;
