@@ -4,11 +4,7 @@
 #include "game/state.h"
 #include "platform/random.h"
 
-namespace {
-constexpr const EnemyTypeA& kType = EnemyTypeAOf(4);
-}  // namespace
-
-TG4::TG4(TSpriteEngine* AParent) : TGegner(AParent) {
+TG4::TG4(TSpriteEngine* AParent) : TEnemyA(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
   Randomize();
   X = kType.startX;
@@ -26,10 +22,6 @@ void TG4::DoMove(int MoveCount) {
     FireEnemyShot(kType.shotKind, X, Y + kTG4LowerGunY, kType.shotMotion, false);
   }
   EnemyRemovalTests(*this, kType.leftLimit);
-}
-
-void TG4::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG4::Explode() {

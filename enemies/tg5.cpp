@@ -3,11 +3,7 @@
 #include "enemies/enemy_table_a.h"
 #include "game/state.h"
 
-namespace {
-constexpr const EnemyTypeA& kType = EnemyTypeAOf(5);
-}  // namespace
-
-TG5::TG5(TSpriteEngine* AParent) : TGegner(AParent) {
+TG5::TG5(TSpriteEngine* AParent) : TEnemyA(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
   HitPoints = Difficulty * kType.hitPointFactor;
 }
@@ -21,10 +17,6 @@ void TG5::DoMove(int MoveCount) {
   }
   Collision();
   EnemyRemovalTests(*this, kType.leftLimit);
-}
-
-void TG5::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG5::Explode() {
