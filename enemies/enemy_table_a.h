@@ -2,9 +2,6 @@
 // The numbers of the enemy types TG1 to TG8, one row per type. Each class's
 // DoMove says in which order it moves, fires and tests for hits; everything
 // it moves or fires by is here.
-#include <cstdint>
-
-#include "enemies/gegner.h"
 
 struct EnemyTypeA {
   const char* image;
@@ -38,24 +35,6 @@ inline constexpr EnemyTypeA kEnemyTypesA[] = {
 constexpr const EnemyTypeA& EnemyTypeAOf(int type) {
   return kEnemyTypesA[type - 1];
 }
-
-// What TG1 .. TG8 share besides their row: the hit points and the hit rule
-// with the row's ramming cost.
-template <int N>
-class TEnemyA : public TGegner {
- public:
-  using TGegner::TGegner;
-
-  int32_t HitPoints = 0;
-  bool Exploded = false;
-
- protected:
-  static constexpr const EnemyTypeA& kType = EnemyTypeAOf(N);
-
-  void DoCollision(TSprite* Sprite, bool& Done) override {
-    EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
-  }
-};
 
 // TG1, TG4, TG8: Y = Random(kRandomYRange) + kRandomYTop.
 inline constexpr int kTG1RandomYRange = 500, kTG1RandomYTop = 50;

@@ -4,7 +4,11 @@
 #include "game/state.h"
 #include "platform/random.h"
 
-TG1::TG1(TSpriteEngine* AParent) : TEnemyA(AParent) {
+namespace {
+constexpr const EnemyTypeA& kType = EnemyTypeAOf(1);
+}  // namespace
+
+TG1::TG1(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
   X = kType.startX;
   Y = Random(kTG1RandomYRange) + kTG1RandomYTop;
@@ -17,6 +21,10 @@ void TG1::DoMove(int MoveCount) {
   X -= kType.speed * MoveCount;
   Collision();
   EnemyRemovalTests(*this, kType.leftLimit);
+}
+
+void TG1::DoCollision(TSprite* Sprite, bool& Done) {
+  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG1::Explode() {

@@ -3,7 +3,11 @@
 #include "enemies/enemy_table_a.h"
 #include "game/state.h"
 
-TG2::TG2(TSpriteEngine* AParent) : TEnemyA(AParent) {
+namespace {
+constexpr const EnemyTypeA& kType = EnemyTypeAOf(2);
+}  // namespace
+
+TG2::TG2(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
   X = kType.startX;
   HitPoints = Difficulty * kType.hitPointFactor;
@@ -17,6 +21,10 @@ void TG2::DoMove(int MoveCount) {
   if (!Descend) Y -= kTG2DriftSpeed * MoveCount;
   if (Descend) Y += kTG2DriftSpeed * MoveCount;
   EnemyRemovalTests(*this, kType.leftLimit);
+}
+
+void TG2::DoCollision(TSprite* Sprite, bool& Done) {
+  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG2::Explode() {

@@ -3,7 +3,11 @@
 #include "enemies/enemy_table_a.h"
 #include "game/state.h"
 
-TG3::TG3(TSpriteEngine* AParent) : TEnemyA(AParent) {
+namespace {
+constexpr const EnemyTypeA& kType = EnemyTypeAOf(3);
+}  // namespace
+
+TG3::TG3(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
   X = kType.startX;
   Speed = kTG3StartSpeed;
@@ -17,6 +21,10 @@ void TG3::DoMove(int MoveCount) {
   X -= Speed / 1000.0 * MoveCount;
   Collision();
   EnemyRemovalTests(*this, kType.leftLimit);
+}
+
+void TG3::DoCollision(TSprite* Sprite, bool& Done) {
+  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG3::Explode() {

@@ -4,7 +4,11 @@
 #include "game/state.h"
 #include "platform/random.h"
 
-TG4::TG4(TSpriteEngine* AParent) : TEnemyA(AParent) {
+namespace {
+constexpr const EnemyTypeA& kType = EnemyTypeAOf(4);
+}  // namespace
+
+TG4::TG4(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
   Randomize();
   X = kType.startX;
@@ -22,6 +26,10 @@ void TG4::DoMove(int MoveCount) {
     FireEnemyShot(kType.shotKind, X, Y + kTG4LowerGunY, kType.shotMotion, false);
   }
   EnemyRemovalTests(*this, kType.leftLimit);
+}
+
+void TG4::DoCollision(TSprite* Sprite, bool& Done) {
+  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG4::Explode() {

@@ -3,7 +3,11 @@
 #include "enemies/enemy_table_a.h"
 #include "game/state.h"
 
-TG5::TG5(TSpriteEngine* AParent) : TEnemyA(AParent) {
+namespace {
+constexpr const EnemyTypeA& kType = EnemyTypeAOf(5);
+}  // namespace
+
+TG5::TG5(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
   HitPoints = Difficulty * kType.hitPointFactor;
 }
@@ -17,6 +21,10 @@ void TG5::DoMove(int MoveCount) {
   }
   Collision();
   EnemyRemovalTests(*this, kType.leftLimit);
+}
+
+void TG5::DoCollision(TSprite* Sprite, bool& Done) {
+  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG5::Explode() {

@@ -3,7 +3,11 @@
 #include "enemies/enemy_table_a.h"
 #include "game/state.h"
 
-TG6::TG6(TSpriteEngine* AParent) : TEnemyA(AParent) {
+namespace {
+constexpr const EnemyTypeA& kType = EnemyTypeAOf(6);
+}  // namespace
+
+TG6::TG6(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
   HitPoints = Difficulty * kType.hitPointFactor;
 }
@@ -21,6 +25,10 @@ void TG6::DoMove(int MoveCount) {
   Collision();
   EnemyRemovalTests(*this, kType.leftLimit);
   Clock += MoveCount;
+}
+
+void TG6::DoCollision(TSprite* Sprite, bool& Done) {
+  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG6::Explode() {

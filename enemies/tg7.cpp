@@ -3,7 +3,11 @@
 #include "enemies/enemy_table_a.h"
 #include "game/state.h"
 
-TG7::TG7(TSpriteEngine* AParent) : TEnemyA(AParent) {
+namespace {
+constexpr const EnemyTypeA& kType = EnemyTypeAOf(7);
+}  // namespace
+
+TG7::TG7(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
   HitPoints = Difficulty * kType.hitPointFactor;
 }
@@ -23,6 +27,10 @@ void TG7::DoMove(int MoveCount) {
   }
   Collision();
   EnemyRemovalTests(*this, kType.leftLimit);
+}
+
+void TG7::DoCollision(TSprite* Sprite, bool& Done) {
+  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG7::Explode() {

@@ -4,7 +4,11 @@
 #include "game/state.h"
 #include "platform/random.h"
 
-TG8::TG8(TSpriteEngine* AParent) : TEnemyA(AParent) {
+namespace {
+constexpr const EnemyTypeA& kType = EnemyTypeAOf(8);
+}  // namespace
+
+TG8::TG8(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
   X = kType.startX;
   Y = Random(kTG8RandomYRange) + kTG8RandomYTop;
@@ -17,6 +21,10 @@ void TG8::DoMove(int MoveCount) {
   X -= kType.speed * MoveCount;
   Collision();
   EnemyRemovalTests(*this, kType.leftLimit);
+}
+
+void TG8::DoCollision(TSprite* Sprite, bool& Done) {
+  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG8::Explode() {
