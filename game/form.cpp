@@ -19,7 +19,7 @@ void TForm1::FormCreate() {
 // Escape and p act only while a game is being played. Left to themselves,
 // they would also act on the title screens after a game left with Escape.
 static bool Playing() {
-  return GameScreen == 5 && PlayerState == 1;
+  return GameScreen == GameScreens::InGame && PlayerState == PlayerStates::Playing;
 }
 
 void TForm1::FormKeyDown(uint16_t Key) {

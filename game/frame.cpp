@@ -18,26 +18,26 @@ void TForm1::DXTimerTimer(int LagCount) {
   if (ReturnToTitle == 1) {
     DXSprite.Engine->Clear();
     ReturnToTitle = 0;
-    GameScreen = 2;
+    GameScreen = GameScreens::TitleFade;
     ScreenTicks = 250;
   }
 
   // Separate tests, not a choice of one: a section that changes the screen
   // lets the later sections act on the new value in the same frame.
-  if (GameScreen == 0) StartupSection();
-  if (GameScreen == 1) LogoSection();
-  if (GameScreen == 2) TitleFadeSection();
-  if (GameScreen == 3) TitleMenuSection();
-  if (GameScreen == 4) OptionsSection();
-  if (GameScreen == 5) InGameSection();
-  if (GamePhase == 2) ShopLeaveSection();
-  if (GamePhase == 4) ShopSection();
-  if (GameScreen == 6) ScoreSection();
+  if (GameScreen == GameScreens::Startup) StartupSection();
+  if (GameScreen == GameScreens::Logo) LogoSection();
+  if (GameScreen == GameScreens::TitleFade) TitleFadeSection();
+  if (GameScreen == GameScreens::TitleMenu) TitleMenuSection();
+  if (GameScreen == GameScreens::Options) OptionsSection();
+  if (GameScreen == GameScreens::InGame) InGameSection();
+  if (GamePhase == GamePhases::LeavingForShop) ShopLeaveSection();
+  if (GamePhase == GamePhases::ShopOpen) ShopSection();
+  if (GameScreen == GameScreens::Score) ScoreSection();
 }
 
 void StartupSection() {
   ScreenTicks = 150;
-  GameScreen = 1;
+  GameScreen = GameScreens::Logo;
   Form1->DXWaveList.Items.LoadFromFile("Sound.dxw");
   Form1->DXImageList.Items.LoadFromFile("Grafik.dxg");
 }
@@ -48,7 +48,7 @@ void LogoSection() {
   SoundOn = 1;
   Difficulty = 2;
   if (ScreenTicks >= 350) {
-    GameScreen = 2;
+    GameScreen = GameScreens::TitleFade;
     ScreenTicks = 150;
   }
 }

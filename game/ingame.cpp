@@ -28,25 +28,25 @@ void DrawHeadUpDisplay() {
 }  // namespace
 
 void InGameSection() {
-  if (GamePhase == 0) {
+  if (GamePhase == GamePhases::LevelSetUp) {
     // The fighter first, so that it moves before everything else of the
     // level and PlayerY is fresh when the enemies aim.
     new TKampf(Form1->DXSprite.Engine);
     new TWaffenlevel(Form1->DXSprite.Engine);
     new TWaffenwahl(Form1->DXSprite.Engine);
-    GamePhase = 1;
+    GamePhase = GamePhases::LevelRunning;
     CreateLevelLayers();
     // The extra attackers count from 0 on every level: an odd count left by
     // level 7 of an earlier game would never meet level 3's even mark.
     SpawnTicks = 0;
   }
-  if (GamePhase == 1) {
+  if (GamePhase == GamePhases::LevelRunning) {
     DrawHeadUpDisplay();
     ExtraAttackers();
     if (LevelComplete == 1) {
-      if (Level < 7) GamePhase = 2;
+      if (Level < 7) GamePhase = GamePhases::LeavingForShop;
       if (Level == 7) {
-        GameScreen = 6;
+        GameScreen = GameScreens::Score;
         Form1->DXSprite.Engine->Clear();
         Form1->DXMusikList.Items.Find("Musik")->Stop();
       }

@@ -61,6 +61,53 @@ inline int32_t ScoreTotal = 0;
 inline uint8_t ScoreBackCreated = 0;
 inline uint8_t SpawnTicks = 0;
 
+// The values of the state machines above, by name. The variables keep their
+// widths and numbers, which the trace and --set show.
+namespace GameScreens {
+inline constexpr uint8_t Startup = 0;    // the first frame loads the data files
+inline constexpr uint8_t Logo = 1;       // the maker's logo fades in and out
+inline constexpr uint8_t TitleFade = 2;  // the title fades in
+inline constexpr uint8_t TitleMenu = 3;  // the title with the menu pages
+inline constexpr uint8_t Options = 4;    // the options page with its arrow
+inline constexpr uint8_t InGame = 5;     // a game; its sub-state is GamePhase
+inline constexpr uint8_t Score = 6;      // the score screen after level 7
+}  // namespace GameScreens
+
+namespace GamePhases {
+inline constexpr uint8_t LevelSetUp = 0;      // the level's sprites are made in this frame
+inline constexpr uint8_t LevelRunning = 1;    // until LevelComplete
+inline constexpr uint8_t LeavingForShop = 2;  // the shop opens in this frame
+inline constexpr uint8_t ShopIntro = 3;       // the shop fighter flies in
+inline constexpr uint8_t ShopOpen = 4;        // the cursor sells, or starts the next level
+}  // namespace GamePhases
+
+namespace PlayerStates {
+inline constexpr int32_t FlyingIn = 0;    // from the left; the wave timer is still off
+inline constexpr int32_t Playing = 1;     // under the player's control
+inline constexpr int32_t FlyingOff = 2;   // the level is won: out to the right
+inline constexpr int32_t Parked = 3;      // held at the left while the last boss breaks up
+inline constexpr int32_t GameOver = 9;    // "GameOver" shown; Return leaves for the title
+inline constexpr int32_t Exploding = 10;  // then Playing again, or GameOver
+}  // namespace PlayerStates
+
+namespace Weapons {
+inline constexpr uint8_t MiniGun = 1;
+inline constexpr uint8_t Laser = 2;
+inline constexpr uint8_t Missel = 3;
+}  // namespace Weapons
+
+// What the shop shows for the item under its cursor.
+namespace ShopMessages {
+inline constexpr uint8_t NextLevel = 0;  // the next-level item: no message
+inline constexpr uint8_t MiniGunOffer = 1;
+inline constexpr uint8_t LaserOffer = 2;
+inline constexpr uint8_t MisselOffer = 3;
+inline constexpr uint8_t MegaOffer = 4;
+inline constexpr uint8_t Maxed = 5;    // the item is at its maximum
+inline constexpr uint8_t NoMoney = 6;  // the last purchase tried was too dear
+inline constexpr uint8_t PowerOffer = 7;
+}  // namespace ShopMessages
+
 // Named access to the variables above (except Form1), in declared order, for
 // the simulator's trace and its --set option.
 struct StateVariable {

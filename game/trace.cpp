@@ -2,13 +2,13 @@
 
 #include <cxxabi.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
 
 #include "game/state.h"
+#include "platform/number_format.h"
 #include "platform/wave_list.h"
 
 namespace {
@@ -32,9 +32,7 @@ std::string JsonString(const std::string& s) {
 
 std::string JsonNumber(double v) {
   if (!std::isfinite(v)) return "null";
-  char buf[32];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, ptr);
+  return ShortestDecimal(v);
 }
 
 std::string ClassName(const TSprite& sprite) {

@@ -4,8 +4,8 @@
 #include "game/state.h"
 
 void NewGameSetUp() {
-  GamePhase = 0;
-  GameScreen = 5;
+  GamePhase = GamePhases::LevelSetUp;
+  GameScreen = GameScreens::InGame;
   ScrollSpeed = 60;
   MiniGunLevel = 1;
   LaserLevel = 1;

@@ -1,5 +1,7 @@
 #include "menu/pfeil.h"
 
+#include <array>
+
 #include "game/form.h"
 #include "game/state.h"
 
@@ -13,68 +15,80 @@ void PlaySelect() {
   if (SoundOn == 1) Form1->DXWaveList.Items.Find("Select")->Play(false);
 }
 
+// The six entries in the order Right walks them; Left walks them backwards.
+enum class OptionEntry { Easy, Normal, Hard, SoundOn, SoundOff, Back };
+constexpr int kEntryCount = 6, kEntriesPerRow = 3;
+
+// Where the arrow stands on each entry: the lower row sits 2 pixels left of
+// the upper, so the entry is told by X alone.
+struct ArrowPlace {
+  double x, y;
+};
+constexpr std::array<ArrowPlace, kEntryCount> kPlaces = {
+    {{240, 170}, {470, 170}, {700, 170}, {238, 390}, {468, 390}, {698, 390}}};
+
+// The entry under the arrow; none when X is not one of the places.
+const OptionEntry* EntryAt(double x) {
+  static constexpr std::array<OptionEntry, kEntryCount> kEntries = {
+      OptionEntry::Easy,    OptionEntry::Normal,   OptionEntry::Hard,
+      OptionEntry::SoundOn, OptionEntry::SoundOff, OptionEntry::Back};
+  for (int i = 0; i < kEntryCount; ++i)
+    if (kPlaces[size_t(i)].x == x) return &kEntries[size_t(i)];
+  return nullptr;
+}
+
+// Moves to the entry `step` places on, round the six; Y changes only on the
+// way to the other row.
+void MoveTo(TImageSprite& arrow, OptionEntry from, int step) {
+  const int to = (int(from) + step + kEntryCount) % kEntryCount;
+  const ArrowPlace& place = kPlaces[size_t(to)];
+  arrow.X = place.x;
+  if (to / kEntriesPerRow != int(from) / kEntriesPerRow) arrow.Y = place.y;
+}
+
+void Apply(TImageSprite& arrow, OptionEntry entry) {
+  switch (entry) {
+    case OptionEntry::Back:
+      GameScreen = GameScreens::TitleFade;
+      ScreenTicks = 250;
+      arrow.Dead();
+      break;
+    case OptionEntry::Easy:
+      Difficulty = 1;
+      break;
+    case OptionEntry::Normal:
+      Difficulty = 2;
+      break;
+    case OptionEntry::Hard:
+      Difficulty = 3;
+      break;
+    case OptionEntry::SoundOn:
+      SoundOn = 1;
+      break;
+    case OptionEntry::SoundOff:
+      SoundOn = 0;
+      break;
+  }
+}
+
 }  // namespace
 
-// The entry is told by X alone: the lower row sits 2 pixels left of the upper.
 void TPfeil::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
   // Right first: when both are held, Right renews LastKey and Left is locked.
   if (Held(isRight) && Clock - LastKey >= 100) {
     PlaySelect();
-    if (X == 240) {
-      X = 470;
-    } else if (X == 470) {
-      X = 700;
-    } else if (X == 700) {
-      X = 238;
-      Y = 390;
-    } else if (X == 238) {
-      X = 468;
-    } else if (X == 468) {
-      X = 698;
-    } else if (X == 698) {
-      X = 240;
-      Y = 170;
-    }
+    if (const OptionEntry* entry = EntryAt(X)) MoveTo(*this, *entry, +1);
     LastKey = Clock;
   }
   if (Held(isLeft) && Clock - LastKey >= 100) {
     PlaySelect();
-    if (X == 240) {
-      X = 698;
-      Y = 390;
-    } else if (X == 470) {
-      X = 240;
-    } else if (X == 700) {
-      X = 470;
-    } else if (X == 238) {
-      X = 700;
-      Y = 170;
-    } else if (X == 468) {
-      X = 238;
-    } else if (X == 698) {
-      X = 468;
-    }
+    if (const OptionEntry* entry = EntryAt(X)) MoveTo(*this, *entry, -1);
     LastKey = Clock;
   }
   // Applied in every frame Return is held; applying an entry again changes
   // nothing, so it needs no lock.
-  if (Held(isButton2)) {
-    if (X == 698) {
-      GameScreen = 2;
-      ScreenTicks = 250;
-      Dead();
-    } else if (X == 240) {
-      Difficulty = 1;
-    } else if (X == 470) {
-      Difficulty = 2;
-    } else if (X == 700) {
-      Difficulty = 3;
-    } else if (X == 238) {
-      SoundOn = 1;
-    } else if (X == 468) {
-      SoundOn = 0;
-    }
-  }
+  if (Held(isButton2))
+    if (const OptionEntry* entry = EntryAt(X)) Apply(*this, *entry);
   Clock = Clock + MoveCount;
 }

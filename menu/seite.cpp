@@ -49,7 +49,7 @@ void PlayEffect(const char* name) {
 }
 
 void OpenOptionsPage() {
-  GameScreen = 4;
+  GameScreen = GameScreens::Options;
   TPfeil* arrow = new TPfeil(Form1->DXSprite.Engine);
   arrow->Image = Form1->DXImageList.Items.Find("Pfeil");
   arrow->Z = 3;

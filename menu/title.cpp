@@ -35,7 +35,7 @@ void TitleFadeSection() {
     // The left page first: both then move in step, in creation order.
     CreatePage<TSeite1>("Seite1", -40);
     CreatePage<TSeite2>("Seite2", 800);
-    GameScreen = 3;
+    GameScreen = GameScreens::TitleMenu;
   }
 }
 

@@ -1,8 +1,6 @@
 #include "platform/asset_format.h"
 
-#include <libdeflate.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -15,20 +13,17 @@
 #include <set>
 #include <span>
 
+#include "platform/codec.h"
 #include "platform/vorbis.h"
 
 namespace {
 
-// The standard CRC-32, as zlib's crc32 computes it.
-uint32_t Crc32(std::span<const uint8_t> bytes) {
-  return uint32_t(libdeflate_crc32(0, bytes.data(), bytes.size()));
-}
+using codec::Crc32;
 
 using namespace asset_limits;
 
 constexpr uint8_t kImageMagic[4] = {'T', 'S', 'I', 'L'};
 constexpr uint8_t kWaveMagic[4] = {'T', 'S', 'W', 'L'};
-constexpr int kCompressionLevel = 9;
 // Deflate can at best squeeze 258 bytes into 2 bits; a size claim beyond that
 // ratio cannot be real, and checking it first keeps a forged header from
 // making us allocate memory the file could never fill.
@@ -153,12 +148,7 @@ void writeFileHeader(ByteWriter& out, const uint8_t (&magic)[4], uint16_t versio
 }
 
 std::vector<uint8_t> deflateBytes(const uint8_t* data, size_t size) {
-  uLongf packedSize = compressBound(uLong(size));
-  std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, data, uLong(size), kCompressionLevel) != Z_OK)
-    throw EPlatformError("zlib failed to compress " + plural(size, "byte"));
-  packed.resize(packedSize);
-  return packed;
+  return codec::Deflate({data, size});
 }
 
 void writeNameField(ByteWriter& out, const std::string& name) {
@@ -366,36 +356,28 @@ std::span<const uint8_t> readVorbisPayload(ByteReader& in, size_t itemStart) {
 // Inflates `packed` into exactly out.size() bytes; anything else is an error.
 void inflateExactly(const ByteReader& in, std::span<const uint8_t> packed, const char* what,
                     std::span<uint8_t> out) {
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) in.fail("zlib failed to start inflating");
-  stream.next_in = const_cast<Bytef*>(packed.data());
-  stream.avail_in = uInt(packed.size());
-  stream.next_out = out.data();
-  stream.avail_out = uInt(out.size());
-  const int result = inflate(&stream, Z_FINISH);
-  const std::string zlibMessage = stream.msg ? stream.msg : "no message";
-  const uInt unusedIn = stream.avail_in;
-  const uint64_t produced = out.size() - stream.avail_out;
-  inflateEnd(&stream);
-
-  if (result == Z_STREAM_END) {
-    if (produced != out.size())
-      in.fail(std::string(what) + " inflates to " + plural(produced, "byte") + ", expected " +
-              std::to_string(out.size()));
-    if (unusedIn != 0)
-      in.fail(plural(unusedIn, "byte") + " follow the end of the compressed " + what);
-    return;
+  const codec::Inflated result = codec::Inflate(packed, out);
+  using Status = codec::Inflated::Status;
+  switch (result.status) {
+    case Status::Complete:
+      if (result.produced != out.size())
+        in.fail(std::string(what) + " inflates to " + plural(result.produced, "byte") +
+                ", expected " + std::to_string(out.size()));
+      if (result.unusedInput != 0)
+        in.fail(plural(result.unusedInput, "byte") + " follow the end of the compressed " + what);
+      return;
+    case Status::Corrupt:
+      in.fail(std::string("compressed ") + what + " is corrupt (" + result.reason + ")");
+    case Status::OutOfMemory:
+      in.fail("out of memory while inflating");
+    case Status::OutputFull:
+      in.fail(std::string(what) + " inflates to more than the expected " +
+              plural(out.size(), "byte"));
+    case Status::InputEnded:
+      break;
   }
-  if (result == Z_DATA_ERROR || result == Z_NEED_DICT)
-    in.fail(std::string("compressed ") + what + " is corrupt (zlib: " + zlibMessage + ")");
-  if (result == Z_MEM_ERROR) in.fail("out of memory while inflating");
-  // Output full with input left over: the stream holds more than it should.
-  // Input used up: the stream stops before its end (maybe only the trailer).
-  if (produced == out.size() && unusedIn > 0)
-    in.fail(std::string(what) + " inflates to more than the expected " +
-            plural(out.size(), "byte"));
-  in.fail(std::string("compressed ") + what + " ends early: " + plural(produced, "byte") + " of " +
-          std::to_string(out.size()) + " inflated");
+  in.fail(std::string("compressed ") + what + " ends early: " + plural(result.produced, "byte") +
+          " of " + std::to_string(out.size()) + " inflated");
 }
 
 void checkTrailingBytes(ByteReader& in) {

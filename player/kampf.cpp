@@ -22,8 +22,8 @@ TKampf::TKampf(TSpriteEngine* AParent) : TImageSprite(AParent) {
   Z = 7;
   X = -80;
   Y = 265;
-  PlayerState = 0;
-  SelectedWeapon = 1;
+  PlayerState = PlayerStates::FlyingIn;
+  SelectedWeapon = Weapons::MiniGun;
   MegaReady = 0;
 }
 
@@ -31,12 +31,12 @@ void TKampf::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
   PlayerY = RoundHalfToEven(Y);
   // Separate tests: 0 -> 1 and 10 -> 9 are acted on in the same frame.
-  if (PlayerState == 0) FlyIn(MoveCount);
-  if (PlayerState == 1) Play(MoveCount);
-  if (PlayerState == 2) FlyOff(MoveCount);
-  if (PlayerState == 3) Park(MoveCount);
-  if (PlayerState == 10) Exploding();
-  if (PlayerState == 9) GameOver();
+  if (PlayerState == PlayerStates::FlyingIn) FlyIn(MoveCount);
+  if (PlayerState == PlayerStates::Playing) Play(MoveCount);
+  if (PlayerState == PlayerStates::FlyingOff) FlyOff(MoveCount);
+  if (PlayerState == PlayerStates::Parked) Park(MoveCount);
+  if (PlayerState == PlayerStates::Exploding) Exploding();
+  if (PlayerState == PlayerStates::GameOver) GameOver();
 }
 
 void TKampf::FlyIn(int MoveCount) {
@@ -49,7 +49,7 @@ void TKampf::FlyIn(int MoveCount) {
   }
   if (X >= 400) {
     Form1->GegnerT.SetEnabled(true);
-    PlayerState = 1;
+    PlayerState = PlayerStates::Playing;
   }
 }
 
@@ -93,7 +93,7 @@ void TKampf::Exploding() {
   // The explosion has run once and rests on its last pattern.
   if (AnimPos != 7) return;
   if (Lives >= 0) {
-    PlayerState = 1;
+    PlayerState = PlayerStates::Playing;
     X = 10;
     Y = 266;
     Image = Form1->DXImageList.Items.Find("Kampfani");
@@ -110,7 +110,7 @@ void TKampf::Exploding() {
     Height = Image->Height();
     Z = 20;
     WeaponSwitchAllowed = 0;
-    PlayerState = 9;
+    PlayerState = PlayerStates::GameOver;
   }
 }
 
@@ -123,7 +123,7 @@ void TKampf::GameOver() {
 
 void TKampf::Explode() {
   Collisioned = false;
-  PlayerState = 10;
+  PlayerState = PlayerStates::Exploding;
   Image = Form1->DXImageList.Items.Find("Explob");
   if (SoundOn == 1) Form1->DXWaveList.Items.Find("Explow")->Play(false);
   AnimPos = 0;
@@ -162,7 +162,7 @@ void TKampf::PlaySound(const char* name) {
 // shortens the slower weapon's interval. The three tests stay separate;
 // nothing between them changes SelectedWeapon.
 void TKampf::FiringStep() {
-  if (SelectedWeapon == 1) {
+  if (SelectedWeapon == Weapons::MiniGun) {
     if (FireClock - LastShotTime >= 50) {
       // The rattle is longer than the fire interval: start it only as
       // often as it can be heard.
@@ -184,7 +184,7 @@ void TKampf::FiringStep() {
       MegaReady = 0;
     }
   }
-  if (SelectedWeapon == 2 && FireClock - LastShotTime >= 600) {
+  if (SelectedWeapon == Weapons::Laser && FireClock - LastShotTime >= 600) {
     PlaySound("Laser");
     LastShotTime = FireClock;
     // The constructor picks the mega laser itself while MegaReady is 1.
@@ -194,7 +194,7 @@ void TKampf::FiringStep() {
       MegaCharge = 0;
     }
   }
-  if (SelectedWeapon == 3 && FireClock - LastShotTime >= 250) {
+  if (SelectedWeapon == Weapons::Missel && FireClock - LastShotTime >= 250) {
     PlaySound("Missell");
     LastShotTime = FireClock;
     if (MegaReady == 0) {

@@ -26,7 +26,7 @@ TWaffenlevel::TWaffenlevel(TSpriteEngine* AParent) : TImageSprite(AParent) {
 void TWaffenlevel::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
   // Looked up every frame, so a switch or an upgrade shows at once.
-  if (SelectedWeapon == 1) Image = LevelPicture(MiniGunLevel);
-  if (SelectedWeapon == 2) Image = LevelPicture(LaserLevel);
-  if (SelectedWeapon == 3) Image = LevelPicture(MisselLevel);
+  if (SelectedWeapon == Weapons::MiniGun) Image = LevelPicture(MiniGunLevel);
+  if (SelectedWeapon == Weapons::Laser) Image = LevelPicture(LaserLevel);
+  if (SelectedWeapon == Weapons::Missel) Image = LevelPicture(MisselLevel);
 }

@@ -29,7 +29,7 @@ void TWaffenwahl::DoMove(int MoveCount) {
   if (WeaponSwitchAllowed == 1 && Form1->DXInput.States.Contains(isButton2) &&
       SwitchClock - LastSwitchTime >= 200) {
     SelectedWeapon = SelectedWeapon + 1;
-    if (SelectedWeapon == 4) SelectedWeapon = 1;
+    if (SelectedWeapon == Weapons::Missel + 1) SelectedWeapon = Weapons::MiniGun;  // round again
     Image = Form1->DXImageList.Items.Find(SelectorPicture(SelectedWeapon));
     LastSwitchTime = SwitchClock;
   }

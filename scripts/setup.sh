@@ -8,6 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-liberation
   libcairo2-dev libfontconfig-dev zlib1g-dev libdeflate-dev libpng-dev libvorbis-dev libogg-dev
+  emscripten libstb-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libx11-dev clang-format
   desktop-file-utils appstream dpkg-dev file

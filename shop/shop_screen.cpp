@@ -30,9 +30,19 @@ constexpr std::array<ShopPicture, 9> kShopPictures = {{
     {"Cost", 50, 180, 49, 16},
 }};
 
-// The picture of each ShopMessage; 0 (the next-level item) has none.
-constexpr std::array<const char*, 8> kMessagePictures = {nullptr, "UMiniGun", "ULaser",  "UMissel",
-                                                         "UMega", "MaxUpg",   "NoMoney", "UPower"};
+// The picture of each ShopMessage, by its number; the next-level item has none.
+constexpr std::array<const char*, 8> kMessagePictures = [] {
+  std::array<const char*, 8> pictures{};
+  pictures[ShopMessages::NextLevel] = nullptr;
+  pictures[ShopMessages::MiniGunOffer] = "UMiniGun";
+  pictures[ShopMessages::LaserOffer] = "ULaser";
+  pictures[ShopMessages::MisselOffer] = "UMissel";
+  pictures[ShopMessages::MegaOffer] = "UMega";
+  pictures[ShopMessages::Maxed] = "MaxUpg";
+  pictures[ShopMessages::NoMoney] = "NoMoney";
+  pictures[ShopMessages::PowerOffer] = "UPower";
+  return pictures;
+}();
 
 }  // namespace
 
@@ -43,7 +53,7 @@ void ShopLeaveSection() {
   Form1->DXMusikList.Items.Find("Musik")->Stop();
   new TShop(Form1->DXSprite.Engine);
   new TGKampf(Form1->DXSprite.Engine);
-  GamePhase = 3;
+  GamePhase = GamePhases::ShopIntro;
   PhaseTicks = 150;
   ShopCursorCreated = 0;
   Form1->DXMusikList.Items.LoadFromFile("ShopMusik.dxw");

@@ -36,8 +36,8 @@ void SetEnergyMaximum(int32_t v) { MaxEnergy = v; }
 
 // What the shop sells, one row per item. A purchase raises the item's value
 // by `step` up to `maximum`; the price is that of the next step from the
-// current value. An item at its maximum shows "MaxUpg" (message 5) instead
-// of its offer.
+// current value. An item at its maximum shows "MaxUpg" (ShopMessages::Maxed)
+// instead of its offer.
 struct ShopWare {
   uint8_t offer;  // ShopMessage while the cursor is on the item
   int32_t (*value)();
@@ -48,18 +48,14 @@ struct ShopWare {
 
 // clang-format off
 const std::array<ShopWare, 5> kWares = {{
-  // offer value          set                lowest step max  prices
-  {1,      MiniGun,       SetMiniGun,        1,     1,   4,   {100, 400, 800}},
-  {2,      Laser,         SetLaser,          1,     1,   4,   {200, 700, 1500}},
-  {3,      Missel,        SetMissel,         1,     1,   4,   {150, 550, 1100}},
-  {4,      Mega,          SetMega,           0,     1,   1,   {700}},
-  {7,      EnergyMaximum, SetEnergyMaximum,  100,   10,  150, {250, 250, 250, 250, 250}},
+  // offer                      value          set               lowest step max  prices
+  {ShopMessages::MiniGunOffer, MiniGun,       SetMiniGun,       1,     1,   4,   {100, 400, 800}},
+  {ShopMessages::LaserOffer,   Laser,         SetLaser,         1,     1,   4,   {200, 700, 1500}},
+  {ShopMessages::MisselOffer,  Missel,        SetMissel,        1,     1,   4,   {150, 550, 1100}},
+  {ShopMessages::MegaOffer,    Mega,          SetMega,          0,     1,   1,   {700}},
+  {ShopMessages::PowerOffer,   EnergyMaximum, SetEnergyMaximum, 100,   10,  150, {250, 250, 250, 250, 250}},
 }};
 // clang-format on
-
-constexpr uint8_t kNextLevelMessage = 0;
-constexpr uint8_t kMaxedMessage = 5;
-constexpr uint8_t kNoMoneyMessage = 6;
 
 const ShopWare* WareOffered(uint8_t message) {
   for (const ShopWare& ware : kWares)
@@ -90,13 +86,17 @@ struct ShopStop {
   double x;
   uint8_t offer;
 };
-constexpr std::array<ShopStop, 6> kStops = {
-    {{17, 1}, {117, 2}, {217, 3}, {317, 4}, {417, 7}, {517, kNextLevelMessage}}};
+constexpr std::array<ShopStop, 6> kStops = {{{17, ShopMessages::MiniGunOffer},
+                                             {117, ShopMessages::LaserOffer},
+                                             {217, ShopMessages::MisselOffer},
+                                             {317, ShopMessages::MegaOffer},
+                                             {417, ShopMessages::PowerOffer},
+                                             {517, ShopMessages::NextLevel}}};
 constexpr double kCursorY = 227;
 
 uint8_t MessageOnArrival(const ShopStop& stop) {
   const ShopWare* ware = WareOffered(stop.offer);
-  return ware && AtMaximum(*ware) ? kMaxedMessage : stop.offer;
+  return ware && AtMaximum(*ware) ? ShopMessages::Maxed : stop.offer;
 }
 
 // What the level that comes next gets: looked up by the level just played.
@@ -126,7 +126,7 @@ void StartNextLevel() {
   if (SoundOn == 1) Form1->DXMusikList.Items.Find("Musik")->Play(false);
   // The cursor itself goes too; the engine frees it after this move pass.
   Form1->DXSprite.Engine->Clear();
-  GamePhase = 0;
+  GamePhase = GamePhases::LevelSetUp;
   MegaReady = 0;
   LevelComplete = 0;
   MegaBarrage = 0;
@@ -136,7 +136,7 @@ void StartNextLevel() {
 }
 
 void UpdateItemCost() {
-  if (ShopMessage == kNextLevelMessage || ShopMessage == kMaxedMessage) ItemCost = 0;
+  if (ShopMessage == ShopMessages::NextLevel || ShopMessage == ShopMessages::Maxed) ItemCost = 0;
   if (const ShopWare* ware = WareOffered(ShopMessage)) ItemCost = PriceOf(*ware);
   // After a refusal (message 6) the refused price stays.
 }
@@ -171,7 +171,7 @@ void TGKampf::DoMove(int MoveCount) {
     Y = Y + 0.05 * MoveCount;
     if (Y >= 473) {
       Phase = 2;
-      GamePhase = 4;
+      GamePhase = GamePhases::ShopOpen;
     }
   }
 }
@@ -199,10 +199,10 @@ void TBuy::Purchase() {
     if (ware && BelowMaximum(*ware)) {
       Money = Money - ItemCost;
       ware->setValue(ware->value() + ware->step);
-      if (AtMaximum(*ware)) ShopMessage = kMaxedMessage;
+      if (AtMaximum(*ware)) ShopMessage = ShopMessages::Maxed;
     }
   } else if (Money < ItemCost) {
-    ShopMessage = kNoMoneyMessage;
+    ShopMessage = ShopMessages::NoMoney;
   }
 }
 
@@ -221,7 +221,7 @@ void TBuy::DoMove(int MoveCount) {
   if (keys.Contains(isButton2) && Clock - LastKey >= 200) {
     LastKey = Clock;
     Purchase();
-    if (ShopMessage == kNextLevelMessage) {
+    if (ShopMessage == ShopMessages::NextLevel) {
       StartNextLevel();
       UpdateItemCost();
       return;  // the cursor is gone: its clock stops

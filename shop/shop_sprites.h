@@ -16,7 +16,7 @@ class TShop : public TImageSprite {
 };
 
 // The fighter landing in the shop: flies left, sinks onto the pad and then
-// opens the shop (GamePhase 4).
+// opens the shop (GamePhases::ShopOpen).
 class TGKampf : public TImageSprite {
  public:
   explicit TGKampf(TSpriteEngine* AParent);

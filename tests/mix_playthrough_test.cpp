@@ -67,8 +67,7 @@ TEST(MixPlaythrough, TwoLevelsABossAndTheShopNeverClip) {
     EXPECT_GE(starts[effect], 20) << effect;
 
   const LoudnessFigures f = MeasureLoudness(mixed, 2, mix::kRate);
-  const double limitedShare =
-      double(engine->limitedFrames()) / double(mixed.size() / 2);
+  const double limitedShare = double(engine->limitedFrames()) / double(mixed.size() / 2);
   std::printf("mix of %.0f s: %.1f LUFS, %.2f dBTP, %.2f dBFS, %lld clipped, limiter on %.3f %%\n",
               f.seconds, f.integratedLufs, f.truePeakDbtp, f.samplePeakDbfs,
               static_cast<long long>(f.clippedSamples), 100.0 * limitedShare);

@@ -49,25 +49,25 @@ void BossHitRule(int32_t& HitPoints, int32_t& Phase, const BossRamming& ramming,
     missile->Explode();
   }
   // The explosion waits for the end of the dying sequence.
-  if (HitPoints <= 0) Phase = 3;
+  if (HitPoints <= 0) Phase = BossPhases::Dying;
   Done = false;
 }
 
 void BossEntry(TGegner& boss, int32_t& Phase, int MoveCount) {
-  if (Phase == 0) {
+  if (Phase == BossPhases::Entering) {
     boss.X -= kEntrySpeed * MoveCount;
-    if (boss.X <= kEntryEndX) Phase = 1;
+    if (boss.X <= kEntryEndX) Phase = BossPhases::PatrolUp;
   }
 }
 
 void BossPatrol(TGegner& boss, int32_t& Phase, int MoveCount) {
-  if (Phase == 1) {
+  if (Phase == BossPhases::PatrolUp) {
     boss.Y -= kPatrolSpeed * MoveCount;
-    if (boss.Y <= 0) Phase = 2;
+    if (boss.Y <= 0) Phase = BossPhases::PatrolDown;
   }
-  if (Phase == 2) {
+  if (Phase == BossPhases::PatrolDown) {
     boss.Y += kPatrolSpeed * MoveCount;
-    if (boss.Y >= 600 - boss.Height) Phase = 1;
+    if (boss.Y >= 600 - boss.Height) Phase = BossPhases::PatrolUp;
   }
 }
 
@@ -102,18 +102,18 @@ void TEndG1::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
   BossEntry(*this, Phase, MoveCount);
   BossPatrol(*this, Phase, MoveCount);
-  if (Phase >= 3) {
+  if (Phase >= BossPhases::Dying) {
     Collisioned = false;
     Phase += 1;
   }
-  if (Phase == 5) PuffSet(*this, kFirstPuffs);
-  if (Phase == 50) PuffSet(*this, kSecondPuffs);
+  if (Phase == BossPhases::FirstPuffs) PuffSet(*this, kFirstPuffs);
+  if (Phase == BossPhases::SecondPuffs) PuffSet(*this, kSecondPuffs);
   if (HitPoints > 0 && Clock - LastShot > kVolleyPeriod) {
     LastShot = Clock;
     FireVolley(*this, kVolley);
   }
   Clock += MoveCount;
-  if (Phase == 100) Explode();
+  if (Phase == BossPhases::Explodes) Explode();
   if (AnimPos == 7) Dead();  // the explosion has come to rest
   Collision();
 }
@@ -124,6 +124,6 @@ void TEndG1::DoCollision(TSprite* Sprite, bool& Done) {
 
 void TEndG1::Explode() {
   if (!BeginEnemyExplosion(*this, Exploded, kReward)) return;
-  PlayerState = 2;  // the level is won, whatever the fighter is doing
+  PlayerState = PlayerStates::FlyingOff;  // the level is won, whatever the fighter is doing
   FinishEnemyExplosion(*this);
 }

@@ -14,16 +14,30 @@ struct BossRamming {
   int energy;  // only when it does not kill at once
 };
 
+// The values of a boss's Phase. From Dying on it counts the frames of the
+// dying sequence: puffs at FirstPuffs and SecondPuffs, the explosion at
+// Explodes. TEndG3 follows the fighter's height where the others patrol.
+namespace BossPhases {
+inline constexpr int32_t Entering = 0;
+inline constexpr int32_t PatrolUp = 1;
+inline constexpr int32_t Following = 1;
+inline constexpr int32_t PatrolDown = 2;
+inline constexpr int32_t Dying = 3;
+inline constexpr int32_t FirstPuffs = 5;
+inline constexpr int32_t SecondPuffs = 50;
+inline constexpr int32_t Explodes = 100;
+}  // namespace BossPhases
+
 // A boss takes hits like an enemy, except for the ramming cost, and that
-// running out of hit points starts the dying sequence (Phase := 3) instead of
-// the explosion, which comes at the end of that sequence.
+// running out of hit points starts the dying sequence (BossPhases::Dying)
+// instead of the explosion, which comes at the end of that sequence.
 void BossHitRule(int32_t& HitPoints, int32_t& Phase, const BossRamming& ramming, TSprite* Sprite,
                  bool& Done);
 
-// Phase 0: flies in from the right and starts the patrol (or following) at
+// Entering: flies in from the right and starts the patrol (or following) at
 // X 600, going up.
 void BossEntry(TGegner& boss, int32_t& Phase, int MoveCount);
-// Phases 1 (up) and 2 (down): turns at the top and at the bottom edge.
+// PatrolUp and PatrolDown: turns at the top and at the bottom edge.
 void BossPatrol(TGegner& boss, int32_t& Phase, int MoveCount);
 
 // One shot of a volley, placed relative to the boss; a centred shot stands
@@ -49,7 +63,7 @@ class TEndG1 : public TGegner {
   void Explode() override;
 
   int32_t HitPoints = 0;
-  int32_t Phase = 0;  // 0 entering, 1 up, 2 down, 3 and above dying
+  int32_t Phase = BossPhases::Entering;
   int32_t LastShot = 0;
   int32_t Clock = 0;
   bool Exploded = false;

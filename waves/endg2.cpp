@@ -48,19 +48,19 @@ void TEndG2::DoMove(int MoveCount) {
     X += kReturnSpeed * MoveCount;
     if (X > kReturnEndX) DashTicks = 0;
   }
-  if (Phase >= 3) {
+  if (Phase >= BossPhases::Dying) {
     Collisioned = false;
     Phase += 1;
     DashTicks = kDying;
   }
-  if (Phase == 5) PuffSet(*this, kFirstPuffs);
-  if (Phase == 50) PuffSet(*this, kSecondPuffs);
+  if (Phase == BossPhases::FirstPuffs) PuffSet(*this, kFirstPuffs);
+  if (Phase == BossPhases::SecondPuffs) PuffSet(*this, kSecondPuffs);
   if (HitPoints > 0 && Clock - LastShot > kVolleyPeriod) {
     LastShot = Clock;
     FireVolley(*this, kVolley);
   }
   Clock += MoveCount;
-  if (Phase == 100) Explode();
+  if (Phase == BossPhases::Explodes) Explode();
   if (AnimPos == 7) Dead();  // the explosion has come to rest
   Collision();
 }
@@ -71,6 +71,6 @@ void TEndG2::DoCollision(TSprite* Sprite, bool& Done) {
 
 void TEndG2::Explode() {
   if (!BeginEnemyExplosion(*this, Exploded, kReward)) return;
-  PlayerState = 2;  // the level is won, whatever the fighter is doing
+  PlayerState = PlayerStates::FlyingOff;  // the level is won, whatever the fighter is doing
   FinishEnemyExplosion(*this);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "enemies/gegner.h"
+#include "waves/endg1.h"
 
 // Patrols like the boss of level 2, but breaks off now and then for a dash
 // to the left; fires three shots every two seconds.
@@ -12,7 +13,7 @@ class TEndG2 : public TGegner {
   void Explode() override;
 
   int32_t HitPoints = 0;
-  int32_t Phase = 0;  // 0 entering, 1 up, 2 down, 3 and above dying
+  int32_t Phase = BossPhases::Entering;
   // Frames of the patrol cycle: 0-199 patrol, 200-249 hover, 250 dash left,
   // 251 return; 300 while dying.
   int32_t DashTicks = 0;

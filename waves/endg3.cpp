@@ -42,14 +42,14 @@ TEndG3::TEndG3(TSpriteEngine* AParent) : TGegner(AParent) {
 void TEndG3::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
   BossEntry(*this, Phase, MoveCount);
-  if (Phase == 1) {
+  if (Phase == BossPhases::Following) {
     if (PlayerY - kFollowAbove < Y) Y -= kFollowSpeed * MoveCount;
     if (PlayerY - kFollowAbove > Y) Y += kFollowSpeed * MoveCount;
   }
-  if (Phase >= 3) {
+  if (Phase >= BossPhases::Dying) {
     Collisioned = false;
     if (!FinaleStarted) {
-      PlayerState = 3;  // parks the fighter, whatever it is doing
+      PlayerState = PlayerStates::Parked;  // parks the fighter, whatever it is doing
       FinaleStarted = true;
     }
     if (Clock - LastShot > kPuffPeriod) {
@@ -72,7 +72,7 @@ void TEndG3::DoMove(int MoveCount) {
     part->Y = Y + Height / 2 - part->Height / 2;
   }
   Clock += MoveCount;
-  if (Phase == 100) Explode();
+  if (Phase == BossPhases::Explodes) Explode();
   if (AnimPos == 7) Dead();  // the explosion has come to rest
   Collision();
 }
@@ -83,8 +83,8 @@ void TEndG3::DoCollision(TSprite* Sprite, bool& Done) {
 
 void TEndG3::Explode() {
   if (!BeginEnemyExplosion(*this, Exploded, 0)) return;
-  PlayerState = 2;  // sends the fighter off to the score screen
-  PhaseTicks = 0;   // which counts its frames from here
+  PlayerState = PlayerStates::FlyingOff;  // sends the fighter off to the score screen
+  PhaseTicks = 0;                         // which counts its frames from here
   FinishEnemyExplosion(*this);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "enemies/gegner.h"
+#include "waves/endg1.h"
 
 // Follows the fighter's height and launches a part every 700 ms. Its death
 // is the game's finale: the fighter is parked, the boss drifts to the middle
@@ -13,7 +14,7 @@ class TEndG3 : public TGegner {
   void Explode() override;
 
   int32_t HitPoints = 0;
-  int32_t Phase = 0;  // 0 entering, 1 following, 3 and above the finale
+  int32_t Phase = BossPhases::Entering;  // Dying and above: the finale
   int32_t LastShot = 0;
   int32_t Clock = 0;
   bool Exploded = false;

@@ -246,7 +246,8 @@ void CloseLevel() {
     Spawning = 0;
     WaveEnemiesLeft = 0;
     timer.SetInterval(kLevelEndPause);
-    if (WavesLeft < 0 && PlayerState != 1 && PlayerState != 9) {
+    if (WavesLeft < 0 && PlayerState != PlayerStates::Playing &&
+        PlayerState != PlayerStates::GameOver) {
       // The fighter is still exploding: no wave comes (WaveActive stays 1),
       // and this step runs again every second until it is back in control,
       // so that the level still ends.
@@ -255,7 +256,7 @@ void CloseLevel() {
       WaveActive = 0;
       timer.SetInterval(kIntervalAfterLevel);
       timer.SetEnabled(false);
-      if (PlayerState == 1) PlayerState = 2;
+      if (PlayerState == PlayerStates::Playing) PlayerState = PlayerStates::FlyingOff;
     }
   }
   if (level && level->createBoss) {

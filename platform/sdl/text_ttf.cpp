@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/errors.h"
+#include "platform/text_rasterizer.h"
 
 namespace {
 
@@ -97,4 +98,8 @@ std::unique_ptr<TextRasterizer> MakeTtfTextRasterizer() {
 
 std::unique_ptr<TextRasterizer> MakeTtfTextRasterizer(const std::string& fontPath) {
   return std::make_unique<TtfTextRasterizer>(fontPath);
+}
+
+std::unique_ptr<TextRasterizer> MakeTextRasterizer() {
+  return MakeTtfTextRasterizer();
 }

@@ -13,7 +13,7 @@
 #include "platform/audio.h"
 #include "platform/png_writer.h"
 #include "platform/random.h"
-#include "platform/sdl/text_ttf.h"
+#include "platform/text_rasterizer.h"
 #include "platform/wave_list.h"
 
 namespace {}  // namespace
@@ -62,7 +62,7 @@ Simulator::Simulator(SimOptions options)
   SetBackend(&backend_);
   audio_ = MakeSilentAudioDevice();
   SetAudioDevice(audio_.get());
-  text_ = MakeTtfTextRasterizer();
+  text_ = MakeTextRasterizer();
   SetTextRasterizer(text_.get());
   SetAssetDirectory(options_.dataDir);
   form_ = std::make_unique<TForm1>();

@@ -1,0 +1,61 @@
+// The desktop's codecs: zlib inflates and deflates, libdeflate computes the
+// CRC-32 at several times zlib's speed (a music file is checked inside a
+// frame).
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include "platform/codec.h"
+#include "platform/errors.h"
+
+namespace codec {
+
+namespace {
+constexpr int kCompressionLevel = 9;
+}  // namespace
+
+uint32_t Crc32(std::span<const uint8_t> bytes) {
+  return uint32_t(libdeflate_crc32(0, bytes.data(), bytes.size()));
+}
+
+Inflated Inflate(std::span<const uint8_t> packed, std::span<uint8_t> out) {
+  Inflated result;
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) {
+    result.status = Inflated::Status::OutOfMemory;
+    return result;
+  }
+  stream.next_in = const_cast<Bytef*>(packed.data());
+  stream.avail_in = uInt(packed.size());
+  stream.next_out = out.data();
+  stream.avail_out = uInt(out.size());
+  const int status = inflate(&stream, Z_FINISH);
+  result.reason = std::string("zlib: ") + (stream.msg ? stream.msg : "no message");
+  result.unusedInput = stream.avail_in;
+  result.produced = out.size() - stream.avail_out;
+  inflateEnd(&stream);
+
+  if (status == Z_STREAM_END)
+    result.status = Inflated::Status::Complete;
+  else if (status == Z_DATA_ERROR || status == Z_NEED_DICT)
+    result.status = Inflated::Status::Corrupt;
+  else if (status == Z_MEM_ERROR)
+    result.status = Inflated::Status::OutOfMemory;
+  else if (result.produced == out.size() && result.unusedInput > 0)
+    result.status = Inflated::Status::OutputFull;
+  else
+    result.status = Inflated::Status::InputEnded;
+  return result;
+}
+
+std::vector<uint8_t> Deflate(std::span<const uint8_t> raw) {
+  uLongf packedSize = compressBound(uLong(raw.size()));
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), kCompressionLevel) !=
+      Z_OK)
+    throw EPlatformError("zlib failed to compress " + std::to_string(raw.size()) +
+                         (raw.size() == 1 ? " byte" : " bytes"));
+  packed.resize(packedSize);
+  return packed;
+}
+
+}  // namespace codec
