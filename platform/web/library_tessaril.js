@@ -153,6 +153,11 @@ mergeInto(LibraryManager.library, {
     if (Module['tessarilFrameShown']) Module['tessarilFrameShown'](workMs);
   },
 
+  // How long showing a frame took, for measuring which display costs less.
+  tessaril_present_timed: function(ms) {
+    if (Module['tessarilPresentTimed']) Module['tessarilPresentTimed'](ms);
+  },
+
   tessaril_now_ms: function() {
     return performance.now();
   },
