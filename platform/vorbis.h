@@ -1,8 +1,10 @@
 #pragma once
 // Ogg Vorbis streams held in memory: what a stream is (read from its headers
 // and its last page, without decoding), and a full decode for tools and tests.
-// The game itself never decodes; the mixer streams the music while it plays.
+// The game itself never decodes; the mixer streams the music while it plays,
+// through a VorbisDecoder.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,3 +23,29 @@ std::string InspectVorbis(std::span<const uint8_t> stream, VorbisStreamInfo& inf
 // Decodes the whole stream into interleaved signed 16-bit samples; raises
 // std::runtime_error with the reason if it cannot.
 std::vector<int16_t> DecodeVorbis(std::span<const uint8_t> stream);
+
+// Decodes a stream held in memory piece by piece, as it plays. It keeps the
+// stream alive, so a music may fade out after its wave list is gone.
+class VorbisDecoder {
+ public:
+  // Raises std::runtime_error when libvorbisfile cannot open the stream.
+  explicit VorbisDecoder(std::shared_ptr<const std::vector<uint8_t>> stream);
+  ~VorbisDecoder();
+  VorbisDecoder(const VorbisDecoder&) = delete;
+  VorbisDecoder& operator=(const VorbisDecoder&) = delete;
+
+  int channels() const { return channels_; }
+  int sampleRate() const { return sampleRate_; }
+  // Up to `frames` frames, interleaved, into `out` (room for frames x
+  // channels()); 0 at the end of the stream or on damage.
+  int read(float* out, int frames);
+  // Back to the first sample, for a loop without a gap.
+  bool rewind();
+
+ private:
+  struct State;
+  std::shared_ptr<const std::vector<uint8_t>> stream_;
+  std::unique_ptr<State> state_;
+  int channels_ = 0;
+  int sampleRate_ = 0;
+};

@@ -8,6 +8,7 @@
 // last boss breaks up, 10 exploding, 9 showing the game-over picture.
 class TKampf : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TKampf"; }
   explicit TKampf(TSpriteEngine* AParent);
 
   // The fighter is destroyed; called by whatever took its last energy.

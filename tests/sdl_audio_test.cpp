@@ -6,14 +6,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/mix_levels.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/timers.h"
 #include "platform/vorbis_encoder.h"
+#include "support/fixtures.h"
+#include "tools/loudness/loudness.h"
 
 namespace {
 
@@ -207,6 +212,38 @@ TEST_F(SdlAudioTest, ADriverThatDoesNotOpenIsNamedOnOneLine) {
         << err;
     EXPECT_EQ(err.find("default"), std::string::npos) << err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// SDL's disk driver writes what the device plays to a file: the engine's
+// mix, limited, in the format the mixer was opened with.
+TEST_F(SdlAudioTest, TheDeviceOutputIsTheEnginesLimitedMix) {
+  TempDir dir;
+  const std::string path = dir.file("out.raw");
+  {
+    ScopedEnv file("SDL_DISKAUDIOFILE", path.c_str());
+    auto device = MakeSdlAudioDevice({"disk"});
+    ASSERT_EQ(SdlAudioDriverInUse(), "disk");
+    WaveEntry loud("Explow", false, 22050, 1, std::vector<int16_t>(22050, 32767));
+    auto boom = device->load(loud);
+    // Four voices at full scale: 1.1 x full scale summed, before the limiter.
+    for (int i = 0; i < mix::VoicesFor("Explow"); ++i) boom->play(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  ASSERT_GT(samples.size(), size_t(mix::kRate / 10));
+  const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+  const int ceiling = int(std::lround(mix::kLimiterCeiling * 32767));
+  EXPECT_LE(*high, ceiling);
+  EXPECT_GE(*low, -ceiling);
+  EXPECT_GT(*high, ceiling * 9 / 10);
+  EXPECT_EQ(MeasureLoudness(samples, 2, mix::kRate).clippedSamples, 0);
 }
 
 }  // namespace

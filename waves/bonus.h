@@ -7,6 +7,7 @@
 
 class TBonusG : public TGegner {
  public:
+  const char* TraceName() const override { return "TBonusG"; }
   explicit TBonusG(TSpriteEngine* AParent);
   void Explode() override;
 
@@ -21,6 +22,7 @@ class TBonusG : public TGegner {
 // Kind 1 energy, 2 money, 3 extra life, chosen from BonusDrop when built.
 class TBonus : public TGegner {
  public:
+  const char* TraceName() const override { return "TBonus"; }
   explicit TBonus(TSpriteEngine* AParent);
   void Explode() override;
 

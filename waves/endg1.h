@@ -59,6 +59,7 @@ void PuffSet(const TGegner& boss, std::span<const PuffPlace> puffs);
 // Enters from the right, patrols up and down and fires two shots a second.
 class TEndG1 : public TGegner {
  public:
+  const char* TraceName() const override { return "TEndG1"; }
   explicit TEndG1(TSpriteEngine* AParent);
   void Explode() override;
 

@@ -9,6 +9,7 @@
 // to the left; fires three shots every two seconds.
 class TEndG2 : public TGegner {
  public:
+  const char* TraceName() const override { return "TEndG2"; }
   explicit TEndG2(TSpriteEngine* AParent);
   void Explode() override;
 

@@ -46,7 +46,12 @@ class Oscillator {
   Oscillator(Waveform shape, double sampleRate) : shape_(shape), sampleRate_(sampleRate) {}
   void setFrequency(double hz) { increment_ = hz / sampleRate_; }
   void setPulseWidth(double width) { pulseWidth_ = width; }
-  void setPhase(double phase) { phase_ = phase - std::floor(phase); }
+  // The triangle's integrator starts at the wave's value there too, so a
+  // note begins on its own shape, centred on zero.
+  void setPhase(double phase) {
+    phase_ = phase - std::floor(phase);
+    triangle_ = phase_ < 0.5 ? 4.0 * phase_ - 1.0 : 3.0 - 4.0 * phase_;
+  }
   float next();
 
  private:

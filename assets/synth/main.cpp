@@ -27,9 +27,12 @@ namespace {
 
 constexpr int kEffectRate = 44100;
 constexpr int kMusicRate = 44100;
-// Music peaks lower than the effects, so shots and explosions read over it.
-constexpr float kEffectPeak = 0.89f;  // -1 dBFS
-constexpr float kMusicPeak = 0.6f;    // -4.4 dBFS
+// Effects are stored near full scale and set in the mix by the mixer's
+// gains; the music is stored at the loudness it plays at, with headroom left
+// for the effects above it.
+constexpr float kEffectPeak = 0.89f;      // -1 dBFS
+constexpr float kMusicLoudness = -18.8f;  // LUFS
+constexpr float kMusicPeakLimit = 0.5f;   // -6 dBFS
 
 struct Piece {
   const char* file;
@@ -115,7 +118,8 @@ int run(const std::filesystem::path& musicDir, const std::filesystem::path& outD
           const synth::Score score = synth::ParseScore(readText(path), path.string());
           synth::RenderSettings settings;
           settings.sampleRate = kMusicRate;
-          settings.peak = kMusicPeak;
+          settings.loudness = kMusicLoudness;
+          settings.peak = kMusicPeakLimit;
           WaveEntry pcm = synth::RenderSong(score, "Musik", settings);
           VorbisEncoding encoding;
           encoding.quality = kMusicVorbisQuality;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/synth/dsp.h"
+#include "tools/loudness/loudness.h"
 
 namespace synth {
 namespace {
@@ -45,18 +46,24 @@ float loudLevel(const StereoBuffer& mix) {
 
 }  // namespace
 
-std::vector<int16_t> MasterStereo(const StereoBuffer& mix, float peak, float drive) {
+std::vector<int16_t> MasterStereo(const StereoBuffer& mix, int sampleRate, float loudnessLufs,
+                                  float peakLimit, float drive) {
   std::vector<float> left = mix.left;
   std::vector<float> right = mix.right;
   const float level = loudLevel(mix);
   const float gain = level > 0.0f ? drive / level : 0.0f;
   const float limited = std::max(limit(left, gain), limit(right, gain));
-  const float scale = limited > 0.0f ? peak / limited : 0.0f;
-  std::vector<int16_t> samples(left.size() * 2);
+  std::vector<float> interleaved(left.size() * 2);
   for (size_t i = 0; i < left.size(); ++i) {
-    samples[2 * i] = toInt16(left[i] * scale);
-    samples[2 * i + 1] = toInt16(right[i] * scale);
+    interleaved[2 * i] = left[i];
+    interleaved[2 * i + 1] = right[i];
   }
+  // To the loudness asked for, unless that would take the peak past its limit.
+  const double measured = MeasureLoudness(interleaved, 2, sampleRate).integratedLufs;
+  float scale = measured > -70.0 ? float(std::pow(10.0, (loudnessLufs - measured) / 20.0)) : 0.0f;
+  if (limited * scale > peakLimit) scale = limited > 0.0f ? peakLimit / limited : 0.0f;
+  std::vector<int16_t> samples(interleaved.size());
+  for (size_t i = 0; i < interleaved.size(); ++i) samples[i] = toInt16(interleaved[i] * scale);
   return samples;
 }
 

@@ -114,7 +114,8 @@ WaveEntry RenderSong(const Score& score, const std::string& waveName,
   wave.loop = true;
   wave.sampleRate = settings.sampleRate;
   wave.channels = 2;
-  wave.samples = MasterStereo(mix, settings.peak * decibelsToGain(score.levelDecibels));
+  wave.samples = MasterStereo(mix, settings.sampleRate, settings.loudness + score.levelDecibels,
+                              settings.peak);
   return wave;
 }
 

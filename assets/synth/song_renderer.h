@@ -7,7 +7,8 @@ namespace synth {
 
 struct RenderSettings {
   int sampleRate = 44100;
-  float peak = 0.6f;         // final peak level, full scale = 1
+  float loudness = -19.0f;   // integrated, LUFS; the score's level is added
+  float peak = 0.6f;         // the highest the peak may go, full scale = 1
   double tailSeconds = 6.0;  // how long echoes and releases may ring on
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 #include "assets/synth/dsp.h"
 #include "assets/synth/instruments.h"
@@ -9,6 +10,9 @@
 
 namespace synth {
 namespace {
+
+// Below the soft limiter's knee: peak normalisation only.
+constexpr float kUnlimitedDrive = 0.65f;
 
 using Samples = std::vector<float>;
 
@@ -101,8 +105,9 @@ Samples laser(double rate) {
 }
 
 // Missile launch: a swelling and fading hiss that sweeps up, over a rumble.
+// Short enough that volleys every 250 ms overlap in two or three voices.
 Samples missile(double rate) {
-  Samples out = blank(0.9, rate);
+  Samples out = blank(0.5, rate);
   NoiseSource noise(0x4d53u);
   StateVariableFilter hiss(rate);
   StateVariableFilter rumble(rate);
@@ -111,39 +116,51 @@ Samples missile(double rate) {
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = i / rate;
     const double sweep =
-        t < 0.3 ? 400.0 * std::pow(8.0, t / 0.3) : 3200.0 * std::exp(-(t - 0.3) / 0.35) + 600.0;
+        t < 0.2 ? 400.0 * std::pow(8.0, t / 0.2) : 3200.0 * std::exp(-(t - 0.2) / 0.2) + 600.0;
     if ((i & 7) == 0) hiss.set(sweep, 0.55);
     const float white = noise.next();
     hiss.process(white);
     rumble.process(white);
-    motor.setFrequency(180.0 + 260.0 * std::min(1.0, t / 0.4));
-    const double swell = std::min(1.0, t / 0.07) * std::exp(-std::max(0.0, t - 0.15) / 0.28);
+    motor.setFrequency(180.0 + 260.0 * std::min(1.0, t / 0.25));
+    const double swell = std::min(1.0, t / 0.05) * std::exp(-std::max(0.0, t - 0.1) / 0.13);
     out[i] = float((hiss.bandPass() * 1.2 + rumble.lowPass() * 1.5 + motor.next() * 0.12) * swell);
   }
   return out;
 }
 
-// Explosion: a deep falling boom, a roaring noise that darkens, and crackle.
+// Explosion: a punchy falling thump and a roar whose weight sits between 80
+// and 500 Hz, where small speakers still play it, over darkening noise and
+// crackle. Below 45 Hz it is cut, and it is only gently saturated.
 Samples explosion(double rate) {
-  Samples out = blank(1.8, rate);
+  Samples out = blank(1.6, rate);
   NoiseSource noise(0x45584cu);
   StateVariableFilter roar(rate);
+  StateVariableFilter body(rate);
   StateVariableFilter crackle(rate);
+  StateVariableFilter subCut1(rate);
+  StateVariableFilter subCut2(rate);
+  body.set(170.0, 0.5);
   crackle.set(2500.0, 0.3);
+  subCut1.set(45.0, 0.0);
+  subCut2.set(45.0, 0.0);
   double phase = 0.0;
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = i / rate;
-    phase += (32.0 + 50.0 * std::exp(-t / 0.12)) / rate;
-    const double boom = std::sin(2.0 * kPi * phase) * std::exp(-t / 0.4);
-    if ((i & 7) == 0) roar.set(180.0 + 4500.0 * std::exp(-t / 0.18), 0.25);
+    phase += (70.0 + 130.0 * std::exp(-t / 0.08)) / rate;  // 200 Hz falling to 70 Hz
+    const double thump = std::sin(2.0 * kPi * phase) * std::exp(-t / 0.2);
+    if ((i & 7) == 0) roar.set(300.0 + 4200.0 * std::exp(-t / 0.16), 0.25);
     const float white = noise.next();
     roar.process(white);
-    const double rumble = roar.lowPass() * std::exp(-t / 0.55) * 1.3;
+    body.process(white);
+    const double rumble = roar.lowPass() * std::exp(-t / 0.5) * 1.1;
+    const double weight = body.bandPass() * std::exp(-t / 0.4) * 2.2;
     // Sparse pops that thin out as the fire dies down.
     const float pop = noise.unit() < 0.004 * std::exp(-t / 0.5) ? noise.next() * 3.0f : 0.0f;
     crackle.process(pop);
     const double attack = std::min(1.0, t / 0.003);
-    out[i] = float(std::tanh(1.8 * attack * (1.1 * boom + rumble + 0.5 * crackle.bandPass())));
+    subCut1.process(float(attack * (0.9 * thump + rumble + weight + 0.5 * crackle.bandPass())));
+    subCut2.process(subCut1.highPass());
+    out[i] = float(std::tanh(0.9 * subCut2.highPass()));
   }
   return out;
 }
@@ -164,7 +181,11 @@ std::vector<WaveEntry> RenderSoundEffects(int sampleRate, float peak) {
     wave.loop = false;
     wave.sampleRate = sampleRate;
     wave.channels = 1;
-    wave.samples = MasterMono(samples, peak);
+    // The explosion is the loudest and longest: it never touches the
+    // limiter, so it keeps its punch instead of being flattened.
+    const bool unlimited = std::string_view(name) == "Explow";
+    wave.samples =
+        unlimited ? MasterMono(samples, peak, kUnlimitedDrive) : MasterMono(samples, peak);
     waves.push_back(std::move(wave));
   }
   return waves;

@@ -226,3 +226,45 @@ std::vector<int16_t> DecodeVorbis(std::span<const uint8_t> stream) {
   ov_clear(&vf);
   return samples;
 }
+
+struct VorbisDecoder::State {
+  MemoryFile file;
+  OggVorbis_File vf;
+};
+
+VorbisDecoder::VorbisDecoder(std::shared_ptr<const std::vector<uint8_t>> stream)
+    : stream_(std::move(stream)), state_(std::make_unique<State>()) {
+  state_->file = MemoryFile{std::span<const uint8_t>(*stream_), 0};
+  const ov_callbacks callbacks = {memoryRead, memorySeek, nullptr, memoryTell};
+  if (ov_open_callbacks(&state_->file, &state_->vf, nullptr, 0, callbacks) != 0)
+    throw std::runtime_error("not an Ogg Vorbis stream libvorbisfile can open");
+  const vorbis_info* info = ov_info(&state_->vf, -1);
+  channels_ = info ? info->channels : 0;
+  sampleRate_ = info ? int(info->rate) : 0;
+  if (channels_ <= 0 || sampleRate_ <= 0) {
+    ov_clear(&state_->vf);
+    throw std::runtime_error("the Vorbis stream has no channels or no rate");
+  }
+}
+
+VorbisDecoder::~VorbisDecoder() {
+  ov_clear(&state_->vf);
+}
+
+int VorbisDecoder::read(float* out, int frames) {
+  int done = 0;
+  while (done < frames) {
+    float** pcm = nullptr;
+    int section = 0;
+    const long got = ov_read_float(&state_->vf, &pcm, frames - done, &section);
+    if (got <= 0) break;
+    for (long i = 0; i < got; ++i)
+      for (int c = 0; c < channels_; ++c) out[(done + i) * channels_ + c] = pcm[c][i];
+    done += int(got);
+  }
+  return done;
+}
+
+bool VorbisDecoder::rewind() {
+  return ov_pcm_seek(&state_->vf, 0) == 0;
+}

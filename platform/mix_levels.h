@@ -1,0 +1,56 @@
+#pragma once
+// The levels and timings of the game's mix, in one place so that every audio
+// backend plays the same balance. Plain constants only: no dependencies.
+#include <string_view>
+
+namespace mix {
+
+// Every backend mixes in 16-bit stereo at this rate.
+inline constexpr int kRate = 44100;
+
+// Gains applied by the mixer. The music is mastered to about -19 LUFS and
+// peaks near -8 dBFS; effects are stored peaking at -1 dBFS and mixed well
+// below that, so the music and the two loudest effects at once stay under
+// the limiter's ceiling.
+inline constexpr float kMusicGain = 1.0f;
+inline constexpr float kEffectGain = 0.28f;  // -11 dB
+
+// The output limiter: the loudest sample it lets through, how far it looks
+// ahead (so a peak is met by a gain already lowered, never by a step) and how
+// fast it gives the gain back.
+inline constexpr float kLimiterCeiling = 0.79f;  // -2 dBFS: room for the true peak
+inline constexpr double kLimiterLookAheadMs = 1.5;
+inline constexpr double kLimiterReleaseMs = 120.0;
+
+// Fades, in milliseconds: a stolen effect voice, the start of a music, and
+// every stop or change of music.
+inline constexpr double kVoiceStealFadeMs = 4.0;
+inline constexpr double kEffectStopFadeMs = 4.0;
+inline constexpr double kMusicFadeInMs = 40.0;
+inline constexpr double kMusicFadeOutMs = 200.0;
+
+// How many starts of one effect may sound at once. A start takes a free
+// voice; with none free, the oldest fades out over kVoiceStealFadeMs.
+inline constexpr int kDefaultVoices = 3;
+struct EffectVoices {
+  std::string_view name;
+  int voices;
+};
+inline constexpr EffectVoices kEffectVoices[] = {
+    {"Select", 2}, {"Lock", 2}, {"MiniGun", 2}, {"Laser", 2}, {"Missell", 3}, {"Explow", 4},
+};
+
+// Effect names are matched without regard to letter case, as the wave list
+// does.
+constexpr int VoicesFor(std::string_view name) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  for (const EffectVoices& entry : kEffectVoices) {
+    if (entry.name.size() != name.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i) same = lower(entry.name[i]) == lower(name[i]);
+    if (same) return entry.voices;
+  }
+  return kDefaultVoices;
+}
+
+}  // namespace mix
