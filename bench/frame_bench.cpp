@@ -8,6 +8,7 @@
 
 #include "bench/bench_runs.h"
 #include "platform/image_list.h"
+#include "platform/picture_scaler.h"
 #include "platform/sprite.h"
 #include "platform/surface.h"
 #include "platform/wave_list.h"
@@ -27,6 +28,48 @@ void BM_FrameCopy(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size() * sizeof(uint32_t)));
 }
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
+
+// The yardstick of the scaled present: copying the scaled picture's bytes
+// once (range(0) x range(1) pixels), the least that writing it costs.
+void BM_ScaledPictureCopy(benchmark::State& state) {
+  const size_t pixels = size_t(state.range(0)) * size_t(state.range(1));
+  std::vector<uint32_t> from(pixels, 0x123456), to(pixels);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), pixels * sizeof(uint32_t));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels * sizeof(uint32_t)));
+}
+BENCHMARK(BM_ScaledPictureCopy)
+    ->Args({1440, 1080})
+    ->Args({2880, 2160})
+    ->Unit(benchmark::kMicrosecond);
+
+// What the window's own path does with each frame on a full screen: the
+// 800 x 600 frame scaled into the letterbox (1440 x 1080 on a 1920 x 1080
+// screen, 2880 x 2160 on 3840 x 2160), smooth (range(2) 0) or sharp (1).
+void BM_PresentScaled(benchmark::State& state) {
+  TPictureCollection pictures;
+  pictures.LoadFromFile(kData + "/Grafik.dxg");
+  TSurface frame(800, 600);
+  pictures.Find("Titel")->DrawAdd(frame, Bounds(0, 0, 800, 600), 0, 889);
+  const int width = int(state.range(0)), height = int(state.range(1));
+  std::vector<uint32_t> screen(size_t(width) * height);
+  PictureScaler scaler(state.range(2) ? ScaleMode::Sharp : ScaleMode::Smooth);
+  for (auto _ : state) {
+    scaler.scale({frame.Pixels(), 800, 600, 800}, {screen.data(), width, height, width});
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(screen.size() * sizeof(uint32_t)));
+}
+BENCHMARK(BM_PresentScaled)
+    ->Args({1440, 1080, 0})
+    ->Args({1440, 1080, 1})
+    ->Args({2880, 2160, 0})
+    ->Args({2880, 2160, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 class Flyer : public TImageSprite {
  public:
@@ -108,16 +151,6 @@ void BM_LoadMusic(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadMusic)->Unit(benchmark::kMillisecond);
-
-// Level 3 in play, well into its waves (the heaviest wave kinds): the
-// fighter fires and is kept in play by the benchmarks.
-std::unique_ptr<Simulator> LevelThreeInPlay() {
-  auto sim = std::make_unique<Simulator>(
-      EndlessRun(ParseKeyScript("370 down Return\n375 up Return\n520 down Space\n", "bench"),
-                 {ParseAssignment("430:Level=3"), ParseAssignment("430:MiniGunLevel=4")}));
-  for (int i = 0; i < 1500; ++i) sim->step();
-  return sim;
-}
 
 // Real frames of a level in play: the fighter firing into the waves of
 // level 3 (the heaviest wave kinds), text and overlays included.

@@ -12,6 +12,8 @@ class TGSchuss;
 // enemy's own.
 class TGegner : public TImageSprite {
  public:
+  // Every enemy names itself for the trace.
+  const char* TraceName() const override = 0;
   explicit TGegner(TSpriteEngine* AParent) : TImageSprite(AParent) {}
   virtual void Explode() {}
 };

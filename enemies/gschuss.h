@@ -7,6 +7,7 @@
 // chooses picture and damage; its Motion, set by the creator, how it flies.
 class TGSchuss : public TGegner {
  public:
+  const char* TraceName() const override { return "TGSchuss"; }
   explicit TGSchuss(TSpriteEngine* AParent);
 
   int32_t Damage = 0;

@@ -6,6 +6,7 @@
 // Straight flyer: crosses the screen at one speed.
 class TG1 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG1"; }
   explicit TG1(TSpriteEngine* AParent);
   void Explode() override;
 

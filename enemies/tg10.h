@@ -7,6 +7,7 @@
 // and fires one volley of two when level with the fighter.
 class TG10 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG10"; }
   explicit TG10(TSpriteEngine* AParent);
   void Explode() override;
 

@@ -6,6 +6,7 @@
 // Stops just inside the screen, waits, fires two steering shots and leaves.
 class TG11 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG11"; }
   explicit TG11(TSpriteEngine* AParent);
   void Explode() override;
 

@@ -7,6 +7,7 @@
 // level with it, then leaves after a thousand frames.
 class TG12 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG12"; }
   explicit TG12(TSpriteEngine* AParent);
   void Explode() override;
 

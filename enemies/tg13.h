@@ -6,6 +6,7 @@
 // Drops a slow shot every second and leaves it behind.
 class TG13 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG13"; }
   explicit TG13(TSpriteEngine* AParent);
   void Explode() override;
 

@@ -6,6 +6,7 @@
 // Charger: stops, winds up its animation, then rushes at the fighter.
 class TG14 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG14"; }
   explicit TG14(TSpriteEngine* AParent);
   void Explode() override;
 

@@ -6,6 +6,7 @@
 // Bursts into three shots when shot down (not when rammed); pays nothing.
 class TG15 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG15"; }
   explicit TG15(TSpriteEngine* AParent);
   void Explode() override;
 

@@ -6,6 +6,7 @@
 // Heavy column of three, spaced 70 pixels from WaveBaseY down; pays nothing.
 class TG16 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG16"; }
   explicit TG16(TSpriteEngine* AParent);
   void Explode() override;
 

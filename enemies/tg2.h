@@ -6,6 +6,7 @@
 // Drifting flyer: crosses the screen while drifting up or down.
 class TG2 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG2"; }
   explicit TG2(TSpriteEngine* AParent);
   void Explode() override;
 

@@ -6,6 +6,7 @@
 // Accelerating flyer: gets faster with every frame.
 class TG3 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG3"; }
   explicit TG3(TSpriteEngine* AParent);
   void Explode() override;
 

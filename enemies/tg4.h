@@ -6,6 +6,7 @@
 // Twin-gun flyer: fires two shots once, when level with the fighter.
 class TG4 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG4"; }
   explicit TG4(TSpriteEngine* AParent);
   void Explode() override;
 

@@ -6,6 +6,7 @@
 // Formation flyer: fires one shot once, on crossing the middle of the screen.
 class TG5 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG5"; }
   explicit TG5(TSpriteEngine* AParent);
   void Explode() override;
 

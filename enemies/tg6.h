@@ -6,6 +6,7 @@
 // Rapid-fire flyer: up to ten twin volleys while level with the fighter.
 class TG6 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG6"; }
   explicit TG6(TSpriteEngine* AParent);
   void Explode() override;
 

@@ -6,6 +6,7 @@
 // Crossing pair: enters slowly, dashes through the middle band diagonally, fires once.
 class TG7 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG7"; }
   explicit TG7(TSpriteEngine* AParent);
   void Explode() override;
 

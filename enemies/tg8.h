@@ -6,6 +6,7 @@
 // Fast dart.
 class TG8 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG8"; }
   explicit TG8(TSpriteEngine* AParent);
   void Explode() override;
 

@@ -6,6 +6,7 @@
 // Slow heavy gunship: crawls left and fires a heavy shot every three seconds.
 class TG9 : public TGegner {
  public:
+  const char* TraceName() const override { return "TG9"; }
   explicit TG9(TSpriteEngine* AParent);
   void Explode() override;
 

@@ -19,16 +19,20 @@ CommandLine Failed(std::string message) {
 }  // namespace
 
 std::string CommandLineUsage() {
-  return "usage: tessaril [--window | --fullscreen] [--data DIR] [--record FILE | --replay FILE]\n"
-         "                [--trace FILE]\n"
+  return "usage: tessaril [--window | --fullscreen] [--scale smooth|sharp] [--data DIR]\n"
+         "                [--record FILE | --replay FILE] [--trace FILE] [--verbose]\n"
          "\n"
          "  --window       start in an 800 x 600 window\n"
          "  --fullscreen   start full screen (the default)\n"
+         "  --scale smooth the picture scaled to the screen bilinearly (the default)\n"
+         "  --scale sharp  crisp pixels: enlarged by a whole number, the rest linear\n"
          "  --data DIR     read the data files from DIR instead of beside the program\n"
          "  --record FILE  write the game being played to FILE as a key script\n"
          "  --replay FILE  watch a recorded game, at its pace, to its end; Escape or\n"
          "                 closing the window ends it sooner\n"
          "  --trace FILE   write the simulator's trace record of every frame to FILE\n"
+         "  --verbose      say on standard error how the frames reach the screen\n"
+         "                 (also with TESSARIL_VERBOSE=1)\n"
          "  --version      print the version and exit\n"
          "  --help         print this text and exit\n"
          "\n"
@@ -44,8 +48,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine c;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const bool takesValue =
-        arg == "--data" || arg == "--record" || arg == "--replay" || arg == "--trace";
+    const bool takesValue = arg == "--data" || arg == "--record" || arg == "--replay" ||
+                            arg == "--trace" || arg == "--scale";
     if (takesValue && (i + 1 >= args.size() || args[i + 1].empty()))
       return Failed(arg + " needs a value");
     if (arg == "--help" || arg == "-h") {
@@ -74,6 +78,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return Failed("--replay: cannot read '" + c.replayPath + "'");
     } else if (arg == "--trace") {
       c.tracePath = args[++i];
+    } else if (arg == "--scale") {
+      const std::string& mode = args[++i];
+      if (mode == "smooth")
+        c.scale = ScaleMode::Smooth;
+      else if (mode == "sharp")
+        c.scale = ScaleMode::Sharp;
+      else
+        return Failed("--scale: '" + mode + "' is neither smooth nor sharp");
+    } else if (arg == "--verbose") {
+      c.verbose = true;
     } else {
       return Failed("unknown option '" + arg + "' (try --help)");
     }

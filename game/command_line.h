@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture_scaler.h"
+
 struct CommandLine {
   enum class Action { Play, Help, Version, Error };
   Action action = Action::Play;
@@ -11,7 +13,9 @@ struct CommandLine {
   std::string recordPath;  // empty: no recording
   std::string replayPath;  // empty: play, not watch
   std::string tracePath;   // empty: no trace
-  std::string error;       // one line, for Action::Error
+  ScaleMode scale = ScaleMode::Smooth;
+  bool verbose = false;  // say on stderr how the frames are shown
+  std::string error;     // one line, for Action::Error
 };
 
 // Reads the arguments after the program name. Checks what can be checked

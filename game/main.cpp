@@ -81,7 +81,11 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Backend> backend;
   try {
-    backend = std::make_unique<SdlBackend>("Veltrane 2 - Tessaril", command.fullScreen);
+    SdlWindowOptions window;
+    window.fullScreen = command.fullScreen;
+    window.scale = command.scale;
+    window.verbose = command.verbose;
+    backend = std::make_unique<SdlBackend>("Veltrane 2 - Tessaril", window);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tessaril: %s\n", e.what());
     return 1;

@@ -1,11 +1,7 @@
 #include "game/trace.h"
 
-#include <cxxabi.h>
-
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <typeinfo>
 
 #include "game/state.h"
 #include "platform/number_format.h"
@@ -35,15 +31,6 @@ std::string JsonNumber(double v) {
   return ShortestDecimal(v);
 }
 
-std::string ClassName(const TSprite& sprite) {
-  const char* mangled = typeid(sprite).name();
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : mangled;
-  std::free(demangled);
-  return name;
-}
-
 }  // namespace
 
 std::string TraceRecord(TForm1& form, int frame, int64_t clockMs,
@@ -66,7 +53,7 @@ std::string TraceRecord(TForm1& form, int frame, int64_t clockMs,
     if (!first) out += ',';
     first = false;
     const TPictureCollectionItem* image = s->ShownImage();
-    out += "{\"class\":" + JsonString(ClassName(*s));
+    out += "{\"class\":" + JsonString(s->TraceName());
     out += ",\"x\":" + JsonNumber(s->X) + ",\"y\":" + JsonNumber(s->Y);
     out += ",\"z\":" + std::to_string(s->Z) + ",\"w\":" + std::to_string(s->Width) +
            ",\"h\":" + std::to_string(s->Height);

@@ -7,6 +7,7 @@
 
 class TPfeil : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TPfeil"; }
   explicit TPfeil(TSpriteEngine* AParent) : TImageSprite(AParent) {}
 
   int32_t Clock = 0;

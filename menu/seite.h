@@ -8,6 +8,7 @@
 
 class TSeite1 : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TSeite1"; }
   explicit TSeite1(TSpriteEngine* AParent) : TImageSprite(AParent) {}
 
   int32_t BobDir = 0;
@@ -22,6 +23,7 @@ class TSeite1 : public TImageSprite {
 // The right page: the mirror image of TSeite1, silent, and it chooses nothing.
 class TSeite2 : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TSeite2"; }
   explicit TSeite2(TSpriteEngine* AParent) : TImageSprite(AParent) {}
 
   int32_t BobDir = 0;

@@ -6,20 +6,8 @@
 
 #include "platform/backend.h"
 #include "platform/key_script.h"
+#include "platform/loop.h"
 #include "platform/timers.h"
-
-// Paces frames by deadline at a fixed rate, whatever the display refreshes at.
-class FramePacer {
- public:
-  explicit FramePacer(double framesPerSecond = 60.0) : periodMs_(1000.0 / framesPerSecond) {}
-  // The time the next frame is due, given the time now.
-  int64_t nextDeadline(int64_t nowMs);
-  void frameStarted(int64_t nowMs);
-
- private:
-  double periodMs_;
-  double deadline_ = -1;
-};
 
 // How the idle loop runs the game. The game's clock is `gameClock`; real
 // time only paces the loop, so what the game sees is what the simulator's

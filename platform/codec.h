@@ -17,10 +17,10 @@ uint32_t Crc32(std::span<const uint8_t> bytes);
 // How inflating a zlib stream into a buffer of the expected size ended.
 struct Inflated {
   enum class Status {
-    Complete,     // the stream ended; `produced` bytes were written
-    Corrupt,      // `reason` says why, in the decoder's words
-    OutputFull,   // the buffer is full and the stream goes on
-    InputEnded,   // the compressed bytes ended before the stream did
+    Complete,    // the stream ended; `produced` bytes were written
+    Corrupt,     // `reason` says why, in the decoder's words
+    OutputFull,  // the buffer is full and the stream goes on
+    InputEnded,  // the compressed bytes ended before the stream did
     OutOfMemory,
   };
   Status status = Status::Corrupt;

@@ -46,9 +46,9 @@ std::string ShortestDecimalByPrintf(double value) {
     // A whole number: to_chars writes its exact digits, as printf does.
     std::snprintf(text, sizeof text, "%.0f", std::fabs(value));
     fixed = text;
-  }
-  else
-    fixed = mantissa.substr(0, size_t(integerDigits)) + "." + mantissa.substr(size_t(integerDigits));
+  } else
+    fixed =
+        mantissa.substr(0, size_t(integerDigits)) + "." + mantissa.substr(size_t(integerDigits));
   return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
 }
 

@@ -38,6 +38,9 @@ class TSprite {
   // one's: an override can narrow a hit, never widen it.
   int Collision();
 
+  // The class's name in the simulator's trace, written out by each class so
+  // that renaming a C++ class leaves the trace as it is.
+  virtual const char* TraceName() const { return "TSprite"; }
   // The picture and pattern shown, for the simulator's trace; null if none.
   virtual const TPictureCollectionItem* ShownImage() const { return nullptr; }
   virtual int ShownPattern() const { return 0; }
@@ -67,6 +70,7 @@ class TImageSprite : public TSprite {
   double AnimPos = 0;
   double AnimSpeed = 0;  // patterns per millisecond
 
+  const char* TraceName() const override { return "TImageSprite"; }
   const TPictureCollectionItem* ShownImage() const override { return Image; }
   int ShownPattern() const override;
 
@@ -86,6 +90,7 @@ class TBackgroundSprite : public TSprite {
   int MapWidth() const { return mapWidth_; }
   int MapHeight() const { return mapHeight_; }
 
+  const char* TraceName() const override { return "TBackgroundSprite"; }
   const TPictureCollectionItem* ShownImage() const override { return Image; }
 
  protected:

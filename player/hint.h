@@ -6,6 +6,7 @@
 // ScrollSpeed times its own factor. Its creator sets map, picture and place.
 class THint : public TBackgroundSprite {
  public:
+  const char* TraceName() const override { return "THint"; }
   explicit THint(TSpriteEngine* AParent) : TBackgroundSprite(AParent) {}
 
   double SpeedFactor = 0;

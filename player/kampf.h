@@ -8,6 +8,7 @@
 // last boss breaks up, 10 exploding, 9 showing the game-over picture.
 class TKampf : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TKampf"; }
   explicit TKampf(TSpriteEngine* AParent);
 
   // The fighter is destroyed; called by whatever took its last energy.
@@ -44,7 +45,6 @@ class TKampf : public TImageSprite {
   Projectile* LaunchCentred();
   // One missile in the given lane, centred on the fighter.
   void FireMissile(uint8_t lane);
-  void PlaySound(const char* name);
 };
 
 // Y to whole pixels, ties to the even neighbour, whatever the FPU's rounding

@@ -8,6 +8,7 @@
 // Minigun bullet: "Minigun1" (levels 1, 2) or the faster "MiniGun2" (3, 4).
 class TMiniGun : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TMiniGun"; }
   explicit TMiniGun(TSpriteEngine* AParent);
   virtual void Explode();
 
@@ -18,6 +19,7 @@ class TMiniGun : public TImageSprite {
 // Laser shot, one picture per laser level, or the mega laser.
 class TLaser : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TLaser"; }
   explicit TLaser(TSpriteEngine* AParent);
   virtual void Explode();
 
@@ -28,6 +30,7 @@ class TLaser : public TImageSprite {
 // Missile; bursts into "Explok" when it hits and leaves exhaust flames.
 class TMissel : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TMissel"; }
   explicit TMissel(TSpriteEngine* AParent);
   virtual void Explode();
 
@@ -42,8 +45,13 @@ class TMissel : public TImageSprite {
 
 // A stationary one-shot animation: an exhaust flame, or an explosion puff
 // when TrailIsExplosion was 1 at its creation.
+class TAntrieb;
+// An explosion puff at (x, y), as the bosses burst into them.
+TAntrieb* SpawnPuff(double x, double y);
+
 class TAntrieb : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TAntrieb"; }
   explicit TAntrieb(TSpriteEngine* AParent);
 
   uint8_t IsExplosion = 0;

@@ -6,6 +6,7 @@
 // the weapon selector.
 class TWaffenlevel : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TWaffenlevel"; }
   explicit TWaffenlevel(TSpriteEngine* AParent);
 
  protected:

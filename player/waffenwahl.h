@@ -7,6 +7,7 @@
 // while Return is held, steps to the next one every 200 ms.
 class TWaffenwahl : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TWaffenwahl"; }
   explicit TWaffenwahl(TSpriteEngine* AParent);
 
   int32_t SwitchClock = 0;  // milliseconds since the selector was made

@@ -1,38 +1,73 @@
 #!/usr/bin/env bash
-# Measures the game as a player runs it: starts a private Xvfb (800x600),
-# starts the game on it with the software renderer and no sound card, gets
-# into a level with real key presses (Return on "Start", then Space held to
-# fire), and prints the CPU the game takes per second of play and its peak
-# resident memory.
-# Usage: scripts/measure-play.sh [BUILD_DIR [SECONDS]]   (defaults: build, 10)
+# Measures the game as a player runs it: starts a private Xvfb, starts the
+# game on it with no sound card, gets into a level with real key presses
+# (Return on "Start", then Space held to fire), and prints the CPU the game
+# takes per second of play and its peak resident memory.
+#
+# Usage: scripts/measure-play.sh [OPTIONS] [BUILD_DIR [SECONDS]]   (defaults: build, 10)
+#   --screen WxH        the screen's size (default 800x600)
+#   --fullscreen        start full screen, the game's default (default)
+#   --window            start in an 800 x 600 window
+#   --software          set the SDL variables as the tests do (SDL_RENDER_DRIVER=software,
+#                       SDL_FRAMEBUFFER_ACCELERATION=0); without it the environment is
+#                       a player's, in which SDL chooses for itself
+#   --window-manager    run openbox on the screen (default: a bare X server)
+#   --scale MODE        pass --scale MODE to the game (smooth or sharp)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${1:-build}
-seconds=${2:-10}
+
+screen=800x600 mode=--fullscreen software=0 manager=0 scale=()
+positional=()
+while (($#)); do
+  case "$1" in
+    --screen) screen=${2:?--screen needs WxH}; shift 2 ;;
+    --fullscreen | --window) mode=$1; shift ;;
+    --software) software=1; shift ;;
+    --window-manager) manager=1; shift ;;
+    --scale) scale=(--scale "${2:?--scale needs smooth or sharp}"); shift 2 ;;
+    -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "measure-play: unknown option '$1' (try --help)" >&2; exit 2 ;;
+    *) positional+=("$1"); shift ;;
+  esac
+done
+[[ $screen =~ ^[0-9]+x[0-9]+$ ]] || { echo "measure-play: --screen takes WxH, not '$screen'" >&2; exit 2; }
+build_dir=${positional[0]:-build}
+seconds=${positional[1]:-10}
 game="$build_dir/tessaril"
 [ -x "$game" ] || { echo "measure-play: no $game; build first (scripts/setup.sh $build_dir)" >&2; exit 1; }
-for tool in Xvfb xdotool; do
+tools=(Xvfb xdotool)
+((manager)) && tools+=(openbox)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "measure-play: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
-xvfb_pid="" game_pid=""
+xvfb_pid="" game_pid="" manager_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 
 display=":$((200 + RANDOM % 300))"
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+if ((manager)); then
+  openbox --sm-disable >/dev/null 2>&1 &
+  manager_pid=$!
+  sleep 1
+fi
 
-SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy TESSARIL_NO_MESSAGE_BOX=1 "$game" &
+environment=(SDL_AUDIODRIVER=dummy TESSARIL_NO_MESSAGE_BOX=1)
+((software)) && environment+=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
+env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION "${environment[@]}" \
+  "$game" "$mode" ${scale[@]+"${scale[@]}"} &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --pid "$game_pid" --onlyvisible 2>/dev/null | head -1) ||
   { echo "measure-play: the game opened no window" >&2; exit 1; }
-# There is no window manager to hand out the keyboard.
+# Without a window manager nobody hands out the keyboard.
 xdotool windowfocus "$window" 2>/dev/null || true
 
 alive() { kill -0 "$game_pid" 2>/dev/null || { echo "measure-play: the game has ended" >&2; exit 1; }; }
@@ -60,6 +95,7 @@ xdotool keyup space
 hwm=$(awk '/^VmHWM/ {print $2, $3}' "/proc/$game_pid/status")
 
 hz=$(getconf CLK_TCK)
+echo "screen $screen, ${mode#--}, $( ((software)) && echo "software renderer (SDL variables set)" || echo "no SDL variables"), $( ((manager)) && echo "openbox" || echo "no window manager")${scale[1]:+, --scale ${scale[1]}}"
 awk -v d="$((ticks1 - ticks0))" -v hz="$hz" -v ns="$((t1 - t0))" -v s="$seconds" 'BEGIN {
   printf "CPU in play: %.1f %% of one core (%.2f s of CPU over %.1f s)\n", 100 * d / hz / (ns / 1e9), d / hz, ns / 1e9
 }'

@@ -10,14 +10,17 @@ PACKAGES=(
   libcairo2-dev libfontconfig-dev zlib1g-dev libdeflate-dev libpng-dev libvorbis-dev libogg-dev
   emscripten libstb-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool libx11-dev clang-format
+  xvfb xauth xdotool libx11-dev openbox clang-format
   desktop-file-utils appstream dpkg-dev file
+  chromium nodejs
 )
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The browser tests' npm: part of some builds of nodejs, Debian's own package otherwise.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   sudo=()

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the normal build, then the same
-# tests built with AddressSanitizer and UndefinedBehaviorSanitizer, then an
-# install and the Debian package of the normal build. Needs no display and no
-# sound card: window tests run on a private Xvfb server.
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer, the
+# WebAssembly simulator replaying a recorded level in node, then an install
+# and the Debian package of the normal build. Needs no display and no sound
+# card: window tests run on a private Xvfb server, twice: with the SDL
+# variables set to the software renderer, and with none, as a player starts
+# the game (under Xvfb SDL would then take OpenGL on a software rasterizer).
+# The tests that need other screen sizes or a window manager start Xvfb and
+# openbox of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
-scripts/setup.sh build
+# Warnings fail the test builds; a player's build only shows them.
+scripts/setup.sh build -DTESSARIL_WERROR=ON
 scripts/format.sh --check
 # The sanitizer build reuses the data the normal build generated.
-scripts/setup.sh build-asan -DTESSARIL_SANITIZE=ON -DTESSARIL_BENCH=OFF \
+scripts/setup.sh build-asan -DTESSARIL_SANITIZE=ON -DTESSARIL_BENCH=OFF -DTESSARIL_WERROR=ON \
   -DTESSARIL_PREBUILT_DATA="$PWD/build/data"
 
 export SDL_AUDIODRIVER=dummy
@@ -29,9 +35,19 @@ sleep 1
 for dir in build build-asan; do
   echo "== tests: $dir"
   ctest --test-dir "$dir" -L headless --output-on-failure -j "$jobs"
+  echo "== display tests: $dir, software renderer"
   DISPLAY=$display SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
     ctest --test-dir "$dir" -L display --output-on-failure
+  echo "== display tests: $dir, no SDL variables"
+  env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION DISPLAY="$display" \
+    ctest --test-dir "$dir" -L display --output-on-failure
 done
+echo "== web: the WebAssembly simulator in node"
+scripts/web-build.sh build-web
+tests/web/replay_level1.sh build-web build/data
+tests/web/corrupt_data.sh build-web build/data build/tessaril-sim
 echo "== install and package: build"
 DISPLAY=$display SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 tests/install_test.sh build
+echo "== the page in headless Chromium: build-web"
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error && node --test)
 echo "All tests passed. Screenshots: build/test-output/"

@@ -9,6 +9,7 @@
 // The shop's backdrop: slides in from the left and stays at X 0.
 class TShop : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TShop"; }
   explicit TShop(TSpriteEngine* AParent);
 
  protected:
@@ -19,6 +20,7 @@ class TShop : public TImageSprite {
 // opens the shop (GamePhases::ShopOpen).
 class TGKampf : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TGKampf"; }
   explicit TGKampf(TSpriteEngine* AParent);
 
   int32_t Phase = 0;  // 0 flying left, 1 sinking, 2 landed
@@ -31,6 +33,7 @@ class TGKampf : public TImageSprite {
 // buys the item under it or, on the last one, starts the next level.
 class TBuy : public TGegner {
  public:
+  const char* TraceName() const override { return "TBuy"; }
   explicit TBuy(TSpriteEngine* AParent);
 
   int32_t Clock = 0;    // milliseconds since creation
@@ -48,6 +51,7 @@ class TBuy : public TGegner {
 // the title, even while it is still sliding.
 class TBack : public TImageSprite {
  public:
+  const char* TraceName() const override { return "TBack"; }
   explicit TBack(TSpriteEngine* AParent);
 
   int32_t Arrived = 0;

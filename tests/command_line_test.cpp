@@ -87,8 +87,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad("ReplayMissingFile", {"--replay", "/no/such.keys"},
                         "cannot read '/no/such.keys'"),
                     Bad("ReplayADirectory", {"--replay", kDir}, "is a directory"),
-                    Bad("RecordAndReplay", {"--record", "x.keys", "--replay", kFile}, "together")),
+                    Bad("RecordAndReplay", {"--record", "x.keys", "--replay", kFile}, "together"),
+                    Bad("ScaleWithoutValue", {"--scale"}, "--scale needs"),
+                    Bad("ScaleUnknown", {"--scale", "blurry"}, "'blurry'")),
     ByName());
+
+TEST(CommandLineScale, SmoothUnlessSharpIsAsked) {
+  EXPECT_EQ(ParseCommandLine({}).scale, ScaleMode::Smooth);
+  EXPECT_EQ(ParseCommandLine({"--scale", "sharp"}).scale, ScaleMode::Sharp);
+  EXPECT_EQ(ParseCommandLine({"--scale", "sharp", "--scale", "smooth"}).scale, ScaleMode::Smooth);
+  EXPECT_FALSE(ParseCommandLine({}).verbose);
+  EXPECT_TRUE(ParseCommandLine({"--window", "--verbose"}).verbose);
+}
 
 struct ProgramRun {
   int status;
@@ -113,8 +123,8 @@ ProgramRun RunGame(const std::string& args) {
 TEST(GameCommandLine, HelpNamesEveryOption) {
   const ProgramRun r = RunGame("--help");
   EXPECT_EQ(r.status, 0) << r.err;
-  for (const char* option :
-       {"--window", "--fullscreen", "--data DIR", "--version", "--record FILE", "--replay FILE"})
+  for (const char* option : {"--window", "--fullscreen", "--data DIR", "--version", "--record FILE",
+                             "--replay FILE", "--scale smooth", "--scale sharp", "--verbose"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option << "\n" << r.out;
   EXPECT_NE(r.out.find("F11"), std::string::npos);
   EXPECT_EQ(r.err, "");

@@ -6,6 +6,7 @@
 
 #include "game/overlay.h"
 #include "game/state.h"
+#include "game/trace.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
 
@@ -296,6 +297,35 @@ TEST(Frame, AReturnRequestedDuringTheMoveIsHandledInTheSameFrame) {
   for (TSprite* s : g.form().DXSprite.Engine->Sprites())
     EXPECT_EQ(dynamic_cast<FrameProbe*>(s), nullptr);
   EXPECT_EQ(GamePhase, 1);  // the return keeps the rest of the state
+}
+
+}  // namespace
+
+namespace {
+
+// A class whose C++ name is not the name it gives the trace.
+class RenamedInCode : public TImageSprite {
+ public:
+  using TImageSprite::TImageSprite;
+  const char* TraceName() const override { return "TDesignName"; }
+};
+
+// A class that gives no name of its own.
+class Unnamed : public TImageSprite {
+ public:
+  using TImageSprite::TImageSprite;
+};
+
+TEST(Trace, NamesEachSpriteByItsTraceNameNotItsCxxClass) {
+  GameSession g;
+  g.frames(1);
+  new RenamedInCode(g.form().DXSprite.Engine);
+  new Unnamed(g.form().DXSprite.Engine);
+  const std::string record = TraceRecord(g.form(), 1, 0, {});
+  EXPECT_NE(record.find("{\"class\":\"TDesignName\""), std::string::npos) << record;
+  EXPECT_NE(record.find("{\"class\":\"TImageSprite\""), std::string::npos) << record;
+  EXPECT_EQ(record.find("RenamedInCode"), std::string::npos) << record;
+  EXPECT_EQ(record.find("Unnamed"), std::string::npos) << record;
 }
 
 }  // namespace

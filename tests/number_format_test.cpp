@@ -20,11 +20,35 @@ std::string ToChars(double value) {
 }
 
 TEST(ShortestDecimal, WritesWhatToCharsWrites) {
-  const double cases[] = {0.0,     -0.0,   1.0,    -1.0,   0.1,      0.1 + 0.2, 1e-7,
-                          1e-5,    1.5e-4, 123456, 1e15,   1e16,     1e21,      1e22,
-                          400.0,   -36.5,  799.99, 1.0 / 3, 2.0 / 3,  5e-324,    2.2250738585072014e-308,
-                          1e300,   std::numeric_limits<double>::max(), 9007199254740993.0,
-                          123.456, 0.016,  16.666666666666668,      100000, 1234567};
+  const double cases[] = {0.0,
+                          -0.0,
+                          1.0,
+                          -1.0,
+                          0.1,
+                          0.1 + 0.2,
+                          1e-7,
+                          1e-5,
+                          1.5e-4,
+                          123456,
+                          1e15,
+                          1e16,
+                          1e21,
+                          1e22,
+                          400.0,
+                          -36.5,
+                          799.99,
+                          1.0 / 3,
+                          2.0 / 3,
+                          5e-324,
+                          2.2250738585072014e-308,
+                          1e300,
+                          std::numeric_limits<double>::max(),
+                          9007199254740993.0,
+                          123.456,
+                          0.016,
+                          16.666666666666668,
+                          100000,
+                          1234567};
   for (double v : cases) EXPECT_EQ(ShortestDecimalByPrintf(v), ToChars(v)) << v;
 }
 

@@ -281,6 +281,9 @@ TEST_P(SdlPresentTest, TakesTheWayAskedFor) {
     EXPECT_TRUE(backend_->throughRenderer());
   } else if (driver && std::string(driver) == "software") {
     EXPECT_FALSE(backend_->throughRenderer());
+  } else if (!driver) {
+    // Xvfb has no GPU: its OpenGL is a software rasterizer.
+    EXPECT_FALSE(backend_->throughRenderer());
   }
 }
 

@@ -1,13 +1,14 @@
 // The web build's text (stb_truetype) against the desktop's (SDL_ttf): the
 // same font at the same em, so the head-up display's lines come out the same
 // size in the same place.
+#include "platform/web/text_stb.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "platform/errors.h"
 #include "platform/sdl/text_ttf.h"
-#include "platform/web/text_stb.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ class StbTextTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(StbTextTest, LineHasTheDesktopsSizeAndBaseline) {
   const LineCase c = GetParam();
-  const TextRasterizer::Mask desktop = MakeTtfTextRasterizer()->render("Arial", c.pointSize, c.text);
+  const TextRasterizer::Mask desktop =
+      MakeTtfTextRasterizer()->render("Arial", c.pointSize, c.text);
   const TextRasterizer::Mask web = MakeStbTextRasterizer()->render("Arial", c.pointSize, c.text);
   ASSERT_EQ(web.coverage.size(), size_t(web.width) * web.height);
   EXPECT_EQ(web.height, desktop.height);

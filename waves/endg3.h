@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "enemies/gegner.h"
-#include "waves/endg1.h"
+#include "waves/boss.h"
 
 // Follows the fighter's height and launches a part every 700 ms. Its death
 // is the game's finale: the fighter is parked, the boss drifts to the middle
 // bursting into puffs, explodes and sends the fighter off.
 class TEndG3 : public TGegner {
  public:
+  const char* TraceName() const override { return "TEndG3"; }
   explicit TEndG3(TSpriteEngine* AParent);
   void Explode() override;
 
@@ -28,6 +29,7 @@ class TEndG3 : public TGegner {
 // A destructible part that flies straight across the screen to the left.
 class TEndG3T : public TGegner {
  public:
+  const char* TraceName() const override { return "TEndG3T"; }
   explicit TEndG3T(TSpriteEngine* AParent);
   void Explode() override;
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,12 +12,76 @@
 #include <optional>
 
 #include "platform/errors.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/sdl_gamepad.h"
+
+// Last: Xlib's macros (None, Bool, Status...) would break the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
 constexpr int kWindowedWidth = 800;
 constexpr int kWindowedHeight = 600;
+// A GPU that takes longer than this to say its name is not worth waiting for.
+constexpr int kRendererProbeTimeoutMs = 3000;
+
+// Whether an EWMH window manager runs on the window's X display: only such a
+// one makes a window full screen when asked. False on other window systems.
+bool X11WindowManagerRuns(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  ::Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && count == 1 && format == 32;
+  if (data) XFree(data);
+  return found;
+}
+
+// Without a window manager nobody acts on SDL's full-screen request, although
+// SDL takes the window for full screen: the window is put over the whole
+// screen here, as a window manager would.
+void CoverTheScreenWithoutWindowManager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (X11WindowManagerRuns(window)) return;
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0) return;
+  XMoveResizeWindow(info.info.x11.display, info.info.x11.window, bounds.x, bounds.y,
+                    unsigned(bounds.w), unsigned(bounds.h));
+  XRaiseWindow(info.info.x11.display, info.info.x11.window);
+  XFlush(info.info.x11.display);
+}
+
+// Events after which the window system may have lost what the window showed,
+// or shows it at another size.
+bool MayHaveLostThePicture(Uint8 windowEvent) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool VerboseRequested(bool option) {
+  const char* variable = std::getenv("TESSARIL_VERBOSE");
+  return option || (variable && *variable && std::string(variable) != "0");
+}
 
 // The game binds physical keys, like the keyboard device it was written for,
 // so the binding goes by scancode, not by what the layout prints on the key.
@@ -295,8 +360,17 @@ struct SdlBackend::Impl {
 };
 
 SdlBackend::SdlBackend(const std::string& caption, bool fullScreen, SdlDisplay::Path path)
+    : SdlBackend(caption, SdlWindowOptions{fullScreen, path, ScaleMode::Smooth, false}) {}
+
+SdlBackend::SdlBackend(const std::string& caption, const SdlWindowOptions& options)
     : impl_(std::make_unique<Impl>()) {
   impl_->caption = caption;
+  const char* driver = std::getenv("SDL_RENDER_DRIVER");
+  const std::string renderDriver = driver ? driver : "";
+  // Started before this process opens the display; answered while the window opens.
+  std::unique_ptr<RendererProbe> probe;
+  if (options.path == SdlDisplay::Path::Fastest && renderDriver.empty())
+    probe = std::make_unique<RendererProbe>();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
   // Without a GPU the frames go into the window's own surface; without this
@@ -307,11 +381,24 @@ SdlBackend::SdlBackend(const std::string& caption, bool fullScreen, SdlDisplay::
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw EPlatformError(std::string("cannot open the display: ") + SDL_GetError());
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   impl_->window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kWindowedWidth, kWindowedHeight, flags);
   if (!impl_->window) throw EPlatformError(std::string("cannot open a window: ") + SDL_GetError());
-  impl_->display = std::make_unique<SdlDisplay>(impl_->window, path);
+  const AcceleratedRenderer found =
+      probe ? probe->result(kRendererProbeTimeoutMs) : AcceleratedRenderer{};
+  probe.reset();
+  const DisplayPath chosen = options.path == SdlDisplay::Path::Renderer
+                                 ? DisplayPath::Gpu
+                                 : ChooseDisplayPath(renderDriver, found);
+  if (VerboseRequested(options.verbose))
+    std::fprintf(stderr, "tessaril: display: %s\n",
+                 options.path == SdlDisplay::Path::Renderer
+                     ? "SDL's renderer, as asked"
+                     : DescribeDisplayPath(chosen, renderDriver, found).c_str());
+  impl_->display = std::make_unique<SdlDisplay>(impl_->window, chosen, options.scale);
+  // After the renderer, which may have made the window anew for OpenGL.
+  if (options.fullScreen) CoverTheScreenWithoutWindowManager(impl_->window);
   impl_->pads = std::make_unique<SdlPads>();
   // Mouse events would only wake the idle loop for nothing.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
@@ -338,6 +425,7 @@ bool SdlBackend::throughRenderer() const {
 }
 
 void SdlBackend::pumpEvents(const FormEvents& events) {
+  bool showAgain = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (impl_->pads && impl_->pads->handle(e, impl_->holders, events)) continue;
@@ -359,6 +447,7 @@ void SdlBackend::pumpEvents(const FormEvents& events) {
             e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           impl_->releaseAll(events);
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->display->windowSizeMayChange();
+        showAgain = showAgain || MayHaveLostThePicture(e.window.event);
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -368,6 +457,9 @@ void SdlBackend::pumpEvents(const FormEvents& events) {
         break;
     }
   }
+  // No frame may come soon (a pause, a window restored): the last picture,
+  // at the window's size now. Showing it runs nothing of the game.
+  if (showAgain && canDraw()) impl_->display->showLastPictureAgain();
 }
 
 void SdlBackend::waitEvents(int64_t untilMs) {
@@ -406,6 +498,7 @@ void SdlBackend::setFullScreen(bool on) {
   impl_->display->windowSizeMayChange();
   if (on) {
     SDL_SetWindowFullscreen(impl_->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    CoverTheScreenWithoutWindowManager(impl_->window);
     return;
   }
   SDL_SetWindowFullscreen(impl_->window, 0);

@@ -22,9 +22,19 @@ LetterboxRect FitLetterbox(int outWidth, int outHeight, int picWidth, int picHei
 // Windows virtual key code of an SDL key code, 0 for keys without one.
 uint16_t VirtualKeyOfSdlKey(int32_t sdlKeycode);
 
+struct SdlWindowOptions {
+  bool fullScreen = true;
+  SdlDisplay::Path path = SdlDisplay::Path::Fastest;
+  ScaleMode scale = ScaleMode::Smooth;
+  // One line on standard error naming the display path taken (also with
+  // TESSARIL_VERBOSE set).
+  bool verbose = false;
+};
+
 class SdlBackend : public Backend {
  public:
   // Raises EPlatformError when there is no display to open a window on.
+  SdlBackend(const std::string& caption, const SdlWindowOptions& options);
   SdlBackend(const std::string& caption, bool fullScreen,
              SdlDisplay::Path path = SdlDisplay::Path::Fastest);
   ~SdlBackend() override;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -28,27 +29,26 @@ bool SizeChangeQueued() {
 
 }  // namespace
 
-SdlDisplay::SdlDisplay(SDL_Window* window, Path path) : window_(window) {
+SdlDisplay::SdlDisplay(SDL_Window* window, DisplayPath path, ScaleMode scale)
+    : window_(window), scaleMode_(scale), scaler_(scale) {
+  if (path == DisplayPath::Own) {
+    // The software renderer would copy every frame from its texture into the
+    // window's surface; the frames are composed there instead.
+    if (!SDL_GetWindowSurface(window_))
+      throw EPlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
+    return;
+  }
   // Vsync only keeps the picture from tearing; frames are paced by deadline.
   // SDL picks the driver itself, honouring SDL_RENDER_DRIVER.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) throw EPlatformError(std::string("cannot create a renderer: ") + SDL_GetError());
-  SDL_RendererInfo info{};
-  if (path == Path::Fastest && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-      (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
-    // The software renderer would copy every frame from its texture into the
-    // window's surface; the frames are composed there instead.
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
-    if (!SDL_GetWindowSurface(window_))
-      throw EPlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
-  }
 }
 
 SdlDisplay::~SdlDisplay() {
   dropTexture();
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
   takeBack();
   if (renderer_) SDL_DestroyRenderer(renderer_);
 }
@@ -69,10 +69,41 @@ void SdlDisplay::SurfaceGone(const TSurface& surface) {
 
 void SdlDisplay::windowSizeMayChange() {
   if (!renderer_) takeBack();
+  barsDrawnIn_ = nullptr;
 }
 
 void SdlDisplay::renderTargetsLost() {
   dropTexture();
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
+  enlarged_ = nullptr;
+  enlargedFactor_ = 0;
+}
+
+void SdlDisplay::keepShown(const TSurface& backBuffer) {
+  shownWidth_ = backBuffer.Width();
+  shownHeight_ = backBuffer.Height();
+  shown_.assign(backBuffer.Pixels(), backBuffer.Pixels() + size_t(shownWidth_) * shownHeight_);
+}
+
+void SdlDisplay::showLastPictureAgain() {
+  if (shown_.empty()) {
+    showBlack();
+    return;
+  }
+  if (renderer_) {
+    // The texture's memory holds the next frame, half composed perhaps.
+    takeBack();
+    ensureTexture(shownWidth_, shownHeight_);
+    SDL_UpdateTexture(texture_, nullptr, shown_.data(), shownWidth_ * int(sizeof(uint32_t)));
+    composeWithRenderer();
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  SDL_Surface* target = windowSurface();
+  takeBack();
+  barsDrawnIn_ = nullptr;
+  drawInto(target, shown_.data(), shownWidth_, shownHeight_);
+  SDL_UpdateWindowSurface(window_);
 }
 
 void SdlDisplay::present(TSurface& backBuffer) {
@@ -91,6 +122,7 @@ void SdlDisplay::showBlack() {
   }
   SDL_Surface* target = windowSurface();
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  barsDrawnIn_ = nullptr;
   SDL_UpdateWindowSurface(window_);
 }
 
@@ -188,13 +220,42 @@ void SdlDisplay::composeWithRenderer() {
   }
   if (!texture_) return;
   const SDL_Rect dest{box.x, box.y, box.width, box.height};
+  if (scaleMode_ == ScaleMode::Sharp && box.width > textureWidth_) {
+    drawSharpThroughTarget(dest);
+    return;
+  }
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+}
+
+void SdlDisplay::drawSharpThroughTarget(const SDL_Rect& dest) {
+  // The whole number that enlarges the picture to at least the box: the
+  // linear rest then only shrinks, mixing where two enlarged pixels meet.
+  const int factor = std::max((dest.w + textureWidth_ - 1) / textureWidth_,
+                              (dest.h + textureHeight_ - 1) / textureHeight_);
+  if (factor != enlargedFactor_) {
+    if (enlarged_) SDL_DestroyTexture(enlarged_);
+    enlarged_ = SDL_CreateTexture(renderer_, kBackBufferFormat, SDL_TEXTUREACCESS_TARGET,
+                                  textureWidth_ * factor, textureHeight_ * factor);
+    enlargedFactor_ = factor;
+    if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+  }
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  if (!enlarged_ || SDL_SetRenderTarget(renderer_, enlarged_) != 0) {
+    // No render targets: nearest neighbour all the way, crisp if uneven.
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    return;
+  }
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, enlarged_, nullptr, &dest);
 }
 
 void SdlDisplay::presentWithRenderer(TSurface& backBuffer) {
   ensureTexture(backBuffer.Width(), backBuffer.Height());
-  // A frame composed in the texture is there already.
   backBuffer.Settle();
+  keepShown(backBuffer);
+  // A frame composed in the texture is there already.
   if (!unlockForDrawing())
     SDL_UpdateTexture(texture_, nullptr, backBuffer.Pixels(),
                       backBuffer.Width() * int(sizeof(uint32_t)));
@@ -223,32 +284,62 @@ SDL_Surface* SdlDisplay::windowSurface() {
   return surface;
 }
 
-// The picture as large as fits, with black bars.
-void SdlDisplay::drawInto(SDL_Surface* target, const TSurface& backBuffer) {
-  const int width = backBuffer.Width(), height = backBuffer.Height();
+// The picture as large as fits, with black bars, which are drawn once for
+// each window surface.
+void SdlDisplay::drawInto(SDL_Surface* target, const uint32_t* pixels, int width, int height) {
   const LetterboxRect box = FitLetterbox(target->w, target->h, width, height);
-  if (box != LetterboxRect{0, 0, target->w, target->h})
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   if (box.width <= 0 || box.height <= 0) return;
+  const bool barsDrawn =
+      barsDrawnIn_ == target->pixels && barsWidth_ == target->w && barsHeight_ == target->h;
+  if (!barsDrawn && box != LetterboxRect{0, 0, target->w, target->h}) {
+    const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+    // Above and below, or left and right, of the picture.
+    const SDL_Rect bars[4] = {
+        {0, 0, target->w, box.y},
+        {0, box.y + box.height, target->w, target->h - box.y - box.height},
+        {0, box.y, box.x, box.height},
+        {box.x + box.width, box.y, target->w - box.x - box.width, box.height}};
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
+  }
+  barsDrawnIn_ = target->pixels;
+  barsWidth_ = target->w;
+  barsHeight_ = target->h;
+  const bool sameFormat = target->format->format == kBackBufferFormat && !SDL_MUSTLOCK(target);
+  if (sameFormat) {
+    auto* out = static_cast<uint32_t*>(target->pixels);
+    const int pitch = target->pitch / int(sizeof(uint32_t));
+    uint32_t* corner = out + size_t(box.y) * pitch + box.x;
+    if (box.width == width && box.height == height) {
+      for (int y = 0; y < height; ++y)
+        std::memcpy(corner + size_t(y) * pitch, pixels + size_t(y) * width,
+                    size_t(width) * sizeof(uint32_t));
+    } else {
+      scaler_.scale({pixels, width, height, width}, {corner, box.width, box.height, pitch});
+    }
+    return;
+  }
+  // A window surface of another pixel format: SDL converts as it scales.
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(backBuffer.Pixels()), width, height, 32, width * 4, kBackBufferFormat);
+      const_cast<uint32_t*>(pixels), width, height, 32, width * 4, kBackBufferFormat);
   if (!source) throw EPlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
   SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
   SDL_Rect dest{box.x, box.y, box.width, box.height};
   if (box.width == width && box.height == height)
     SDL_BlitSurface(source, nullptr, target, &dest);
-  else if (target->format->format == kBackBufferFormat)
-    SDL_SoftStretchLinear(source, nullptr, target, &dest);
   else
     SDL_BlitScaled(source, nullptr, target, &dest);
   SDL_FreeSurface(source);
 }
 
 void SdlDisplay::presentToWindowSurface(TSurface& backBuffer) {
+  // First: the window's surface may take the back buffer's memory with it.
   SDL_Surface* target = windowSurface();
   backBuffer.Settle();
+  keepShown(backBuffer);
   const bool composedThere = borrower_ == &backBuffer;
-  if (!composedThere) drawInto(target, backBuffer);
+  if (!composedThere)
+    drawInto(target, backBuffer.Pixels(), backBuffer.Width(), backBuffer.Height());
   SDL_UpdateWindowSurface(window_);
   if (composedThere) return;
   // The picture fills the window pixel for pixel: the next frames are

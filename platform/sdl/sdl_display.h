@@ -2,10 +2,16 @@
 // Shows the back buffer in the window. With a renderer that has a GPU behind
 // it, the picture goes through a streaming texture and the GPU scales it to
 // the window. Without one, the frames are composed straight into the
-// window's own surface, and showing a frame copies nothing in this process.
+// window's own surface, and showing a frame copies nothing in this process;
+// a window of another size gets the picture scaled by the game's own scaler.
+// The last picture shown is kept, so that the window can show it again when
+// the window system lost it while no frames come (a pause, a minimised
+// window restored).
 #include <cstdint>
 #include <vector>
 
+#include "platform/picture_scaler.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/surface.h"
 
 struct SDL_Window;
@@ -20,7 +26,7 @@ class SdlDisplay : public PixelLender {
     Renderer,  // always a renderer, whichever SDL picks
   };
   // Raises EPlatformError when SDL has no way to draw into the window.
-  SdlDisplay(SDL_Window* window, Path path);
+  SdlDisplay(SDL_Window* window, DisplayPath path, ScaleMode scale = ScaleMode::Smooth);
   ~SdlDisplay();
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -30,6 +36,10 @@ class SdlDisplay : public PixelLender {
   void present(TSurface& backBuffer);
   // Shows black, before the first frame.
   void showBlack();
+  // Shows the last presented picture again at the window's size now, or
+  // black before the first; the back buffer is left composing in memory of
+  // its own.
+  void showLastPictureAgain();
   // To be called when the window's size is about to change or has changed:
   // memory that goes with the old size is taken back from the back buffer.
   void windowSizeMayChange();
@@ -58,13 +68,27 @@ class SdlDisplay : public PixelLender {
   void presentWithRenderer(TSurface& backBuffer);
   // Window-surface path.
   SDL_Surface* windowSurface();
-  void drawInto(SDL_Surface* target, const TSurface& backBuffer);
+  void drawInto(SDL_Surface* target, const uint32_t* pixels, int width, int height);
   void presentToWindowSurface(TSurface& backBuffer);
+  void keepShown(const TSurface& backBuffer);
+  void drawSharpThroughTarget(const struct SDL_Rect& dest);
 
   SDL_Window* window_;
   SDL_Renderer* renderer_ = nullptr;  // null on the window-surface path
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
+  // Sharp on the GPU: the picture enlarged by a whole number, nearest
+  // neighbour, into this texture, which is then scaled linearly.
+  SDL_Texture* enlarged_ = nullptr;
+  int enlargedFactor_ = 0;
+  ScaleMode scaleMode_;
+  PictureScaler scaler_;
+  // The last picture presented, at the game's size.
+  std::vector<uint32_t> shown_;
+  int shownWidth_ = 0, shownHeight_ = 0;
+  // The window surface whose black bars are drawn already.
+  const void* barsDrawnIn_ = nullptr;
+  int barsWidth_ = 0, barsHeight_ = 0;
   // The back buffer composing into the locked texture or the window's
   // surface, if any, and the size of the surface it was lent.
   TSurface* borrower_ = nullptr;

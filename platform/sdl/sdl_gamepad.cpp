@@ -1,72 +1,30 @@
 #include "platform/sdl/sdl_gamepad.h"
 
-#include <array>
 #include <cstdio>
+
+#include "platform/pad_keys.h"
 
 namespace {
 
-// The key each button stands for, and the character that key types without
-// a modifier: a pad button delivers what its key delivers.
-struct PadButton {
-  SDL_GameControllerButton button;
-  Key key;
-  char typed;
+struct SdlButton {
+  SDL_GameControllerButton sdl;
+  PadButton button;
 };
 
-constexpr PadButton kPadButtons[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up, 0},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down, 0},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left, 0},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right, 0},
-    {SDL_CONTROLLER_BUTTON_A, Key::Space, ' '},
-    {SDL_CONTROLLER_BUTTON_B, Key::Return, '\r'},
-    {SDL_CONTROLLER_BUTTON_X, Key::M, 'm'},
-    {SDL_CONTROLLER_BUTTON_START, Key::P, 'p'},
-    {SDL_CONTROLLER_BUTTON_BACK, Key::Escape, '\x1b'},
+constexpr SdlButton kSdlButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DpadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DpadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DpadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::DpadRight},
+    {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+    {SDL_CONTROLLER_BUTTON_X, PadButton::X},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+    {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
 };
 
-// The stick's directions are controls of their own, numbered after the buttons.
-enum StickDirection { kStickLeft = SDL_CONTROLLER_BUTTON_MAX, kStickRight, kStickUp, kStickDown };
-
-// A direction is taken at half deflection and let go only below a quarter,
-// so a stick resting near the threshold does not chatter.
-constexpr int kStickPress = 16384;
-constexpr int kStickRelease = 8192;
-
-void Press(KeyHolders& holders, KeyHolders::Source source, Key key, char typed,
-           const FormEvents& events) {
-  if (holders.holds(source)) return;
-  if (holders.press(source, key) && events.keyChanged) events.keyChanged(key, true);
-  if (events.keyDown) events.keyDown(VirtualKeyCode(key));
-  if (typed && events.keyPress) events.keyPress(typed);
-}
-
-void Release(KeyHolders& holders, KeyHolders::Source source, const FormEvents& events) {
-  const std::optional<Key> up = holders.release(source);
-  if (up && events.keyChanged) events.keyChanged(*up, false);
-}
-
-// One side of the stick's axis, and how far the stick leans that way.
-struct Lean {
-  StickDirection direction;
-  Key key;
-  int deflection;
-};
-
-// Lets go of a side before taking the other, so a stick flicked across
-// never holds both.
-void MoveStick(KeyHolders& holders, int32_t pad, const std::array<Lean, 2>& sides,
-               const FormEvents& events) {
-  for (const Lean& side : sides) {
-    const KeyHolders::Source source{pad, side.direction};
-    if (holders.holds(source) && side.deflection < kStickRelease) Release(holders, source, events);
-  }
-  for (const Lean& side : sides) {
-    const KeyHolders::Source source{pad, side.direction};
-    if (!holders.holds(source) && side.deflection >= kStickPress)
-      Press(holders, source, side.key, 0, events);
-  }
-}
+// An axis's full deflection one way.
+constexpr double kAxisFull = 32767.0;
 
 }  // namespace
 
@@ -116,8 +74,7 @@ void SdlPads::plugIn(int deviceIndex) {
 }
 
 void SdlPads::unplug(int32_t pad, KeyHolders& holders, const FormEvents& events) {
-  for (Key key : holders.releaseDevice(pad))
-    if (events.keyChanged) events.keyChanged(key, false);
+  PadKeys(holders).unplug(pad, events);
   const auto it = pads_.find(pad);
   if (it == pads_.end()) return;
   SDL_GameControllerClose(it->second);
@@ -127,24 +84,16 @@ void SdlPads::unplug(int32_t pad, KeyHolders& holders, const FormEvents& events)
 void SdlPads::button(const SDL_ControllerButtonEvent& e, KeyHolders& holders,
                      const FormEvents& events) {
   if (!pads_.count(e.which)) return;
-  for (const PadButton& b : kPadButtons) {
-    if (b.button != e.button) continue;
-    const KeyHolders::Source source{e.which, b.button};
-    if (e.type == SDL_CONTROLLERBUTTONDOWN)
-      Press(holders, source, b.key, b.typed, events);
-    else
-      Release(holders, source, events);
-  }
+  for (const SdlButton& b : kSdlButtons)
+    if (b.sdl == e.button)
+      PadKeys(holders).button(e.which, b.button, e.type == SDL_CONTROLLERBUTTONDOWN, events);
 }
 
 void SdlPads::axis(const SDL_ControllerAxisEvent& e, KeyHolders& holders,
                    const FormEvents& events) {
   if (!pads_.count(e.which)) return;
-  const int value = e.value;
   if (e.axis == SDL_CONTROLLER_AXIS_LEFTX)
-    MoveStick(holders, e.which,
-              {{{kStickLeft, Key::Left, -value}, {kStickRight, Key::Right, value}}}, events);
+    PadKeys(holders).stick(e.which, PadAxis::LeftX, e.value / kAxisFull, events);
   else if (e.axis == SDL_CONTROLLER_AXIS_LEFTY)
-    MoveStick(holders, e.which, {{{kStickUp, Key::Up, -value}, {kStickDown, Key::Down, value}}},
-              events);
+    PadKeys(holders).stick(e.which, PadAxis::LeftY, e.value / kAxisFull, events);
 }

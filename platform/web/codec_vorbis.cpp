@@ -117,7 +117,8 @@ std::vector<int16_t> DecodeVorbis(std::span<const uint8_t> stream) {
   short* output = nullptr;
   const int frames =
       stb_vorbis_decode_memory(stream.data(), int(stream.size()), &channels, &sampleRate, &output);
-  if (frames < 0 || !output) throw std::runtime_error("not an Ogg Vorbis stream stb_vorbis can decode");
+  if (frames < 0 || !output)
+    throw std::runtime_error("not an Ogg Vorbis stream stb_vorbis can decode");
   std::vector<int16_t> samples(output, output + size_t(frames) * size_t(channels));
   std::free(output);
   return samples;

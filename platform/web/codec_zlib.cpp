@@ -51,7 +51,7 @@ Inflated Inflate(std::span<const uint8_t> packed, std::span<uint8_t> out) {
     return result;
   }
   result.status = reason && std::strcmp(reason, "outofmem") == 0 ? Inflated::Status::OutOfMemory
-                                                                  : Inflated::Status::Corrupt;
+                                                                 : Inflated::Status::Corrupt;
   result.reason = std::string("stb_image: ") + (reason ? reason : "no message");
   return result;
 }

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr const char* kSystemFont = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+constexpr const char* kSystemFont =
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 constexpr int kMinPointSize = 1;
 
 // A window canvas at 96 dpi turns points into a whole number of pixels per em.
@@ -52,7 +53,8 @@ class StbTextRasterizer : public TextRasterizer {
     for (size_t i = 0; i < text.size(); ++i) {
       const int glyph = stbtt_FindGlyphIndex(&font_, static_cast<unsigned char>(text[i]));
       if (!glyphs.empty())
-        pen += int(std::lround(stbtt_GetGlyphKernAdvance(&font_, glyphs.back(), glyph) * line.scale));
+        pen +=
+            int(std::lround(stbtt_GetGlyphKernAdvance(&font_, glyphs.back(), glyph) * line.scale));
       int advance = 0, bearing = 0;
       stbtt_GetGlyphHMetrics(&font_, glyph, &advance, &bearing);
       glyphs.push_back(glyph);

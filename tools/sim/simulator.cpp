@@ -11,6 +11,7 @@
 #include "platform/application.h"
 #include "platform/asset_path.h"
 #include "platform/audio.h"
+#include "platform/loop.h"
 #include "platform/png_writer.h"
 #include "platform/random.h"
 #include "platform/text_rasterizer.h"
@@ -50,7 +51,7 @@ ScreenshotRequest ParseScreenshot(const std::string& text) {
 }
 
 Simulator::Simulator(SimOptions options)
-    : options_(std::move(options)), backend_(StartClock(options_)), lagMs_(options_.frameMs) {
+    : options_(std::move(options)), backend_(StartClock(options_)) {
   std::stable_sort(options_.script.begin(), options_.script.end(),
                    [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
   // A fresh process: game state, generator and application as at start.
@@ -68,9 +69,12 @@ Simulator::Simulator(SimOptions options)
   form_ = std::make_unique<TForm1>();
   Form1 = form_.get();
   form_->FormCreate();
+  feed_ = std::make_unique<ScriptFeed>(options_.script, options_.frameMs);
+  loop_ = std::make_unique<LoopIteration>(backend_, form_->DXTimer, form_->Events());
 }
 
 Simulator::~Simulator() {
+  loop_.reset();
   form_.reset();
   Form1 = nullptr;
   SetTextRasterizer(nullptr);
@@ -85,29 +89,16 @@ bool Simulator::terminated() const {
 }
 
 void Simulator::step() {
-  const int frame = ++iteration_;
-  PlayLog::started().clear();
-  // The script is sorted by frame: this frame's lines follow scriptAt_.
-  const std::vector<ScriptLine>& script = options_.script;
-  while (scriptAt_ < script.size() && script[scriptAt_].frame < frame) ++scriptAt_;
-  size_t frameEnd = scriptAt_;
-  while (frameEnd < script.size() && script[frameEnd].frame == frame) ++frameEnd;
-  for (size_t i = scriptAt_; i < frameEnd; ++i)
-    if (script[i].kind == ScriptLine::Kind::Lag) lagMs_ = script[i].lagMs;
-
-  // Window timers tick between frames at their due times, once each at most.
-  TTimer::TickBeforeFrame(backend_, backend_.now() + lagMs_);
-
-  const FormEvents events = form_->Events();
-  for (size_t i = scriptAt_; i < frameEnd; ++i) ApplyScriptLine(script[i], events);
-  for (const StateAssignment& a : options_.assignments)
-    if (a.frame == frame) a.variable->set(a.value);
-
+  const int frame = loop_->iterations() + 1;
+  iteration_ = frame;
+  std::vector<ScriptLine> lines = feed_->take(frame);  // also this frame's lag
   bool shotHere = false;
   for (const ScreenshotRequest& shot : options_.screenshots) shotHere |= shot.frame == frame;
-  form_->DXDraw.Surface.SetComposing(options_.composeEveryFrame || shotHere);
-  if (form_->DXTimer.Enabled && !terminated()) form_->DXTimerTimer(lagMs_);
-
+  loop_->run(feed_->lagMs(), std::move(lines), [&] {
+    for (const StateAssignment& a : options_.assignments)
+      if (a.frame == frame) a.variable->set(a.value);
+    form_->DXDraw.Surface.SetComposing(options_.composeEveryFrame || shotHere);
+  });
   for (const ScreenshotRequest& shot : options_.screenshots)
     if (shot.frame == frame) WritePng(form_->DXDraw.Surface, shot.path);
   sounds_ = PlayLog::started();

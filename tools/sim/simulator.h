@@ -13,6 +13,7 @@
 #include "platform/headless_backend.h"
 #include "platform/input.h"
 #include "platform/key_script.h"
+#include "platform/loop.h"
 
 struct StateAssignment {
   int frame = 0;
@@ -28,7 +29,7 @@ struct ScreenshotRequest {
 struct SimOptions {
   std::string dataDir;
   int frames = 0;
-  int frameMs = 16;
+  int frameMs = kStartLagMs;
   // Unset: the key script's clock line, or 0 without one.
   std::optional<int64_t> startClockMs;
   std::vector<ScriptLine> script;
@@ -74,8 +75,8 @@ class Simulator {
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<TextRasterizer> text_;
   std::unique_ptr<TForm1> form_;
+  std::unique_ptr<ScriptFeed> feed_;
+  std::unique_ptr<LoopIteration> loop_;
   int iteration_ = 0;
-  int lagMs_ = 16;
-  size_t scriptAt_ = 0;  // the first script line of a frame not run yet
   std::vector<std::string> sounds_;
 };

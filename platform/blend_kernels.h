@@ -1,0 +1,114 @@
+#pragma once
+// The row kernels the blits are made of, on 0x00RRGGBB destinations and
+// 0xAARRGGBB (straight alpha) sources. Inline, so that each blit's loop gets
+// them in its own translation unit, which is built with -O3 for the
+// vectoriser.
+#include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace blend {
+
+// x / 255, rounded, for each of two channels packed 16 bits apart
+// (each x at most 255 * 255).
+inline uint32_t DivideBy255Packed(uint32_t x) {
+  x += 0x800080;
+  return ((x + ((x >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+}
+
+// d = s over d by s's alpha, each channel rounded to nearest. One formula
+// for every alpha: at 0 it gives d and at 255 it gives s exactly, so the loop
+// has no branch and the compiler vectorises it.
+inline void BlendPixels(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t p = s[i], q = d[i], a = p >> 24, na = 255 - a;
+    uint32_t rb = (p & 0xFF00FF) * a + (q & 0xFF00FF) * na + 0x800080;
+    uint32_t g = (p & 0xFF00) * a + (q & 0xFF00) * na + 0x8000;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    g = ((g + ((g >> 8) & 0xFF00)) >> 8) & 0xFF00;
+    d[i] = rb | g;
+  }
+}
+
+#ifdef __SSE2__
+// The same formula for two pixels widened to 16-bit channels: without
+// 32-bit multiplies (which SSE2 lacks) it runs about half again as fast as
+// what the compiler makes of the loop above.
+inline __m128i BlendWide(__m128i s, __m128i d) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+  const __m128i colour = _mm_and_si128(s, _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1));
+  const __m128i na = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  const __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(colour, a), _mm_mullo_epi16(d, na)),
+                                  _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+#endif
+
+inline void BlendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i lo = BlendWide(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+    const __m128i hi = BlendWide(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  BlendPixels(d + i, s + i, n - i);
+}
+
+// The same with one colour and the alpha of every pixel from a mask.
+inline void BlendColourRow(uint32_t* __restrict d, const uint8_t* __restrict coverage, int n,
+                           uint32_t rgb) {
+  const uint32_t crb = rgb & 0xFF00FF, cg = rgb & 0xFF00;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t q = d[i], a = coverage[i], na = 255 - a;
+    uint32_t rb = crb * a + (q & 0xFF00FF) * na + 0x800080;
+    uint32_t g = cg * a + (q & 0xFF00) * na + 0x8000;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    g = ((g + ((g >> 8) & 0xFF00)) >> 8) & 0xFF00;
+    d[i] = rb | g;
+  }
+}
+
+inline void CopyOpaqueRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) d[i] = s[i] & 0xFFFFFF;
+}
+
+// A source pixel as DrawAdd adds it: scaled by its own alpha and by the
+// strength, both out of 255 (at alpha 255 by the strength alone, at 0 to
+// nothing).
+inline void ScaleRow(uint32_t* __restrict out, const uint32_t* __restrict s, int n,
+                     uint32_t strength) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t p = s[i], f = ((p >> 24) * strength + 127) / 255;
+    out[i] = DivideBy255Packed((p & 0xFF00FF) * f) | DivideBy255Packed(((p >> 8) & 0xFF) * f) << 8;
+  }
+}
+
+// d += s per channel, saturating at 255. The compiler does not turn a
+// saturating add into the one instruction every x86-64 has, so SSE2 says it;
+// elsewhere the loop is plain bytewise 32-bit logic, which it vectorises.
+inline void AddSaturatedRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  for (; i + 4 <= n; i += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(a, b));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t a = d[i], b = s[i];
+    const uint32_t low = (a & 0x7F7F7F7F) + (b & 0x7F7F7F7F);  // no carry between bytes
+    const uint32_t carry = ((a & b) | ((a | b) & low)) & 0x80808080;
+    const uint32_t sum = low ^ ((a ^ b) & 0x80808080);
+    d[i] = sum | (carry - (carry >> 7)) | carry;  // a carry out of a byte makes it 0xFF
+  }
+}
+
+}  // namespace blend

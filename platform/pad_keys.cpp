@@ -1,0 +1,87 @@
+#include "platform/pad_keys.h"
+
+#include <array>
+
+namespace {
+
+// The key each button stands for, and the character that key types without
+// a modifier.
+struct PadBinding {
+  Key key;
+  char typed;
+};
+
+constexpr std::array<PadBinding, size_t(PadButton::Count)> kBindings = {{
+    {Key::Up, 0},
+    {Key::Down, 0},
+    {Key::Left, 0},
+    {Key::Right, 0},
+    {Key::Space, ' '},
+    {Key::Return, '\r'},
+    {Key::M, 'm'},
+    {Key::P, 'p'},
+    {Key::Escape, '\x1b'},
+}};
+
+// The stick's directions are controls of their own, numbered after the buttons.
+enum StickDirection { kStickLeft = int(PadButton::Count), kStickRight, kStickUp, kStickDown };
+
+// A direction is taken at half deflection and let go only below a quarter,
+// so a stick resting near the threshold does not chatter.
+constexpr double kStickPress = 0.5;
+constexpr double kStickRelease = 0.25;
+
+void Press(KeyHolders& holders, KeyHolders::Source source, Key key, char typed,
+           const FormEvents& events) {
+  if (holders.holds(source)) return;
+  if (holders.press(source, key) && events.keyChanged) events.keyChanged(key, true);
+  if (events.keyDown) events.keyDown(VirtualKeyCode(key));
+  if (typed && events.keyPress) events.keyPress(typed);
+}
+
+void Release(KeyHolders& holders, KeyHolders::Source source, const FormEvents& events) {
+  const std::optional<Key> up = holders.release(source);
+  if (up && events.keyChanged) events.keyChanged(*up, false);
+}
+
+// One side of the stick's axis, and how far the stick leans that way.
+struct Lean {
+  StickDirection direction;
+  Key key;
+  double deflection;
+};
+
+}  // namespace
+
+void PadKeys::button(int32_t pad, PadButton button, bool down, const FormEvents& events) {
+  const PadBinding& binding = kBindings[size_t(button)];
+  const KeyHolders::Source source{pad, int32_t(button)};
+  if (down)
+    Press(holders_, source, binding.key, binding.typed, events);
+  else
+    Release(holders_, source, events);
+}
+
+void PadKeys::stick(int32_t pad, PadAxis axis, double lean, const FormEvents& events) {
+  const std::array<Lean, 2> sides =
+      axis == PadAxis::LeftX
+          ? std::array<Lean, 2>{{{kStickLeft, Key::Left, -lean}, {kStickRight, Key::Right, lean}}}
+          : std::array<Lean, 2>{{{kStickUp, Key::Up, -lean}, {kStickDown, Key::Down, lean}}};
+  // Lets go of a side before taking the other, so a stick flicked across
+  // never holds both.
+  for (const Lean& side : sides) {
+    const KeyHolders::Source source{pad, side.direction};
+    if (holders_.holds(source) && side.deflection < kStickRelease)
+      Release(holders_, source, events);
+  }
+  for (const Lean& side : sides) {
+    const KeyHolders::Source source{pad, side.direction};
+    if (!holders_.holds(source) && side.deflection >= kStickPress)
+      Press(holders_, source, side.key, 0, events);
+  }
+}
+
+void PadKeys::unplug(int32_t pad, const FormEvents& events) {
+  for (Key key : holders_.releaseDevice(pad))
+    if (events.keyChanged) events.keyChanged(key, false);
+}

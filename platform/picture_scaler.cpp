@@ -1,0 +1,179 @@
+#include "platform/picture_scaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr int kWeightOne = 256;  // weights are 256ths: a mix is exact on flat colour
+constexpr int kRounding = kWeightOne / 2;
+
+// One channel byte of a and b mixed, b weighing `weight`.
+inline uint32_t MixChannel(uint32_t a, uint32_t b, int weight, int shift) {
+  const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+  return ((ca * uint32_t(kWeightOne - weight) + cb * uint32_t(weight) + kRounding) >> 8) << shift;
+}
+
+inline uint32_t MixPixels(uint32_t a, uint32_t b, int weight) {
+  return MixChannel(a, b, weight, 0) | MixChannel(a, b, weight, 8) | MixChannel(a, b, weight, 16) |
+         MixChannel(a, b, weight, 24);
+}
+
+// Two rows mixed, b weighing `weight`, into `out`.
+void MixRows(const uint32_t* a, const uint32_t* b, int weight, int width, uint32_t* out) {
+  int x = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wa = _mm_set1_epi16(int16_t(kWeightOne - weight));
+  const __m128i wb = _mm_set1_epi16(int16_t(weight));
+  const __m128i round = _mm_set1_epi16(kRounding);
+  for (; x + 4 <= width; x += 4) {
+    const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+    // 255 * 256 + 128 still fits an unsigned 16-bit lane.
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb));
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, round), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, round), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; x < width; ++x) out[x] = MixPixels(a[x], b[x], weight);
+}
+
+#ifdef __SSE2__
+// Two output pixels: each one's two source pixels as eight 16-bit channels,
+// times their weights, the two halves added; in the low 8 bytes.
+inline __m128i StretchTwo(const uint32_t* row, const PictureScaler::Tap* columns,
+                          const uint16_t* weights, int x) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i round = _mm_set1_epi16(kRounding);
+  const __m128i pa = _mm_unpacklo_epi8(
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[x].index)), zero);
+  const __m128i pb = _mm_unpacklo_epi8(
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[x + 1].index)), zero);
+  const __m128i ma =
+      _mm_mullo_epi16(pa, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * x)));
+  const __m128i mb =
+      _mm_mullo_epi16(pb, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * (x + 1))));
+  const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(ma, mb), _mm_unpackhi_epi64(ma, mb));
+  return _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
+}
+#endif
+
+inline uint32_t StretchOne(const uint32_t* row, PictureScaler::Tap t) {
+  return t.weight == 0 ? row[t.index] : MixPixels(row[t.index], row[t.index + 1], t.weight);
+}
+
+// One output row from one (mixed) source row. The output is written past
+// the caches: it is far larger than they are, and read next by the window
+// system, not by this process.
+void StretchRow(const uint32_t* row, const PictureScaler::Tap* columns, const uint16_t* weights,
+                int width, uint32_t* out) {
+  int x = 0;
+#ifdef __SSE2__
+  for (; x < width && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0; ++x)
+    out[x] = StretchOne(row, columns[x]);
+  for (; x + 4 <= width; x += 4) {
+    const __m128i four = _mm_packus_epi16(StretchTwo(row, columns, weights, x),
+                                          StretchTwo(row, columns, weights, x + 2));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), four);
+  }
+#else
+  (void)weights;
+#endif
+  for (; x < width; ++x) out[x] = StretchOne(row, columns[x]);
+}
+
+}  // namespace
+
+std::vector<PictureScaler::Tap> PictureScaler::Taps(int inSize, int outSize, ScaleMode mode) {
+  std::vector<Tap> taps(size_t(std::max(outSize, 0)));
+  if (inSize <= 0 || outSize <= 0) return taps;
+  // Sharp: the line enlarged by a whole number with nearest neighbours,
+  // rounded up so that the linear rest only ever shrinks, and that mixes
+  // only where two enlarged source pixels meet.
+  const int whole = mode == ScaleMode::Sharp ? std::max(1, (outSize + inSize - 1) / inSize) : 1;
+  const int enlarged = inSize * whole;
+  for (int i = 0; i < outSize; ++i) {
+    const double at = std::clamp((i + 0.5) * enlarged / outSize - 0.5, 0.0, double(enlarged - 1));
+    const int first = int(at);
+    const int second = std::min(first + 1, enlarged - 1);
+    int index = first / whole;
+    int weight = second / whole == index ? 0 : int(std::lround((at - first) * kWeightOne));
+    // The kernel always reads index + 1: the last pixel is the second of a
+    // pair weighing it fully.
+    if (index >= inSize - 1 && inSize > 1) {
+      index = inSize - 2;
+      weight = kWeightOne;
+    }
+    taps[size_t(i)] = Tap{index, weight};
+  }
+  return taps;
+}
+
+void PictureScaler::setMode(ScaleMode mode) {
+  if (mode == mode_) return;
+  mode_ = mode;
+  outWidth_ = outHeight_ = 0;  // tables made anew
+}
+
+void PictureScaler::prepare(const Picture& source, const Target& target) {
+  if (source.width == inWidth_ && source.height == inHeight_ && target.width == outWidth_ &&
+      target.height == outHeight_)
+    return;
+  inWidth_ = source.width;
+  inHeight_ = source.height;
+  outWidth_ = target.width;
+  outHeight_ = target.height;
+  columns_ = Taps(inWidth_, outWidth_, mode_);
+  rows_ = Taps(inHeight_, outHeight_, mode_);
+  columnWeights_.assign(columns_.size() * 8, 0);
+  for (size_t x = 0; x < columns_.size(); ++x)
+    for (int c = 0; c < 4; ++c) {
+      columnWeights_[8 * x + c] = uint16_t(kWeightOne - columns_[x].weight);
+      columnWeights_[8 * x + 4 + c] = uint16_t(columns_[x].weight);
+    }
+  mixedRow_.assign(size_t(inWidth_), 0);
+  mixedFrom_ = nullptr;
+}
+
+const uint32_t* PictureScaler::sourceRow(const Picture& source, const Tap& row) {
+  const uint32_t* first = source.pixels + size_t(row.index) * source.pitch;
+  if (row.weight == 0) return first;
+  if (row.weight == kWeightOne) return first + source.pitch;
+  if (first != mixedFrom_ || row.weight != mixedWeight_) {
+    MixRows(first, first + source.pitch, row.weight, source.width, mixedRow_.data());
+    mixedFrom_ = first;
+    mixedWeight_ = row.weight;
+  }
+  return mixedRow_.data();
+}
+
+void PictureScaler::scale(const Picture& source, const Target& target) {
+  if (source.width <= 0 || source.height <= 0 || target.width <= 0 || target.height <= 0) return;
+  if (source.width < 2 || source.height < 2) {
+    // Nothing to mix: every output pixel takes its nearest source pixel.
+    for (int y = 0; y < target.height; ++y)
+      for (int x = 0; x < target.width; ++x)
+        target.pixels[size_t(y) * target.pitch + x] =
+            source.pixels[size_t(y * source.height / target.height) * source.pitch +
+                          x * source.width / target.width];
+    return;
+  }
+  prepare(source, target);
+  mixedFrom_ = nullptr;  // the source may have changed since the last call
+  for (int y = 0; y < target.height; ++y)
+    StretchRow(sourceRow(source, rows_[size_t(y)]), columns_.data(), columnWeights_.data(),
+               target.width, target.pixels + size_t(y) * target.pitch);
+#ifdef __SSE2__
+  _mm_sfence();  // the streamed rows are in memory before anyone reads them
+#endif
+}

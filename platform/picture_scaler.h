@@ -1,0 +1,56 @@
+#pragma once
+// Scales a picture of 0x00RRGGBB pixels to another size at about the speed
+// memory allows: separable, with the source positions and weights of every
+// output column and row worked out once per pair of sizes.
+#include <cstdint>
+#include <vector>
+
+enum class ScaleMode {
+  Smooth,  // bilinear
+  Sharp,   // nearest neighbour by a whole number, the rest linear: crisp pixels
+};
+
+class PictureScaler {
+ public:
+  struct Picture {
+    const uint32_t* pixels;
+    int width, height;
+    int pitch;  // pixels from one row to the next
+  };
+  struct Target {
+    uint32_t* pixels;
+    int width, height;
+    int pitch;
+  };
+
+  explicit PictureScaler(ScaleMode mode = ScaleMode::Smooth) : mode_(mode) {}
+  ScaleMode mode() const { return mode_; }
+  void setMode(ScaleMode mode);
+
+  // Fills the whole target with the whole source, stretched.
+  void scale(const Picture& source, const Target& target);
+
+  // Where output pixel i of a line of `outSize` takes its colour from a
+  // line of `inSize`: the mix of source pixels `index` and `index + 1`,
+  // with `weight` 256ths of the second.
+  struct Tap {
+    int32_t index;
+    int32_t weight;
+    bool operator==(const Tap&) const = default;
+  };
+  static std::vector<Tap> Taps(int inSize, int outSize, ScaleMode mode);
+
+ private:
+  void prepare(const Picture& source, const Target& target);
+  const uint32_t* sourceRow(const Picture& source, const Tap& row);
+
+  ScaleMode mode_;
+  int inWidth_ = 0, inHeight_ = 0, outWidth_ = 0, outHeight_ = 0;
+  std::vector<Tap> columns_, rows_;
+  // Per column the weights of its two source pixels, four channels each.
+  std::vector<uint16_t> columnWeights_;
+  // Two source rows mixed, reused while the output rows take the same mix.
+  std::vector<uint32_t> mixedRow_;
+  const uint32_t* mixedFrom_ = nullptr;
+  int mixedWeight_ = -1;
+};

@@ -1,0 +1,385 @@
+// What the web backend asks of the page: showing frames on the canvas, the
+// page's visibility and full screen, and sound through Web Audio. The page
+// (index.html, page.js) owns the elements; these functions only use them.
+mergeInto(LibraryManager.library, {
+  $TessarilDisplay: {
+    canvas: null,
+    kind: '',
+    // 2-D canvas: an ImageData over the wasm heap, remade when the heap grows.
+    context2d: null,
+    imageData: null,
+    imagePtr: 0,
+    // WebGL: one texture the size of the frame, drawn over the whole canvas.
+    gl: null,
+    texture: null,
+
+    open: function(kind) {
+      var canvas = document.getElementById('screen');
+      TessarilDisplay.canvas = canvas;
+      if (kind === 'webgl') {
+        var gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false,
+                                             preserveDrawingBuffer: true});
+        if (gl && TessarilDisplay.openWebGL(gl)) {
+          TessarilDisplay.kind = 'webgl';
+          return;
+        }
+      }
+      TessarilDisplay.context2d = canvas.getContext('2d', {alpha: false});
+      TessarilDisplay.kind = '2d';
+    },
+
+    openWebGL: function(gl) {
+      function shader(type, source) {
+        var s = gl.createShader(type);
+        gl.shaderSource(s, source);
+        gl.compileShader(s);
+        return gl.getShaderParameter(s, gl.COMPILE_STATUS) ? s : null;
+      }
+      // The frame's pixels are 0x00RRGGBB words, bytes B G R 0 in memory:
+      // uploaded as RGBA, the shader swaps red and blue back.
+      var vs = shader(gl.VERTEX_SHADER,
+                      'attribute vec2 p; varying vec2 t;' +
+                      'void main() { t = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5);' +
+                      ' gl_Position = vec4(p, 0.0, 1.0); }');
+      var fs = shader(gl.FRAGMENT_SHADER,
+                      'precision mediump float; varying vec2 t; uniform sampler2D s;' +
+                      'void main() { gl_FragColor = vec4(texture2D(s, t).bgr, 1.0); }');
+      if (!vs || !fs) return false;
+      var program = gl.createProgram();
+      gl.attachShader(program, vs);
+      gl.attachShader(program, fs);
+      gl.linkProgram(program);
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return false;
+      gl.useProgram(program);
+      var quad = gl.createBuffer();
+      gl.bindBuffer(gl.ARRAY_BUFFER, quad);
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]),
+                    gl.STATIC_DRAW);
+      var p = gl.getAttribLocation(program, 'p');
+      gl.enableVertexAttribArray(p);
+      gl.vertexAttribPointer(p, 2, gl.FLOAT, false, 0, 0);
+      TessarilDisplay.texture = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, TessarilDisplay.texture);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      TessarilDisplay.gl = gl;
+      return true;
+    },
+
+    present2d: function(ptr, width, height) {
+      var d = TessarilDisplay;
+      if (!d.imageData || d.imagePtr !== ptr || d.imageData.data.buffer !== HEAPU8.buffer ||
+          d.imageData.width !== width || d.imageData.height !== height) {
+        d.imageData = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, width * height * 4),
+                                    width, height);
+        d.imagePtr = ptr;
+      }
+      d.context2d.putImageData(d.imageData, 0, 0);
+    },
+
+    presentWebGL: function(ptr, width, height) {
+      var d = TessarilDisplay;
+      var gl = d.gl;
+      var canvas = d.canvas;
+      // The drawing buffer follows the canvas's size on the screen, so the
+      // GPU does the scaling.
+      var w = Math.max(1, Math.round(canvas.clientWidth * (window.devicePixelRatio || 1)));
+      var h = Math.max(1, Math.round(canvas.clientHeight * (window.devicePixelRatio || 1)));
+      if (canvas.width !== w || canvas.height !== h) {
+        canvas.width = w;
+        canvas.height = h;
+      }
+      gl.viewport(0, 0, w, h);
+      var pixels = HEAPU8.subarray(ptr, ptr + width * height * 4);
+      if (d.textureWidth !== width || d.textureHeight !== height) {
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE,
+                      pixels);
+        d.textureWidth = width;
+        d.textureHeight = height;
+      } else {
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE,
+                         pixels);
+      }
+      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    },
+  },
+
+  tessaril_display_open__deps: ['$TessarilDisplay'],
+  tessaril_display_open: function() {
+    // WebGL unless the page asks for the 2-D canvas: uploading the frame as
+    // a texture costs less than putImageData (tests/web/measure.mjs).
+    var asked = new URLSearchParams(location.search).get('display');
+    TessarilDisplay.open(asked === '2d' ? '2d' : 'webgl');
+    if (Module['tessarilDisplayOpened']) Module['tessarilDisplayOpened'](TessarilDisplay.kind);
+    return TessarilDisplay.kind === 'webgl' ? 1 : 0;
+  },
+
+  // ptr: width x height words 0x00RRGGBB for WebGL, bytes R G B 255 for 2-D.
+  tessaril_display_present__deps: ['$TessarilDisplay'],
+  tessaril_display_present: function(ptr, width, height) {
+    if (TessarilDisplay.kind === 'webgl')
+      TessarilDisplay.presentWebGL(ptr, width, height);
+    else
+      TessarilDisplay.present2d(ptr, width, height);
+  },
+
+  tessaril_page_visible: function() {
+    return document.visibilityState === 'hidden' ? 0 : 1;
+  },
+
+  tessaril_show_cursor: function(visible) {
+    document.getElementById('screen').style.cursor = visible ? 'default' : 'none';
+  },
+
+  tessaril_toggle_full_screen: function() {
+    if (Module['tessarilToggleFullScreen']) Module['tessarilToggleFullScreen']();
+  },
+
+  tessaril_show_error: function(message) {
+    var text = UTF8ToString(message);
+    if (Module['tessarilShowError'])
+      Module['tessarilShowError'](text);
+    else
+      console.error(text);
+  },
+
+  tessaril_replay_ended: function(frames, record) {
+    if (Module['tessarilReplayEnded']) Module['tessarilReplayEnded'](frames, UTF8ToString(record));
+  },
+
+  tessaril_frame_shown: function(workMs) {
+    if (Module['tessarilFrameShown']) Module['tessarilFrameShown'](workMs);
+  },
+
+  // How long showing a frame took, for measuring which display costs less.
+  tessaril_present_timed: function(ms) {
+    if (Module['tessarilPresentTimed']) Module['tessarilPresentTimed'](ms);
+  },
+
+  tessaril_now_ms: function() {
+    return performance.now();
+  },
+
+  // Milliseconds since local midnight.
+  tessaril_time_of_day_ms: function() {
+    var d = new Date();
+    return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 +
+           d.getMilliseconds();
+  },
+
+  // --- sound ------------------------------------------------------------
+  // One AudioContext, started (resumed) on the first key or click as
+  // browsers require. Effects and music have gains of their own, then a
+  // limiter, then an analyser on the way out, which lets the page see what is
+  // heard. The levels, voices and fades are the desktop mixer's
+  // (platform/mix_levels.h), handed over by tessaril_audio_open.
+  $TessarilAudio: {
+    context: null,
+    effects: null,
+    music: null,
+    output: null,
+    levels: null,
+    voices: [null],
+    free: [],
+    starts: 0,
+    currentMusic: null,  // {voice, playback}
+    wantedMusic: null,   // the music voice asked to play last, decoded or not
+
+    start: function(levels) {
+      if (TessarilAudio.context) return TessarilAudio.context;
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return null;
+      var ctx = new Context();
+      TessarilAudio.context = ctx;
+      TessarilAudio.levels = levels;
+      TessarilAudio.output = ctx.createAnalyser();
+      TessarilAudio.output.fftSize = 2048;
+      TessarilAudio.output.connect(ctx.destination);
+      var limiter = ctx.createDynamicsCompressor();
+      limiter.threshold.value = 20 * Math.log10(levels.ceiling);
+      limiter.knee.value = 0;
+      limiter.ratio.value = 20;
+      limiter.attack.value = levels.lookAheadMs / 1000;
+      limiter.release.value = levels.releaseMs / 1000;
+      limiter.connect(TessarilAudio.output);
+      TessarilAudio.effects = ctx.createGain();
+      TessarilAudio.effects.gain.value = levels.effectGain;
+      TessarilAudio.effects.connect(limiter);
+      TessarilAudio.music = ctx.createGain();
+      TessarilAudio.music.gain.value = levels.musicGain;
+      TessarilAudio.music.connect(limiter);
+      // Silent until the player's first key or click, in every browser
+      // alike, even one that would let the page play at once.
+      ctx.suspend();
+      var resume = function() {
+        if (ctx.state === 'suspended') ctx.resume();
+      };
+      ['keydown', 'mousedown', 'pointerdown', 'touchend'].forEach(function(type) {
+        window.addEventListener(type, resume, true);
+      });
+      Module['tessarilAudio'] = TessarilAudio;
+      return ctx;
+    },
+
+    add: function(voice) {
+      var id = TessarilAudio.free.length ? TessarilAudio.free.pop() : TessarilAudio.voices.length;
+      TessarilAudio.voices[id] = voice;
+      return id;
+    },
+
+    // A buffer sounding through a gain of its own, which fades it.
+    startPlayback: function(buffer, loop, bus, fadeInMs) {
+      var ctx = TessarilAudio.context;
+      var source = ctx.createBufferSource();
+      source.buffer = buffer;
+      source.loop = loop;
+      var gain = ctx.createGain();
+      source.connect(gain);
+      gain.connect(bus);
+      if (fadeInMs > 0) {
+        gain.gain.setValueAtTime(0, ctx.currentTime);
+        gain.gain.linearRampToValueAtTime(1, ctx.currentTime + fadeInMs / 1000);
+      }
+      var playback = {source: source, gain: gain, order: ++TessarilAudio.starts, ended: false};
+      source.onended = function() {
+        playback.ended = true;
+        gain.disconnect();
+      };
+      source.start();
+      return playback;
+    },
+
+    fadeOut: function(playback, ms) {
+      if (!playback || playback.ended) return;
+      var now = TessarilAudio.context.currentTime;
+      var gain = playback.gain.gain;
+      gain.cancelScheduledValues(now);
+      gain.setValueAtTime(gain.value, now);
+      gain.linearRampToValueAtTime(0, now + ms / 1000);
+      try {
+        playback.source.stop(now + ms / 1000);
+      } catch (e) {
+      }
+    },
+
+    // A start takes the first free voice of the effect; with none free, the
+    // one started longest ago fades out and makes room.
+    playEffect: function(voice, loop) {
+      var slots = voice.slots;
+      var pick = -1;
+      for (var i = 0; i < slots.length && pick < 0; ++i)
+        if (!slots[i] || slots[i].ended) pick = i;
+      if (pick < 0) {
+        pick = 0;
+        for (var j = 1; j < slots.length; ++j)
+          if (slots[j].order < slots[pick].order) pick = j;
+        TessarilAudio.fadeOut(slots[pick], TessarilAudio.levels.voiceStealFadeMs);
+      }
+      slots[pick] = TessarilAudio.startPlayback(voice.buffer, loop, TessarilAudio.effects, 0);
+    },
+
+    stopEffect: function(voice) {
+      for (var i = 0; i < voice.slots.length; ++i) {
+        TessarilAudio.fadeOut(voice.slots[i], TessarilAudio.levels.effectStopFadeMs);
+        voice.slots[i] = null;
+      }
+    },
+
+    // One music at a time: a new one fades in as the one before fades out.
+    startMusic: function(voice) {
+      var levels = TessarilAudio.levels;
+      if (TessarilAudio.currentMusic)
+        TessarilAudio.fadeOut(TessarilAudio.currentMusic.playback, levels.musicFadeOutMs);
+      TessarilAudio.currentMusic = {
+        voice: voice,
+        playback: TessarilAudio.startPlayback(voice.buffer, voice.loop, TessarilAudio.music,
+                                              levels.musicFadeInMs),
+      };
+    },
+
+    stopMusic: function(voice) {
+      if (TessarilAudio.wantedMusic === voice) TessarilAudio.wantedMusic = null;
+      var current = TessarilAudio.currentMusic;
+      if (!current || current.voice !== voice) return;
+      TessarilAudio.fadeOut(current.playback, TessarilAudio.levels.musicFadeOutMs);
+      TessarilAudio.currentMusic = null;
+    },
+  },
+
+  tessaril_audio_open__deps: ['$TessarilAudio'],
+  tessaril_audio_open: function(effectGain, musicGain, ceiling, lookAheadMs, releaseMs,
+                                voiceStealFadeMs, effectStopFadeMs, musicFadeInMs,
+                                musicFadeOutMs) {
+    return TessarilAudio.start({
+      effectGain: effectGain, musicGain: musicGain, ceiling: ceiling, lookAheadMs: lookAheadMs,
+      releaseMs: releaseMs, voiceStealFadeMs: voiceStealFadeMs,
+      effectStopFadeMs: effectStopFadeMs, musicFadeInMs: musicFadeInMs,
+      musicFadeOutMs: musicFadeOutMs,
+    }) ? 1 : 0;
+  },
+
+  // An effect: 16-bit PCM, interleaved, copied into an AudioBuffer now;
+  // `voices` starts of it may sound at once.
+  tessaril_audio_load_pcm__deps: ['$TessarilAudio'],
+  tessaril_audio_load_pcm: function(samples, frames, channels, rate, voices) {
+    var ctx = TessarilAudio.context;
+    var buffer = ctx.createBuffer(channels, frames, rate);
+    var first = samples >> 1;
+    for (var c = 0; c < channels; ++c) {
+      var out = buffer.getChannelData(c);
+      for (var i = 0, at = first + c; i < frames; ++i, at += channels) out[i] = HEAP16[at] / 32768;
+    }
+    return TessarilAudio.add({music: false, buffer: buffer, slots: new Array(voices).fill(null)});
+  },
+
+  // Music: an Ogg Vorbis stream the browser decodes on its own time. A play
+  // asked for before the decoding is done starts when it is.
+  tessaril_audio_load_vorbis__deps: ['$TessarilAudio'],
+  tessaril_audio_load_vorbis: function(bytes, size) {
+    var ctx = TessarilAudio.context;
+    var voice = {music: true, buffer: null, loop: false, gone: false};
+    var copy = HEAPU8.slice(bytes, bytes + size).buffer;
+    ctx.decodeAudioData(copy).then(function(buffer) {
+      voice.buffer = buffer;
+      if (TessarilAudio.wantedMusic === voice && !voice.gone) TessarilAudio.startMusic(voice);
+    }, function(error) {
+      console.error('music cannot be decoded: ' + error);
+    });
+    return TessarilAudio.add(voice);
+  },
+
+  tessaril_audio_play__deps: ['$TessarilAudio'],
+  tessaril_audio_play: function(id, loop) {
+    var voice = TessarilAudio.voices[id];
+    if (!voice.music) {
+      TessarilAudio.playEffect(voice, !!loop);
+      return;
+    }
+    voice.loop = !!loop;
+    TessarilAudio.wantedMusic = voice;
+    if (voice.buffer) TessarilAudio.startMusic(voice);
+  },
+
+  tessaril_audio_stop__deps: ['$TessarilAudio'],
+  tessaril_audio_stop: function(id) {
+    var voice = TessarilAudio.voices[id];
+    if (voice.music)
+      TessarilAudio.stopMusic(voice);
+    else
+      TessarilAudio.stopEffect(voice);
+  },
+
+  tessaril_audio_free__deps: ['$TessarilAudio'],
+  tessaril_audio_free: function(id) {
+    var voice = TessarilAudio.voices[id];
+    if (voice.music)
+      TessarilAudio.stopMusic(voice);
+    else
+      TessarilAudio.stopEffect(voice);
+    voice.gone = true;
+    TessarilAudio.voices[id] = null;
+    TessarilAudio.free.push(id);
+  },
+});

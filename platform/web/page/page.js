@@ -1,0 +1,280 @@
+// The page around the game: checks what the browser can do, downloads the
+// data files into the program's file system (the logo's pictures and the
+// effects first, with a progress bar; the music in the background), starts
+// the program and shows a line when anything goes wrong. window.tessaril is
+// what the page tells about the game, for people and for its tests.
+'use strict';
+
+(function() {
+  var DATA_DIR = '/data';
+  var REPLAY_DIR = '/replay';
+  // Needed before the first frame: it loads the first two, and the text's
+  // font is opened at the start.
+  var FIRST_FILES = ['Sound.dxw', 'Grafik.dxg', 'LiberationSans-Regular.ttf'];
+  // In the order a game first needs them.
+  var MUSIC_FILES = ['Musik1.dxw', 'ShopMusik.dxw', 'Musik2.dxw', 'Musik3.dxw', 'EndMusik.dxw'];
+
+  var status = document.getElementById('status');
+  var progress = document.getElementById('progress');
+  var message = document.getElementById('message');
+  var canvas = document.getElementById('screen');
+  var stage = document.getElementById('stage');
+  var params = new URLSearchParams(location.search);
+
+  var tessaril = window.tessaril = {
+    state: 'loading',  // then 'running', and 'ended' or 'error'
+    error: '',
+    display: '',
+    frames: 0,         // frames shown
+    frameWorkMs: [],   // the work of every frame, when ?measure is given
+    presentMs: [],     // of that, showing it on the canvas
+    firstFrameMs: 0,   // performance.now() at the first frame shown
+    replay: null,      // {frames, record, digest} when a replay has ended
+    probe: function() { return ''; },
+    audio: null,
+  };
+
+  function say(text, isError) {
+    message.textContent = text;
+    message.className = isError ? 'error' : '';
+    status.hidden = false;
+  }
+
+  function fail(text) {
+    if (tessaril.state === 'error') return;
+    tessaril.state = 'error';
+    tessaril.error = text;
+    document.body.setAttribute('data-error', text);
+    progress.hidden = true;
+    say(text, true);
+  }
+
+  function lacking() {
+    var missing = [];
+    if (typeof WebAssembly !== 'object') missing.push('WebAssembly');
+    if (!(window.AudioContext || window.webkitAudioContext)) missing.push('Web Audio');
+    return missing;
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(function() {});
+    }
+  }
+  document.getElementById('fullscreen').addEventListener('click', function(e) {
+    toggleFullScreen();
+    e.currentTarget.blur();
+    canvas.focus();
+  });
+
+  // Downloads a file whole, reporting the bytes as they come.
+  function download(name, onBytes) {
+    return fetch(name).then(function(response) {
+      if (!response.ok)
+        throw new Error(name + ': cannot download: ' + response.status + ' ' + response.statusText);
+      var total = Number(response.headers.get('Content-Length')) || 0;
+      if (!response.body || !response.body.getReader)
+        return response.arrayBuffer().then(function(b) { return new Uint8Array(b); });
+      var reader = response.body.getReader();
+      var chunks = [];
+      var got = 0;
+      function next() {
+        return reader.read().then(function(part) {
+          if (part.done) {
+            var bytes = new Uint8Array(got);
+            var at = 0;
+            chunks.forEach(function(c) { bytes.set(c, at); at += c.length; });
+            return bytes;
+          }
+          chunks.push(part.value);
+          got += part.value.length;
+          if (onBytes) onBytes(got, total);
+          return next();
+        });
+      }
+      return next();
+    }, function(error) {
+      throw new Error(name + ': cannot download: ' + error.message);
+    });
+  }
+
+  // The file in the page's current folder, taken as it arrives.
+  function downloadWithProgress(names) {
+    var got = {};
+    var totals = {};
+    function update() {
+      var sum = 0, all = 0;
+      names.forEach(function(n) { sum += got[n] || 0; all += totals[n] || 0; });
+      progress.value = all ? sum / all : 0;
+    }
+    return Promise.all(names.map(function(name) {
+      return download(name, function(bytes, total) {
+        got[name] = bytes;
+        totals[name] = total;
+        update();
+      });
+    }));
+  }
+
+  // A music file the game asks for before its download has finished is
+  // fetched at once, synchronously: the frame waits for it rather than the
+  // game failing. Normally the background download is long done by then.
+  var late = {};
+  function fetchNow(name) {
+    var xhr = new XMLHttpRequest();
+    xhr.open('GET', name, false);
+    xhr.overrideMimeType('text/plain; charset=x-user-defined');
+    xhr.send(null);
+    if (xhr.status !== 200) return null;
+    var text = xhr.responseText;
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xFF;
+    return bytes;
+  }
+
+  function writeData(FS, name, bytes) {
+    FS.writeFile(DATA_DIR + '/' + name, bytes);
+  }
+
+  function watchLateFiles(FS) {
+    var open = FS.open;
+    FS.open = function(path) {
+      var name = typeof path === 'string' ? path.replace(DATA_DIR + '/', '') : '';
+      if (late[name]) {
+        delete late[name];
+        var bytes = fetchNow(name);
+        if (bytes) writeData(FS, name, bytes);
+      }
+      return open.apply(this, arguments);
+    };
+  }
+
+  // Each music file is read and checked as it arrives, while the page is
+  // idle, so that the frame which loads it only starts it; before main has
+  // set the data directory they wait.
+  var mainRan = false;
+  var readAheadQueue = [];
+  function readAhead(name) {
+    window.Module.ccall('tessaril_read_ahead', null, ['string'], [name]);
+  }
+  function readAheadWhenIdle(name) {
+    if (!mainRan) {
+      readAheadQueue.push(name);
+      return;
+    }
+    var idle = window.requestIdleCallback || function(f) { setTimeout(f, 0); };
+    idle(function() { readAhead(name); }, {timeout: 1000});
+  }
+
+  function downloadMusic(FS) {
+    MUSIC_FILES.forEach(function(name) { late[name] = true; });
+    return MUSIC_FILES.reduce(function(previous, name) {
+      return previous.then(function() {
+        if (!late[name]) return;
+        return download(name).then(function(bytes) {
+          if (!late[name]) return;
+          delete late[name];
+          writeData(FS, name, bytes);
+          readAheadWhenIdle(name);
+        }, function(error) {
+          // Left to the game: it says which file is missing when it needs it.
+          delete late[name];
+          console.warn(error.message);
+        });
+      });
+    }, Promise.resolve());
+  }
+
+  function loadProgram() {
+    return new Promise(function(resolve, reject) {
+      var measuring = params.has('measure');
+      window.Module = {
+        noInitialRun: true,
+        canvas: canvas,
+        print: function(text) { console.log(text); },
+        printErr: function(text) { console.warn(text); },
+        onRuntimeInitialized: function() { resolve(window.Module); },
+        onAbort: function(what) { fail('tessaril: the program stopped: ' + what); },
+        tessarilShowError: function(text) {
+          if (text.indexOf('Tessaril has ended') === 0) {
+            tessaril.state = 'ended';
+            say(text, false);
+          } else {
+            fail(text);
+          }
+        },
+        tessarilToggleFullScreen: toggleFullScreen,
+        tessarilDisplayOpened: function(kind) { tessaril.display = kind; },
+        tessarilPresentTimed: function(ms) {
+          if (measuring) tessaril.presentMs.push(ms);
+        },
+        tessarilFrameShown: function(workMs) {
+          if (tessaril.frames === 0) {
+            tessaril.firstFrameMs = performance.now();
+            status.hidden = true;
+          }
+          tessaril.frames++;
+          if (measuring) tessaril.frameWorkMs.push(workMs);
+        },
+        tessarilReplayEnded: function(frames, record) {
+          var text = new TextEncoder().encode(record + '\n');
+          crypto.subtle.digest('SHA-256', text).then(function(hash) {
+            var hex = Array.from(new Uint8Array(hash)).map(function(b) {
+              return b.toString(16).padStart(2, '0');
+            }).join('');
+            tessaril.replay = {frames: frames, record: record, digest: hex};
+            tessaril.state = 'ended';
+            document.body.setAttribute('data-replay-digest', hex);
+          });
+        },
+      };
+      var script = document.createElement('script');
+      script.src = 'tessaril.js';
+      script.onerror = function() { reject(new Error('tessaril.js: cannot download')); };
+      document.body.appendChild(script);
+    });
+  }
+
+  function start() {
+    var missing = lacking();
+    if (missing.length) {
+      fail('This browser lacks ' + missing.join(' and ') + ', which Tessaril needs to run.');
+      return;
+    }
+    var replay = params.get('replay');
+    var files = downloadWithProgress(FIRST_FILES);
+    var replayFile = replay ? download(replay) : Promise.resolve(null);
+    Promise.all([loadProgram(), files, replayFile]).then(function(got) {
+      var Module = got[0];
+      var FS = Module.FS;
+      FS.mkdir(DATA_DIR);
+      FIRST_FILES.forEach(function(name, i) { FS.writeFile(DATA_DIR + '/' + name, got[1][i]); });
+      watchLateFiles(FS);
+      downloadMusic(FS);
+      var args = ['--data', DATA_DIR];
+      if (replay) {
+        FS.mkdir(REPLAY_DIR);
+        var path = REPLAY_DIR + '/' + replay.replace(/^.*\//, '');
+        FS.writeFile(path, got[2]);
+        args.push('--replay', path);
+        if (params.has('fast')) args.push('--flat-out');
+      }
+      tessaril.probe = function() { return Module.UTF8ToString(Module._tessaril_probe()); };
+      say('Starting...', false);
+      tessaril.state = 'running';
+      Module.callMain(args);
+      tessaril.audio = Module.tessarilAudio || null;
+      // The first frame loads these; read now, they cost it nothing.
+      FIRST_FILES.forEach(readAhead);
+      mainRan = true;
+      readAheadQueue.splice(0).forEach(readAheadWhenIdle);
+      canvas.focus();
+    }).catch(function(error) {
+      fail(error.message || String(error));
+    });
+  }
+
+  start();
+})();

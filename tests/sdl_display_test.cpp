@@ -1,0 +1,470 @@
+// How the window shows the game's picture on screens of every shape, with and
+// without a window manager, read back from the X server: each test starts an
+// X server of its own at the screen size it needs (and openbox on it when it
+// wants a window manager).
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/renderer_choice.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/surface.h"
+#include "platform/timers.h"
+#include "support/fixtures.h"
+#include "support/param_name.h"
+
+// Last: Xlib's macros (None, Bool, Status...) would break the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// --- which path the frames take ------------------------------------------------
+
+struct ChoiceCase {
+  std::string name;
+  std::string variable;  // SDL_RENDER_DRIVER
+  AcceleratedRenderer found;
+  DisplayPath expected;
+};
+
+class RendererChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(RendererChoiceTest, SoftwareRasterizersTakeTheGamesOwnPath) {
+  const ChoiceCase& c = GetParam();
+  EXPECT_EQ(ChooseDisplayPath(c.variable, c.found), c.expected);
+  // The verbose line names the path and the reason.
+  const std::string line = DescribeDisplayPath(c.expected, c.variable, c.found);
+  EXPECT_NE(line.find(c.expected == DisplayPath::Own ? "own" : "renderer"), std::string::npos)
+      << line;
+  EXPECT_NE(line.find(c.variable.empty() ? c.found.glRenderer : c.variable), std::string::npos)
+      << line;
+}
+
+constexpr DisplayPath kOwn = DisplayPath::Own, kGpu = DisplayPath::Gpu;
+const AcceleratedRenderer kLlvmpipe{"opengl", "llvmpipe (LLVM 15.0.6, 256 bits)"};
+const AcceleratedRenderer kRealGpu{"opengl", "NVIDIA GeForce RTX 3060/PCIe/SSE2"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, RendererChoiceTest,
+    ::testing::Values(
+        ChoiceCase{"Llvmpipe", "", kLlvmpipe, kOwn},
+        ChoiceCase{"Softpipe", "", {"opengl", "softpipe"}, kOwn},
+        ChoiceCase{"Swrast", "", {"opengl", "Mesa DRI swrast"}, kOwn},
+        ChoiceCase{"SwiftShader", "", {"opengl", "Google SwiftShader"}, kOwn},
+        ChoiceCase{"AppleSoftware", "", {"opengl", "Apple Software Renderer"}, kOwn},
+        ChoiceCase{"SoftwareRasterizer", "", {"opengl", "Software Rasterizer"}, kOwn},
+        ChoiceCase{"GdiGeneric", "", {"opengl", "GDI Generic"}, kOwn},
+        ChoiceCase{"NoOpenGl", "", {"", ""}, kOwn},
+        ChoiceCase{"OpenGlWithoutAName", "", {"opengl", ""}, kOwn},
+        ChoiceCase{"Nvidia", "", kRealGpu, kGpu},
+        ChoiceCase{
+            "Amd", "", {"opengl", "AMD Radeon RX 6700 XT (navi22, LLVM 15.0.7, DRM 3.49)"}, kGpu},
+        ChoiceCase{"Intel", "", {"opengl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}, kGpu},
+        ChoiceCase{"VirGl", "", {"opengl", "virgl (Intel(R) UHD Graphics 630 (CFL GT2))"}, kGpu},
+        ChoiceCase{"VariableSoftwareOverGpu", "software", kRealGpu, kOwn},
+        ChoiceCase{"VariableOpenGlOverLlvmpipe", "opengl", kLlvmpipe, kGpu},
+        ChoiceCase{"VariableOpenGlEsWithoutProbe", "opengles2", {"", ""}, kGpu}),
+    ByName());
+
+// The program says which path it took, once, when asked to.
+TEST(DisplayPathLine, TheGameNamesItsPathWhenVerbose) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  TempDir dir;
+  std::FILE* keys = std::fopen(dir.file("short.keys").c_str(), "w");
+  ASSERT_NE(keys, nullptr);
+  std::fputs("clock 0\n20 lag 16\n", keys);
+  std::fclose(keys);
+  struct Run {
+    std::string environment, option, expected;
+  };
+  const char* driver = std::getenv("SDL_RENDER_DRIVER");
+  // Under Xvfb, OpenGL is always a software rasterizer.
+  const std::string inherited = driver ? "SDL_RENDER_DRIVER=" + std::string(driver) : "llvmpipe";
+  for (const Run& run :
+       {Run{"", "--verbose", inherited}, Run{"TESSARIL_VERBOSE=1", "", inherited},
+        Run{"SDL_RENDER_DRIVER=software", "--verbose", "SDL_RENDER_DRIVER=software"},
+        Run{"", "", ""}}) {
+    const std::string command =
+        "env -u TESSARIL_VERBOSE SDL_AUDIODRIVER=dummy TESSARIL_NO_MESSAGE_BOX=1 " +
+        run.environment + " " + TESSARIL_GAME + " --window " + run.option + " --data " +
+        TESSARIL_DATA_DIR + " --replay " + dir.file("short.keys") + " 2>" + dir.file("err");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(dir.file("err"));
+    const std::string err(std::istreambuf_iterator<char>(in), {});
+    if (run.expected.empty()) {
+      EXPECT_EQ(err.find("display:"), std::string::npos) << err;
+      continue;
+    }
+    EXPECT_EQ(err.rfind("tessaril: display: ", 0), 0u) << command << "\n" << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    EXPECT_NE(err.find(run.expected), std::string::npos) << err;
+  }
+}
+
+// --- a private X server ----------------------------------------------------------
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display = "") {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+      _exit(126);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
+bool WaitUntil(const std::function<bool()>& done, double seconds) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Xvfb at a screen size, perhaps with openbox; DISPLAY points at it while it runs.
+class PrivateScreen {
+ public:
+  PrivateScreen(int width, int height, bool windowManager) : width_(width), height_(height) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    server_ = Spawn(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size, "-nolisten", "tcp"});
+    close(fds[1]);
+    char number[32] = {};
+    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (n <= 0) return;
+    name_ = ":" + std::string(number, size_t(n));
+    while (!name_.empty() && (name_.back() == '\n' || name_.back() == ' ')) name_.pop_back();
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_) return;
+    if (windowManager) {
+      manager_ = Spawn({"openbox", "--sm-disable"}, name_);
+      if (!WaitUntil([&] { return managed(); }, 10)) return;
+    }
+    const char* old = std::getenv("DISPLAY");
+    oldDisplay_ = old ? old : "";
+    setenv("DISPLAY", name_.c_str(), 1);
+    ready_ = true;
+  }
+  ~PrivateScreen() {
+    if (ready_) setenv("DISPLAY", oldDisplay_.c_str(), 1);
+    if (display_) XCloseDisplay(display_);
+    Stop(manager_);
+    Stop(server_);
+  }
+  bool ready() const { return ready_; }
+  ::Display* x() { return display_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // The root window's pixels, 0xRRGGBB.
+  TSurface grab() {
+    TSurface shot(width_, height_);
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, unsigned(width_),
+                              unsigned(height_), AllPlanes, ZPixmap);
+    if (!image) return shot;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x)
+        shot.Pixels()[size_t(y) * width_ + x] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return shot;
+  }
+
+ private:
+  bool managed() {
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
+        count == 1;
+    if (data) XFree(data);
+    return found;
+  }
+
+  int width_, height_;
+  pid_t server_ = -1, manager_ = -1;
+  std::string name_, oldDisplay_;
+  ::Display* display_ = nullptr;
+  bool ready_ = false;
+};
+
+// --- the picture and where its parts must show -----------------------------------
+
+struct Mark {
+  const char* name;
+  int x, y;  // the centre of an 80 x 60 block, in game pixels
+  uint32_t colour;
+};
+constexpr uint32_t kBackground = 0x204060;
+constexpr Mark kMarks[] = {{"top left", 40, 30, 0xFF0000},
+                           {"top right", 760, 30, 0x00FF00},
+                           {"bottom left", 40, 570, 0x0000FF},
+                           {"bottom right", 760, 570, 0xFFFF00},
+                           {"centre", 400, 300, 0xFF00FF}};
+
+void PaintMarks(TSurface& back) {
+  back.Fill(kBackground);
+  for (const Mark& m : kMarks) back.FillRect(Bounds(m.x - 40, m.y - 30, 80, 60), m.colour);
+}
+
+struct Area {
+  int x, y, width, height;
+};
+
+// Checks that `area` of the shot shows the whole picture letterboxed: every
+// mark at its scaled place, the background between them, black bars.
+std::string PictureProblems(const TSurface& shot, const Area& area) {
+  const LetterboxRect box = FitLetterbox(area.width, area.height, 800, 600);
+  auto at = [&](double gx, double gy) {
+    const int x = area.x + box.x + int(gx * box.width / 800);
+    const int y = area.y + box.y + int(gy * box.height / 600);
+    return shot.Pixel(x, y);
+  };
+  std::string problems;
+  auto expect = [&](const std::string& what, uint32_t got, uint32_t want) {
+    if (got != want) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%s: %06X, not %06X; ", what.c_str(), unsigned(got),
+                    unsigned(want));
+      problems += text;
+    }
+  };
+  for (const Mark& m : kMarks) expect(m.name, at(m.x, m.y), m.colour);
+  expect("between the marks", at(400, 100), kBackground);
+  expect("left of the centre", at(300, 300), kBackground);
+  if (box.x > 2) {
+    expect("left bar", shot.Pixel(area.x + box.x / 2, area.y + area.height / 2), 0);
+    expect("right bar", shot.Pixel(area.x + area.width - box.x / 2 - 1, area.y + area.height / 2),
+           0);
+  }
+  if (box.y > 2) {
+    expect("top bar", shot.Pixel(area.x + area.width / 2, area.y + box.y / 2), 0);
+    expect("bottom bar", shot.Pixel(area.x + area.width / 2, area.y + area.height - box.y / 2 - 1),
+           0);
+  }
+  return problems;
+}
+
+// Where the game's window is on the root window, as the X server has it.
+Area WindowArea(PrivateScreen& screen, SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info)) return {};
+  XWindowAttributes attrs{};
+  XGetWindowAttributes(screen.x(), info.info.x11.window, &attrs);
+  int x = 0, y = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(screen.x(), info.info.x11.window, DefaultRootWindow(screen.x()), 0, 0, &x,
+                        &y, &child);
+  return {x, y, attrs.width, attrs.height};
+}
+
+std::string Name(SdlDisplay::Path path) {
+  return path == SdlDisplay::Path::Fastest ? "fastest path" : "renderer";
+}
+std::string Name(ScaleMode mode) {
+  return mode == ScaleMode::Smooth ? "smooth" : "sharp";
+}
+
+struct ScreenCase {
+  std::string name;
+  int width, height;
+  bool windowManager;
+};
+
+class FullScreenTest : public ::testing::TestWithParam<ScreenCase> {
+ protected:
+  void SetUp() override {
+    SetClock(&SdlClock());
+    setenv("TESSARIL_NO_MESSAGE_BOX", "1", 1);
+  }
+  void TearDown() override { SetClock(nullptr); }
+};
+
+TEST_P(FullScreenTest, ShowsTheWholePictureLetterboxed) {
+  const ScreenCase& c = GetParam();
+  PrivateScreen screen(c.width, c.height, c.windowManager);
+  ASSERT_TRUE(screen.ready()) << "no Xvfb" << (c.windowManager ? " or openbox" : "");
+  for (SdlDisplay::Path path : {SdlDisplay::Path::Fastest, SdlDisplay::Path::Renderer})
+    for (ScaleMode mode : {ScaleMode::Smooth, ScaleMode::Sharp}) {
+      SCOPED_TRACE(Name(path) + ", " + Name(mode));
+      SdlBackend backend("Veltrane 2 - Tessaril", SdlWindowOptions{true, path, mode, false});
+      TSurface back(800, 600);
+      std::string problems;
+      // The window manager (or the game, without one) takes a moment to
+      // cover the screen; the frames go on meanwhile.
+      const bool shown = WaitUntil(
+          [&] {
+            backend.pumpEvents(FormEvents{});
+            PaintMarks(back);
+            backend.present(back);
+            problems = PictureProblems(screen.grab(), {0, 0, c.width, c.height});
+            return problems.empty();
+          },
+          10);
+      EXPECT_TRUE(shown) << problems;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FullScreenTest,
+                         ::testing::Values(ScreenCase{"Xga", 1024, 768, false},
+                                           ScreenCase{"FullHd", 1920, 1080, false},
+                                           ScreenCase{"Portrait", 1080, 1920, false},
+                                           ScreenCase{"XgaManaged", 1024, 768, true},
+                                           ScreenCase{"FullHdManaged", 1920, 1080, true},
+                                           ScreenCase{"PortraitManaged", 1080, 1920, true}),
+                         ByName());
+
+// --- a paused game's window --------------------------------------------------------
+
+struct PauseCase {
+  std::string name;
+  bool windowManager;
+  SdlDisplay::Path path;
+};
+
+class PausedWindowTest : public ::testing::TestWithParam<PauseCase> {
+ protected:
+  void SetUp() override {
+    SetClock(&SdlClock());
+    setenv("TESSARIL_NO_MESSAGE_BOX", "1", 1);
+    screen_ = std::make_unique<PrivateScreen>(1920, 1080, GetParam().windowManager);
+    ASSERT_TRUE(screen_->ready()) << "no Xvfb or openbox";
+    backend_ = std::make_unique<SdlBackend>(
+        "Veltrane 2 - Tessaril",
+        SdlWindowOptions{false, GetParam().path, ScaleMode::Smooth, false});
+    // The last frame before the pause; no frame is presented after it.
+    TSurface back(800, 600);
+    PaintMarks(back);
+    backend_->present(back);
+    // What the game composes next stays unseen while it is paused.
+    back.Fill(0xFFFFFF);
+  }
+  void TearDown() override {
+    backend_.reset();
+    screen_.reset();
+    SetClock(nullptr);
+  }
+  SDL_Window* window() { return SDL_GetWindowFromID(backend_->windowId()); }
+
+  // Window events are handled as the paused game's loop does, without a
+  // frame, until the paused picture shows in the window (or the whole
+  // screen), at its size now.
+  void expectPausedPictureShown(const char* after, bool wholeScreen = false) {
+    std::string problems = "never drawn";
+    const bool shown = WaitUntil(
+        [&] {
+          backend_->pumpEvents(FormEvents{});
+          if (!backend_->canDraw()) return false;
+          const Area area = wholeScreen ? Area{0, 0, screen_->width(), screen_->height()}
+                                        : WindowArea(*screen_, window());
+          problems = PictureProblems(screen_->grab(), area);
+          return problems.empty();
+        },
+        10);
+    EXPECT_TRUE(shown) << after << ": " << problems;
+  }
+  // Waits until the X server has the window at that size.
+  void waitForWindowSize(int width, int height) {
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          backend_->pumpEvents(FormEvents{});
+          const Area a = WindowArea(*screen_, window());
+          return a.width == width && a.height == height;
+        },
+        10))
+        << width << " x " << height;
+  }
+
+  std::unique_ptr<PrivateScreen> screen_;
+  std::unique_ptr<SdlBackend> backend_;
+};
+
+TEST_P(PausedWindowTest, ResizedTheWindowShowsThePausedFrameScaled) {
+  expectPausedPictureShown("the last frame");
+  SDL_SetWindowSize(window(), 1000, 700);
+  waitForWindowSize(1000, 700);
+  expectPausedPictureShown("resized to 1000 x 700");
+  SDL_SetWindowSize(window(), 640, 900);
+  waitForWindowSize(640, 900);
+  expectPausedPictureShown("resized to 640 x 900");
+}
+
+TEST_P(PausedWindowTest, FullScreenAndBackShowThePausedFrame) {
+  backend_->setFullScreen(true);
+  expectPausedPictureShown("full screen", true);
+  backend_->setFullScreen(false);
+  waitForWindowSize(800, 600);
+  expectPausedPictureShown("back in a window");
+}
+
+TEST_P(PausedWindowTest, UnmappedAndMappedTheWindowShowsThePausedFrame) {
+  SDL_HideWindow(window());
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        backend_->pumpEvents(FormEvents{});
+        return !backend_->canDraw();
+      },
+      5));
+  SDL_ShowWindow(window());
+  expectPausedPictureShown("mapped again");
+}
+
+TEST_P(PausedWindowTest, MinimisedAndRestoredTheWindowShowsThePausedFrame) {
+  if (!GetParam().windowManager) GTEST_SKIP() << "only a window manager minimises";
+  SDL_MinimizeWindow(window());
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        backend_->pumpEvents(FormEvents{});
+        return !backend_->canDraw();
+      },
+      5))
+      << "minimised";
+  SDL_RestoreWindow(window());
+  expectPausedPictureShown("restored");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PausedWindowTest,
+    ::testing::Values(PauseCase{"Bare", false, SdlDisplay::Path::Fastest},
+                      PauseCase{"Managed", true, SdlDisplay::Path::Fastest},
+                      PauseCase{"BareRenderer", false, SdlDisplay::Path::Renderer},
+                      PauseCase{"ManagedRenderer", true, SdlDisplay::Path::Renderer}),
+    ByName());
+
+}  // namespace

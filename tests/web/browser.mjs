@@ -1,0 +1,60 @@
+// Debian's headless Chromium through puppeteer-core, which never downloads
+// a browser of its own.
+import puppeteer from 'puppeteer-core';
+
+export const CHROMIUM = process.env.TESSARIL_CHROMIUM || '/usr/bin/chromium';
+
+export function launch() {
+  return puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    // Root (as in CI) cannot have the sandbox; a page in the background must
+    // keep its animation frames coming; sound waits for a key or a click, as
+    // in a browser with a head (headless Chromium would not wait).
+    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--disable-background-timer-throttling',
+           '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
+           '--mute-audio'],
+  });
+}
+
+// What the game is doing, from the trace record the page's probe gives.
+export async function gameState(page) {
+  const text = await page.evaluate(() => window.tessaril.probe());
+  return text ? JSON.parse(text).state : null;
+}
+
+export async function waitForGame(page, predicate, what, timeout = 30000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const state = await gameState(page);
+    if (state && predicate(state)) return state;
+    const error = await page.evaluate(() => window.tessaril && window.tessaril.error);
+    if (error) throw new Error(`the page failed while waiting for ${what}: ${error}`);
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// The canvas's picture as 800 x 600 RGBA bytes, whichever way it is drawn.
+export async function picture(page) {
+  const bytes = await page.evaluate(() => {
+    const copy = document.createElement('canvas');
+    copy.width = 800;
+    copy.height = 600;
+    const context = copy.getContext('2d');
+    context.drawImage(document.getElementById('screen'), 0, 0, 800, 600);
+    return Array.from(context.getImageData(0, 0, 800, 600).data);
+  });
+  return Uint8Array.from(bytes);
+}
+
+// How many pixels of a rectangle are not black.
+export function litPixels(rgba, x, y, w, h) {
+  let lit = 0;
+  for (let row = y; row < y + h; ++row)
+    for (let col = x; col < x + w; ++col) {
+      const i = (row * 800 + col) * 4;
+      if (rgba[i] + rgba[i + 1] + rgba[i + 2] > 24) ++lit;
+    }
+  return lit;
+}

@@ -1,0 +1,138 @@
+// The page in headless Chromium: it starts, plays, replays a recorded game
+// to the simulator's digest, makes sound after a key and says which data
+// file is broken. Run by scripts/test.sh: `npm ci && node --test` here.
+import {after, before, test} from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs/promises';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import {gameState, launch, litPixels, picture, waitForGame} from './browser.mjs';
+import {serve} from './server.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, '../..');
+const page = path.resolve(process.env.TESSARIL_WEB_DIR || path.join(repo, 'build-web'));
+const recordings = path.join(repo, 'tests/recordings');
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+async function withPage(overrides, run) {
+  const server = await serve(page, overrides);
+  const tab = await browser.newPage();
+  const problems = [];
+  tab.on('pageerror', (error) => problems.push(error.message));
+  try {
+    await run(tab, server.url, problems);
+  } finally {
+    await tab.close();
+    await server.close();
+  }
+}
+
+async function press(tab, key) {
+  await tab.keyboard.down(key);
+  await new Promise((resolve) => setTimeout(resolve, 80));
+  await tab.keyboard.up(key);
+}
+
+// The menu takes Return only once its pages have slid in: Return, again
+// and again, until the game has started.
+async function startGame(tab) {
+  await waitForGame(tab, (s) => s.GameScreen === 3, 'the title with the main menu');
+  for (let tries = 0; tries < 40; ++tries) {
+    const state = await gameState(tab);
+    if (state.GameScreen === 5) break;
+    await press(tab, 'Enter');
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  return waitForGame(tab, (s) => s.GameScreen === 5 && s.GamePhase === 1, 'a game');
+}
+
+test('the page reaches the title, and Return starts a game with its display', async () => {
+  await withPage({}, async (tab, url, problems) => {
+    await tab.goto(url);
+    // The main menu opens on "Start".
+    await startGame(tab);
+    // The fighter flies in; a few frames later everything is drawn.
+    await tab.waitForFunction((n) => window.tessaril.frames > n, {},
+                              (await tab.evaluate(() => window.tessaril.frames)) + 30);
+    const rgba = await picture(tab);
+    const state = await gameState(tab);
+    // The head-up display: the energy bar (as long as the energy) and the
+    // lives icon.
+    assert.ok(litPixels(rgba, 350, 15, state.Energy, 20) > state.Energy * 20 * 0.5,
+              'the energy bar is drawn');
+    assert.ok(litPixels(rgba, 700, 15, 30, 29) > 30 * 29 * 0.3, 'the lives icon is drawn');
+    // The background layers fill the screen below it.
+    assert.ok(litPixels(rgba, 0, 100, 800, 500) > 800 * 500 * 0.3, 'the background is drawn');
+    assert.deepEqual(problems, []);
+  });
+});
+
+test('a replay of the recorded level 1 ends on the simulator\'s digest', async () => {
+  const expected = await fs.readFile(path.join(recordings, 'level1.expected'), 'utf8');
+  const frames = Number(/frames (\d+)/.exec(expected)[1]);
+  const digest = /sha256 ([0-9a-f]{64})/.exec(expected)[1];
+  const keys = await fs.readFile(path.join(recordings, 'level1.keys'));
+  await withPage({'/level1.keys': keys}, async (tab, url, problems) => {
+    await tab.goto(url + '?replay=level1.keys&fast');
+    await tab.waitForFunction(() => window.tessaril.replay || window.tessaril.error,
+                              {timeout: 240000, polling: 500});
+    const replay = await tab.evaluate(() => window.tessaril.replay);
+    assert.ok(replay, await tab.evaluate(() => window.tessaril.error));
+    assert.equal(replay.frames, frames);
+    assert.equal(replay.digest, digest, 'last trace record: ' + replay.record.slice(0, 300));
+    assert.deepEqual(problems, []);
+  });
+});
+
+test('sound starts with the first key, and reaches the output', async () => {
+  await withPage({}, async (tab, url) => {
+    await tab.goto(url);
+    await waitForGame(tab, (s) => s.GameScreen === 3, 'the title with the main menu');
+    // Browsers let a page make sound only after a key or a click.
+    assert.equal(await tab.evaluate(() => window.tessaril.audio.context.state), 'suspended');
+    // Return starts a game, and its music.
+    await startGame(tab);
+    await tab.waitForFunction(() => window.tessaril.audio.context.state === 'running');
+    await tab.waitForFunction(() => {
+      const analyser = window.tessaril.audio.output;
+      const samples = new Float32Array(analyser.fftSize);
+      analyser.getFloatTimeDomainData(samples);
+      return samples.some((v) => Math.abs(v) > 0.01);
+    }, {timeout: 20000, polling: 50});
+  });
+});
+
+// A data file that is not what it should be stops the game with one line
+// naming it and saying why.
+const brokenFiles = [
+  {what: 'a corrupt Grafik.dxg', file: 'Grafik.dxg', bytes: async (good) => {
+    const bad = Buffer.from(good);
+    bad.fill(0x5a, 64, 4096);
+    return bad;
+  }},
+  {what: 'a Grafik.dxg cut short', file: 'Grafik.dxg', bytes: async (good) => good.subarray(0, 1000)},
+  {what: 'a missing Sound.dxw', file: 'Sound.dxw', bytes: async () => null},
+];
+
+for (const broken of brokenFiles) {
+  test(`${broken.what} shows its one-line message`, async () => {
+    const good = await fs.readFile(path.join(page, broken.file));
+    await withPage({['/' + broken.file]: await broken.bytes(good)}, async (tab, url) => {
+      await tab.goto(url);
+      await tab.waitForFunction(() => window.tessaril.error, {timeout: 20000});
+      const message = await tab.$eval('#message', (p) => p.textContent);
+      assert.match(message, new RegExp(broken.file.replace('.', '\\.') + ': '));
+      assert.doesNotMatch(message, /\n/);
+      assert.ok(await tab.$eval('#message', (p) => p.offsetHeight > 0), 'the line is shown');
+    });
+  });
+}
