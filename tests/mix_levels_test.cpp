@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/asset_format.h"
+#include "platform/audio_mixer.h"
 #include "platform/vorbis.h"
 #include "tools/loudness/loudness.h"
 
@@ -58,6 +59,35 @@ TEST(MixLevels, MusicAndTheTwoLoudestEffectsAtOnceStayUnderMinusOneDbtp) {
     EXPECT_LT(f.truePeakDbtp, -1.0) << file;
     std::printf("%-14s with Explow and MiniGun: at worst %.2f dBTP\n", file, f.truePeakDbtp);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The engine plays a looping music on without a gap or a seam: past the end
+// of the stream comes its first sample, exactly as the decoded piece has it.
+TEST(MixLevels, TheMixerLoopsTheMusicSampleForSample) {
+  const WaveEntry music = readWaveList(std::string(TESSARIL_DATA_DIR) + "/ShopMusik.dxw").at(0);
+  const std::vector<int16_t> pcm = DecodeVorbis(music.vorbis);
+  const size_t frames = pcm.size() / 2;
+  auto engine = std::make_shared<mix::MixEngine>();
+  auto device = mix::MakeMixerAudioDevice(engine);
+  auto voice = device->load(music);
+  voice->play(true);
+  const size_t lookAhead = size_t(std::lround(mix::kLimiterLookAheadMs * mix::kRate / 1000.0));
+  const size_t rendered = frames + size_t(mix::kRate);
+  std::vector<float> out(2 * rendered);
+  engine->renderFloat(out.data(), int(rendered));
+  const size_t fadeIn = size_t(mix::kMusicFadeInMs * mix::kRate / 1000.0) + 1;
+  size_t mismatches = 0;
+  for (size_t k = fadeIn; k + lookAhead < rendered; ++k)
+    for (size_t c = 0; c < 2; ++c) {
+      const float expected = float(pcm[2 * (k % frames) + c]) / 32768.0f * mix::kMusicGain;
+      mismatches += std::fabs(out[2 * (k + lookAhead) + c] - expected) > 2.0f / 32768.0f;
+    }
+  EXPECT_EQ(mismatches, 0u);
+  EXPECT_EQ(engine->limitedFrames(), 0u);
 }
 
 }  // namespace
