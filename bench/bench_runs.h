@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks share: where the generated data is, and runs of the
 // real game on it in the simulator.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,4 +19,15 @@ inline SimOptions EndlessRun(std::vector<ScriptLine> keys,
   options.script = std::move(keys);
   options.assignments = std::move(assignments);
   return options;
+}
+
+// Level 3 in play, well into its waves (the heaviest wave kinds): the
+// fighter fires and is kept in play by the benchmarks (Energy = 100 before
+// each step).
+inline std::unique_ptr<Simulator> LevelThreeInPlay() {
+  auto sim = std::make_unique<Simulator>(
+      EndlessRun(ParseKeyScript("370 down Return\n375 up Return\n520 down Space\n", "bench"),
+                 {ParseAssignment("430:Level=3"), ParseAssignment("430:MiniGunLevel=4")}));
+  for (int i = 0; i < 1500; ++i) sim->step();
+  return sim;
 }

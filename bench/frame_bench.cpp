@@ -152,16 +152,6 @@ void BM_LoadMusic(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMusic)->Unit(benchmark::kMillisecond);
 
-// Level 3 in play, well into its waves (the heaviest wave kinds): the
-// fighter fires and is kept in play by the benchmarks.
-std::unique_ptr<Simulator> LevelThreeInPlay() {
-  auto sim = std::make_unique<Simulator>(
-      EndlessRun(ParseKeyScript("370 down Return\n375 up Return\n520 down Space\n", "bench"),
-                 {ParseAssignment("430:Level=3"), ParseAssignment("430:MiniGunLevel=4")}));
-  for (int i = 0; i < 1500; ++i) sim->step();
-  return sim;
-}
-
 // Real frames of a level in play: the fighter firing into the waves of
 // level 3 (the heaviest wave kinds), text and overlays included.
 void BM_LevelFrame(benchmark::State& state) {

@@ -6,6 +6,14 @@
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
+# WebAssembly SIMD, which every current browser runs, lets the compiler
+# vectorise the compositing loops as it does on x86-64; with emscripten's SSE2
+# headers the compositing takes the same SSE2 path as the desktop, so the
+# pictures come out the same. Measured on the level frame in node
+# (bench/web-vs-native.sh): 2.0x native without either, 1.2x with SIMD, 1.1x
+# with both.
+add_compile_options(-msimd128 -msse2)
+
 # No data generators here: the desktop build's data are used.
 set(TESSARIL_PREBUILT_DATA "${CMAKE_SOURCE_DIR}/build/data" CACHE PATH
     "Use the data files in this directory instead of generating them")

@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <exception>
+#include <map>
 
 #include "platform/asset_path.h"
 
@@ -47,14 +49,49 @@ void TPictureCollectionItem::DrawAdd(TSurface& dest, const TRect& rect, int patt
     dest.DrawAdd(rect, PatternPixels(p), Stride(), Width(), Height(), alpha);
 }
 
+namespace {
+
+using Pictures = std::vector<std::unique_ptr<TPictureCollectionItem>>;
+
+// The image lists read ahead, by path.
+std::map<std::string, Pictures>& ImageListsReadAhead() {
+  static std::map<std::string, Pictures> lists;
+  return lists;
+}
+
+Pictures PicturesOf(std::vector<ImageEntry> entries) {
+  Pictures pictures;
+  for (ImageEntry& e : entries)
+    pictures.push_back(std::make_unique<TPictureCollectionItem>(std::move(e)));
+  return pictures;
+}
+
+}  // namespace
+
+void ReadImageListAhead(const std::string& fileName) {
+  const std::string path = ResolveAssetPath(fileName);
+  try {
+    ImageListsReadAhead()[path] = PicturesOf(readImageList(path));
+  } catch (const std::exception&) {
+    ImageListsReadAhead().erase(path);
+  }
+}
+
 void TPictureCollection::LoadFromFile(const std::string& fileName) {
-  Assign(readImageList(ResolveAssetPath(fileName)));
+  const std::string path = ResolveAssetPath(fileName);
+  const auto ahead = ImageListsReadAhead().find(path);
+  if (ahead == ImageListsReadAhead().end()) {
+    Assign(readImageList(path));
+    return;
+  }
+  items_.clear();
+  items_ = std::move(ahead->second);
+  ImageListsReadAhead().erase(ahead);
 }
 
 void TPictureCollection::Assign(std::vector<ImageEntry> entries) {
-  items_.clear();
-  for (ImageEntry& e : entries)
-    items_.push_back(std::make_unique<TPictureCollectionItem>(std::move(e)));
+  items_.clear();  // frees the old pictures before the new ones are made
+  items_ = PicturesOf(std::move(entries));
 }
 
 TPictureCollectionItem* TPictureCollection::Find(const std::string& name) const {

@@ -43,6 +43,12 @@ class TPictureCollection {
   std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
 };
 
+// Reads an image list file and prepares its pictures before the game asks
+// for it, so that its LoadFromFile, in a frame, only takes them over; the
+// first LoadFromFile of the file uses them up. A file that cannot be read is
+// left to LoadFromFile, which says why.
+void ReadImageListAhead(const std::string& fileName);
+
 class TDXImageList {
  public:
   TPictureCollection Items;

@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <exception>
+#include <map>
+
 #include "platform/asset_path.h"
 
 TWaveCollectionItem::TWaveCollectionItem(std::string name, bool loop,
@@ -20,8 +23,30 @@ bool TWaveCollectionItem::Playing() const {
   return voice_->playing();
 }
 
+namespace {
+
+// The wave lists read ahead, by path. A music file is loaded again and
+// again, so each load takes a copy.
+std::map<std::string, std::vector<WaveEntry>>& WaveListsReadAhead() {
+  static std::map<std::string, std::vector<WaveEntry>> lists;
+  return lists;
+}
+
+}  // namespace
+
+void ReadWaveListAhead(const std::string& fileName) {
+  const std::string path = ResolveAssetPath(fileName);
+  try {
+    WaveListsReadAhead()[path] = readWaveList(path);
+  } catch (const std::exception&) {
+    WaveListsReadAhead().erase(path);
+  }
+}
+
 void TWaveCollection::LoadFromFile(const std::string& fileName) {
-  Assign(readWaveList(ResolveAssetPath(fileName)));
+  const std::string path = ResolveAssetPath(fileName);
+  const auto ahead = WaveListsReadAhead().find(path);
+  Assign(ahead != WaveListsReadAhead().end() ? ahead->second : readWaveList(path));
   loadedFile_ = fileName;
 }
 

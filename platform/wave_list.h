@@ -39,6 +39,12 @@ class TWaveCollection {
   std::string loadedFile_;
 };
 
+// Reads and checks a wave list file before the game asks for it, so that its
+// LoadFromFile, in a frame, only hands the waves to the audio device: a page
+// does this for each music file as its download arrives, between frames. A
+// file that cannot be read is left to LoadFromFile, which says why.
+void ReadWaveListAhead(const std::string& fileName);
+
 class TDXWaveList {
  public:
   TWaveCollection Items;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/image_list.h"
+#include "platform/wave_list.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -152,6 +154,42 @@ TEST(PictureCollection, LoadReplacesTheListAndNamesAMissingFile) {
     FAIL() << "no error";
   } catch (const EPlatformError& e) {
     EXPECT_NE(std::string(e.what()).find("missing.dxg"), std::string::npos) << e.what();
+  }
+}
+
+// Read ahead, a list loads without its file: the page reads each file as its
+// download arrives, so that the frame that loads it does not read it. A file
+// read ahead that was bad still fails when loaded, with its own message.
+TEST(ReadAhead, ListsLoadFromWhatWasReadAhead) {
+  TempDir dir;
+  writeImageList(dir.file("a.dxg"), {SolidImage("One", 2, 1, 1, 0xFF000000)});
+  writeWaveList(dir.file("m.dxw"), {ShortWave("Musik", true, 20)});
+  ReadImageListAhead(dir.file("a.dxg"));
+  ReadWaveListAhead(dir.file("m.dxw"));
+  std::filesystem::remove(dir.file("a.dxg"));
+  std::filesystem::remove(dir.file("m.dxw"));
+
+  TPictureCollection pictures;
+  pictures.LoadFromFile(dir.file("a.dxg"));
+  EXPECT_EQ(pictures.Find("One")->Width(), 2);
+  // The pictures were taken over; the file is read again next time.
+  EXPECT_THROW(pictures.LoadFromFile(dir.file("a.dxg")), EPlatformError);
+
+  // A music file is loaded again and again.
+  for (int load = 0; load < 2; ++load) {
+    TWaveCollection waves;
+    waves.LoadFromFile(dir.file("m.dxw"));
+    EXPECT_TRUE(waves.Find("Musik")->Looped());
+  }
+
+  writeWholeFile(dir.file("bad.dxw"), std::vector<uint8_t>(40, 7));
+  ReadWaveListAhead(dir.file("bad.dxw"));
+  TWaveCollection waves;
+  try {
+    waves.LoadFromFile(dir.file("bad.dxw"));
+    FAIL() << "no error";
+  } catch (const EPlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad.dxw"), std::string::npos) << e.what();
   }
 }
 

@@ -153,6 +153,11 @@ mergeInto(LibraryManager.library, {
     if (Module['tessarilFrameShown']) Module['tessarilFrameShown'](workMs);
   },
 
+  // How long showing a frame took, for measuring which display costs less.
+  tessaril_present_timed: function(ms) {
+    if (Module['tessarilPresentTimed']) Module['tessarilPresentTimed'](ms);
+  },
+
   tessaril_now_ms: function() {
     return performance.now();
   },
@@ -166,29 +171,45 @@ mergeInto(LibraryManager.library, {
 
   // --- sound ------------------------------------------------------------
   // One AudioContext, started (resumed) on the first key or click as
-  // browsers require. Effects and music go through their own gains into an
-  // analyser on the way out, which lets the page see what is heard.
+  // browsers require. Effects and music have gains of their own, then a
+  // limiter, then an analyser on the way out, which lets the page see what is
+  // heard. The levels, voices and fades are the desktop mixer's
+  // (platform/mix_levels.h), handed over by tessaril_audio_open.
   $TessarilAudio: {
     context: null,
     effects: null,
     music: null,
     output: null,
+    levels: null,
     voices: [null],
     free: [],
+    starts: 0,
+    currentMusic: null,  // {voice, playback}
+    wantedMusic: null,   // the music voice asked to play last, decoded or not
 
-    start: function() {
+    start: function(levels) {
       if (TessarilAudio.context) return TessarilAudio.context;
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return null;
       var ctx = new Context();
       TessarilAudio.context = ctx;
+      TessarilAudio.levels = levels;
       TessarilAudio.output = ctx.createAnalyser();
       TessarilAudio.output.fftSize = 2048;
       TessarilAudio.output.connect(ctx.destination);
+      var limiter = ctx.createDynamicsCompressor();
+      limiter.threshold.value = 20 * Math.log10(levels.ceiling);
+      limiter.knee.value = 0;
+      limiter.ratio.value = 20;
+      limiter.attack.value = levels.lookAheadMs / 1000;
+      limiter.release.value = levels.releaseMs / 1000;
+      limiter.connect(TessarilAudio.output);
       TessarilAudio.effects = ctx.createGain();
-      TessarilAudio.effects.connect(TessarilAudio.output);
+      TessarilAudio.effects.gain.value = levels.effectGain;
+      TessarilAudio.effects.connect(limiter);
       TessarilAudio.music = ctx.createGain();
-      TessarilAudio.music.connect(TessarilAudio.output);
+      TessarilAudio.music.gain.value = levels.musicGain;
+      TessarilAudio.music.connect(limiter);
       // Silent until the player's first key or click, in every browser
       // alike, even one that would let the page play at once.
       ctx.suspend();
@@ -208,41 +229,101 @@ mergeInto(LibraryManager.library, {
       return id;
     },
 
-    startSource: function(voice) {
+    // A buffer sounding through a gain of its own, which fades it.
+    startPlayback: function(buffer, loop, bus, fadeInMs) {
       var ctx = TessarilAudio.context;
       var source = ctx.createBufferSource();
-      source.buffer = voice.buffer;
-      source.loop = voice.loop;
-      source.connect(voice.bus);
+      source.buffer = buffer;
+      source.loop = loop;
+      var gain = ctx.createGain();
+      source.connect(gain);
+      gain.connect(bus);
+      if (fadeInMs > 0) {
+        gain.gain.setValueAtTime(0, ctx.currentTime);
+        gain.gain.linearRampToValueAtTime(1, ctx.currentTime + fadeInMs / 1000);
+      }
+      var playback = {source: source, gain: gain, order: ++TessarilAudio.starts, ended: false};
       source.onended = function() {
-        if (voice.source === source) voice.source = null;
+        playback.ended = true;
+        gain.disconnect();
       };
       source.start();
-      voice.source = source;
+      return playback;
     },
 
-    halt: function(voice) {
-      voice.wanted = false;
-      if (!voice.source) return;
-      var source = voice.source;
-      voice.source = null;
-      source.onended = null;
+    fadeOut: function(playback, ms) {
+      if (!playback || playback.ended) return;
+      var now = TessarilAudio.context.currentTime;
+      var gain = playback.gain.gain;
+      gain.cancelScheduledValues(now);
+      gain.setValueAtTime(gain.value, now);
+      gain.linearRampToValueAtTime(0, now + ms / 1000);
       try {
-        source.stop();
+        playback.source.stop(now + ms / 1000);
       } catch (e) {
       }
-      source.disconnect();
+    },
+
+    // A start takes the first free voice of the effect; with none free, the
+    // one started longest ago fades out and makes room.
+    playEffect: function(voice, loop) {
+      var slots = voice.slots;
+      var pick = -1;
+      for (var i = 0; i < slots.length && pick < 0; ++i)
+        if (!slots[i] || slots[i].ended) pick = i;
+      if (pick < 0) {
+        pick = 0;
+        for (var j = 1; j < slots.length; ++j)
+          if (slots[j].order < slots[pick].order) pick = j;
+        TessarilAudio.fadeOut(slots[pick], TessarilAudio.levels.voiceStealFadeMs);
+      }
+      slots[pick] = TessarilAudio.startPlayback(voice.buffer, loop, TessarilAudio.effects, 0);
+    },
+
+    stopEffect: function(voice) {
+      for (var i = 0; i < voice.slots.length; ++i) {
+        TessarilAudio.fadeOut(voice.slots[i], TessarilAudio.levels.effectStopFadeMs);
+        voice.slots[i] = null;
+      }
+    },
+
+    // One music at a time: a new one fades in as the one before fades out.
+    startMusic: function(voice) {
+      var levels = TessarilAudio.levels;
+      if (TessarilAudio.currentMusic)
+        TessarilAudio.fadeOut(TessarilAudio.currentMusic.playback, levels.musicFadeOutMs);
+      TessarilAudio.currentMusic = {
+        voice: voice,
+        playback: TessarilAudio.startPlayback(voice.buffer, voice.loop, TessarilAudio.music,
+                                              levels.musicFadeInMs),
+      };
+    },
+
+    stopMusic: function(voice) {
+      if (TessarilAudio.wantedMusic === voice) TessarilAudio.wantedMusic = null;
+      var current = TessarilAudio.currentMusic;
+      if (!current || current.voice !== voice) return;
+      TessarilAudio.fadeOut(current.playback, TessarilAudio.levels.musicFadeOutMs);
+      TessarilAudio.currentMusic = null;
     },
   },
 
   tessaril_audio_open__deps: ['$TessarilAudio'],
-  tessaril_audio_open: function() {
-    return TessarilAudio.start() ? 1 : 0;
+  tessaril_audio_open: function(effectGain, musicGain, ceiling, lookAheadMs, releaseMs,
+                                voiceStealFadeMs, effectStopFadeMs, musicFadeInMs,
+                                musicFadeOutMs) {
+    return TessarilAudio.start({
+      effectGain: effectGain, musicGain: musicGain, ceiling: ceiling, lookAheadMs: lookAheadMs,
+      releaseMs: releaseMs, voiceStealFadeMs: voiceStealFadeMs,
+      effectStopFadeMs: effectStopFadeMs, musicFadeInMs: musicFadeInMs,
+      musicFadeOutMs: musicFadeOutMs,
+    }) ? 1 : 0;
   },
 
-  // An effect: 16-bit PCM, interleaved, copied into an AudioBuffer now.
+  // An effect: 16-bit PCM, interleaved, copied into an AudioBuffer now;
+  // `voices` starts of it may sound at once.
   tessaril_audio_load_pcm__deps: ['$TessarilAudio'],
-  tessaril_audio_load_pcm: function(samples, frames, channels, rate) {
+  tessaril_audio_load_pcm: function(samples, frames, channels, rate, voices) {
     var ctx = TessarilAudio.context;
     var buffer = ctx.createBuffer(channels, frames, rate);
     var first = samples >> 1;
@@ -250,8 +331,7 @@ mergeInto(LibraryManager.library, {
       var out = buffer.getChannelData(c);
       for (var i = 0, at = first + c; i < frames; ++i, at += channels) out[i] = HEAP16[at] / 32768;
     }
-    return TessarilAudio.add({buffer: buffer, bus: TessarilAudio.effects, source: null,
-                              loop: false, wanted: false});
+    return TessarilAudio.add({music: false, buffer: buffer, slots: new Array(voices).fill(null)});
   },
 
   // Music: an Ogg Vorbis stream the browser decodes on its own time. A play
@@ -259,37 +339,45 @@ mergeInto(LibraryManager.library, {
   tessaril_audio_load_vorbis__deps: ['$TessarilAudio'],
   tessaril_audio_load_vorbis: function(bytes, size) {
     var ctx = TessarilAudio.context;
-    var voice = {buffer: null, bus: TessarilAudio.music, source: null, loop: false, wanted: false,
-                 gone: false};
+    var voice = {music: true, buffer: null, loop: false, gone: false};
     var copy = HEAPU8.slice(bytes, bytes + size).buffer;
     ctx.decodeAudioData(copy).then(function(buffer) {
       voice.buffer = buffer;
-      if (voice.wanted && !voice.gone) TessarilAudio.startSource(voice);
+      if (TessarilAudio.wantedMusic === voice && !voice.gone) TessarilAudio.startMusic(voice);
     }, function(error) {
       console.error('music cannot be decoded: ' + error);
     });
     return TessarilAudio.add(voice);
   },
 
-  // Starts a voice from the beginning, stopping it first if it plays.
   tessaril_audio_play__deps: ['$TessarilAudio'],
   tessaril_audio_play: function(id, loop) {
     var voice = TessarilAudio.voices[id];
-    TessarilAudio.halt(voice);
+    if (!voice.music) {
+      TessarilAudio.playEffect(voice, !!loop);
+      return;
+    }
     voice.loop = !!loop;
-    voice.wanted = true;
-    if (voice.buffer) TessarilAudio.startSource(voice);
+    TessarilAudio.wantedMusic = voice;
+    if (voice.buffer) TessarilAudio.startMusic(voice);
   },
 
   tessaril_audio_stop__deps: ['$TessarilAudio'],
   tessaril_audio_stop: function(id) {
-    TessarilAudio.halt(TessarilAudio.voices[id]);
+    var voice = TessarilAudio.voices[id];
+    if (voice.music)
+      TessarilAudio.stopMusic(voice);
+    else
+      TessarilAudio.stopEffect(voice);
   },
 
   tessaril_audio_free__deps: ['$TessarilAudio'],
   tessaril_audio_free: function(id) {
     var voice = TessarilAudio.voices[id];
-    TessarilAudio.halt(voice);
+    if (voice.music)
+      TessarilAudio.stopMusic(voice);
+    else
+      TessarilAudio.stopEffect(voice);
     voice.gone = true;
     TessarilAudio.voices[id] = null;
     TessarilAudio.free.push(id);

@@ -1,10 +1,13 @@
 #include "platform/web/web_audio.h"
 
+#include "platform/mix_levels.h"
 #include "platform/timers.h"
 
 extern "C" {
-int tessaril_audio_open();
-int tessaril_audio_load_pcm(const int16_t* samples, int frames, int channels, int rate);
+int tessaril_audio_open(double effectGain, double musicGain, double ceiling, double lookAheadMs,
+                        double releaseMs, double voiceStealFadeMs, double effectStopFadeMs,
+                        double musicFadeInMs, double musicFadeOutMs);
+int tessaril_audio_load_pcm(const int16_t* samples, int frames, int channels, int rate, int voices);
 int tessaril_audio_load_vorbis(const uint8_t* bytes, int size);
 void tessaril_audio_play(int voice, int loop);
 void tessaril_audio_stop(int voice);
@@ -52,10 +55,11 @@ class WebAudioDevice : public AudioDevice {
     const int64_t durationMs = int64_t(wave.seconds() * 1000.0);
     if (wave.frameCount() == 0 || wave.sampleRate <= 0 || wave.channels <= 0)
       return silent_->load(std::move(wave));
-    const int id = wave.codec == WaveCodec::Vorbis
-                       ? tessaril_audio_load_vorbis(wave.vorbis.data(), int(wave.vorbis.size()))
-                       : tessaril_audio_load_pcm(wave.samples.data(), int(wave.frameCount()),
-                                                 wave.channels, wave.sampleRate);
+    const int id =
+        wave.codec == WaveCodec::Vorbis
+            ? tessaril_audio_load_vorbis(wave.vorbis.data(), int(wave.vorbis.size()))
+            : tessaril_audio_load_pcm(wave.samples.data(), int(wave.frameCount()), wave.channels,
+                                      wave.sampleRate, mix::VoicesFor(wave.name));
     return std::make_unique<WebVoice>(id, durationMs);
   }
 
@@ -66,6 +70,10 @@ class WebAudioDevice : public AudioDevice {
 }  // namespace
 
 std::unique_ptr<AudioDevice> MakeWebAudioDevice() {
-  if (tessaril_audio_open() == 0) return MakeSilentAudioDevice();
+  // The desktop mixer's balance, voices and fades.
+  if (tessaril_audio_open(mix::kEffectGain, mix::kMusicGain, mix::kLimiterCeiling,
+                          mix::kLimiterLookAheadMs, mix::kLimiterReleaseMs, mix::kVoiceStealFadeMs,
+                          mix::kEffectStopFadeMs, mix::kMusicFadeInMs, mix::kMusicFadeOutMs) == 0)
+    return MakeSilentAudioDevice();
   return std::make_unique<WebAudioDevice>();
 }

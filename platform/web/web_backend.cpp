@@ -1,5 +1,6 @@
 #include "platform/web/web_backend.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/image_list.h"
 #include "platform/pad_keys.h"
+#include "platform/wave_list.h"
 
 extern "C" {
 int tessaril_display_open();
@@ -20,6 +23,7 @@ void tessaril_toggle_full_screen();
 void tessaril_show_error(const char* message);
 double tessaril_now_ms();
 double tessaril_time_of_day_ms();
+void tessaril_present_timed(double ms);
 }
 
 namespace {
@@ -220,6 +224,12 @@ bool WebBackend::canDraw() {
 }
 
 void WebBackend::present(TSurface& backBuffer) {
+  const double started = tessaril_now_ms();
+  show(backBuffer);
+  tessaril_present_timed(tessaril_now_ms() - started);
+}
+
+void WebBackend::show(TSurface& backBuffer) {
   const int width = backBuffer.Width();
   const int height = backBuffer.Height();
   const uint32_t* pixels = backBuffer.Pixels();
@@ -266,4 +276,12 @@ void WebBackend::showError(const std::string& message) {
 Clock& WebClock() {
   static PerformanceClock clock;
   return clock;
+}
+
+// The page calls this as each data file arrives, between frames, so that
+// the frame which loads the file does not read and check it.
+extern "C" EMSCRIPTEN_KEEPALIVE void tessaril_read_ahead(const char* fileName) {
+  const std::string name = fileName;
+  if (name.ends_with(".dxw")) ReadWaveListAhead(name);
+  if (name.ends_with(".dxg")) ReadImageListAhead(name);
 }

@@ -28,6 +28,7 @@ class WebBackend : public Backend {
   void showError(const std::string& message) override;
 
  private:
+  void show(TSurface& backBuffer);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

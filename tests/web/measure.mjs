@@ -5,11 +5,12 @@
 //
 // - the work of every frame (the game's iteration and showing it on the
 //   canvas, performance.now() around it) over N seconds of the recorded
-//   level 1 at its own pace: median, maximum, a histogram, and the frames in
-//   which a music file was loaded;
+//   level 1 at its own pace: median, maximum, a histogram, the time spent
+//   showing the frame, and the frames in which a music file is loaded;
 // - the time from the start of loading the page to its first picture, over
 //   several fresh loads;
 // - the program's size, wasm and JavaScript, compressed with gzip -9.
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs/promises';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -29,6 +30,24 @@ function option(name, fallback) {
 const seconds = Number(option('--seconds', '60'));
 const displays = option('--display', 'both') === 'both' ? ['2d', 'webgl'] : [option('--display')];
 const loads = Number(option('--loads', '5'));
+
+// The frames of the recording in which the game loads another music file,
+// from the simulator's trace of it (build-web/tessaril-sim.js in node).
+function musicChanges(frames) {
+  const trace = execFileSync(process.execPath, [
+    path.join(root, 'tessaril-sim.js'), '--data', path.join(repo, 'build/data'), '--keys',
+    path.join(repo, 'tests/recordings/level1.keys'), '--frames', String(frames), '--trace', '-',
+  ], {maxBuffer: 1 << 30, encoding: 'utf8'});
+  const changes = [];
+  let loaded = null;
+  for (const line of trace.split('\n')) {
+    if (!line) continue;
+    const record = JSON.parse(line);
+    if (record.music.loaded !== loaded) changes.push({frame: record.frame, file: record.music.loaded});
+    loaded = record.music.loaded;
+  }
+  return changes;
+}
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -59,7 +78,7 @@ async function frameWork(browser, url, display) {
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
   const got = await tab.evaluate(() => ({
     work: window.tessaril.frameWorkMs,
-    opened: window.tessaril.dataOpened,
+    present: window.tessaril.presentMs,
     display: window.tessaril.display,
     error: window.tessaril.error,
   }));
@@ -70,10 +89,13 @@ async function frameWork(browser, url, display) {
   console.log(`median ${f2(median(work))} ms, max ${f2(Math.max(...work))} ms` +
               ` (frame ${work.indexOf(Math.max(...work)) + 1}), over 8 ms: ` +
               `${work.filter((v) => v > 8).length}`);
+  console.log(`showing the frame (upload): median ${f2(median(got.present))} ms, ` +
+              `max ${f2(Math.max(...got.present))} ms`);
   console.log(histogram(work));
-  for (const {file, frame} of got.opened)
-    if (frame <= work.length)
-      console.log(`  frame ${frame} opens ${file}: ${f2(work[frame - 1])} ms`);
+  console.log('the frames that load a music file:');
+  for (const {file, frame} of musicChanges(work.length))
+    console.log(`  frame ${frame} loads ${file}: ${f2(work[frame - 1])} ms`);
+  console.log(`the first frame (it loads the pictures and effects): ${f2(work[0])} ms`);
 }
 
 async function firstPicture(browser, url) {

@@ -27,8 +27,8 @@
     display: '',
     frames: 0,         // frames shown
     frameWorkMs: [],   // the work of every frame, when ?measure is given
+    presentMs: [],     // of that, showing it on the canvas
     firstFrameMs: 0,   // performance.now() at the first frame shown
-    dataOpened: [],    // {file, frame}: the data files the game has opened
     replay: null,      // {frames, record, digest} when a replay has ended
     probe: function() { return ''; },
     audio: null,
@@ -134,23 +134,14 @@
     return bytes;
   }
 
-  // Whether the page itself is writing a file, not the game reading one.
-  var writing = false;
   function writeData(FS, name, bytes) {
-    writing = true;
-    try {
-      FS.writeFile(DATA_DIR + '/' + name, bytes);
-    } finally {
-      writing = false;
-    }
+    FS.writeFile(DATA_DIR + '/' + name, bytes);
   }
 
   function watchLateFiles(FS) {
     var open = FS.open;
     FS.open = function(path) {
       var name = typeof path === 'string' ? path.replace(DATA_DIR + '/', '') : '';
-      if (name !== path && !writing)
-        tessaril.dataOpened.push({file: name, frame: tessaril.frames + 1});
       if (late[name]) {
         delete late[name];
         var bytes = fetchNow(name);
@@ -158,6 +149,23 @@
       }
       return open.apply(this, arguments);
     };
+  }
+
+  // Each music file is read and checked as it arrives, while the page is
+  // idle, so that the frame which loads it only starts it; before main has
+  // set the data directory they wait.
+  var mainRan = false;
+  var readAheadQueue = [];
+  function readAhead(name) {
+    window.Module.ccall('tessaril_read_ahead', null, ['string'], [name]);
+  }
+  function readAheadWhenIdle(name) {
+    if (!mainRan) {
+      readAheadQueue.push(name);
+      return;
+    }
+    var idle = window.requestIdleCallback || function(f) { setTimeout(f, 0); };
+    idle(function() { readAhead(name); }, {timeout: 1000});
   }
 
   function downloadMusic(FS) {
@@ -169,6 +177,7 @@
           if (!late[name]) return;
           delete late[name];
           writeData(FS, name, bytes);
+          readAheadWhenIdle(name);
         }, function(error) {
           // Left to the game: it says which file is missing when it needs it.
           delete late[name];
@@ -198,6 +207,9 @@
         },
         tessarilToggleFullScreen: toggleFullScreen,
         tessarilDisplayOpened: function(kind) { tessaril.display = kind; },
+        tessarilPresentTimed: function(ms) {
+          if (measuring) tessaril.presentMs.push(ms);
+        },
         tessarilFrameShown: function(workMs) {
           if (tessaril.frames === 0) {
             tessaril.firstFrameMs = performance.now();
@@ -254,6 +266,10 @@
       tessaril.state = 'running';
       Module.callMain(args);
       tessaril.audio = Module.tessarilAudio || null;
+      // The first frame loads these; read now, they cost it nothing.
+      FIRST_FILES.forEach(readAhead);
+      mainRan = true;
+      readAheadQueue.splice(0).forEach(readAheadWhenIdle);
       canvas.focus();
     }).catch(function(error) {
       fail(error.message || String(error));
