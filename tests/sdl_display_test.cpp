@@ -33,6 +33,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kManagerSettleMs = 700;
 
 // --- which path the frames take ------------------------------------------------
 
@@ -170,6 +171,10 @@ class PrivateScreen {
     if (windowManager) {
       manager_ = Spawn({"openbox", "--sm-disable"}, name_);
       if (!WaitUntil([&] { return managed(); }, 10)) return;
+      // openbox announces itself before it has finished starting; a window
+      // mapped in between was seen never to be mapped, and SDL waits for
+      // that without end.
+      std::this_thread::sleep_for(std::chrono::milliseconds(kManagerSettleMs));
     }
     const char* old = std::getenv("DISPLAY");
     oldDisplay_ = old ? old : "";
