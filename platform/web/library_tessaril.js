@@ -371,13 +371,10 @@ mergeInto(LibraryManager.library, {
       TessarilAudio.stopEffect(voice);
   },
 
-  tessaril_audio_free__deps: ['$TessarilAudio'],
+  tessaril_audio_free__deps: ['$TessarilAudio', 'tessaril_audio_stop'],
   tessaril_audio_free: function(id) {
     var voice = TessarilAudio.voices[id];
-    if (voice.music)
-      TessarilAudio.stopMusic(voice);
-    else
-      TessarilAudio.stopEffect(voice);
+    _tessaril_audio_stop(id);
     voice.gone = true;
     TessarilAudio.voices[id] = null;
     TessarilAudio.free.push(id);
