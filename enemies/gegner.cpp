@@ -1,16 +1,14 @@
 #include "enemies/gegner.h"
 
+#include "enemies/combat.h"
 #include "enemies/gschuss.h"
-#include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "player/kampf.h"
-#include "player/projectiles.h"
 
 void SetUpEnemy(TGegner& enemy, const char* image, bool animated, double animSpeed, bool looped) {
-  enemy.Image = Form1->DXImageList.Items.Find(image);
+  SetPicture(enemy, image);
   enemy.Z = 5;
-  enemy.Width = enemy.Image->Width();
-  enemy.Height = enemy.Image->Height();
   if (animated) {
     enemy.AnimCount = enemy.Image->PatternCount();
     enemy.AnimSpeed = animSpeed;
@@ -21,23 +19,12 @@ void SetUpEnemy(TGegner& enemy, const char* image, bool animated, double animSpe
 
 void EnemyHitRule(TGegner& enemy, int32_t& HitPoints, int rammingCost, TSprite* Sprite,
                   bool& Done) {
-  // Each test on its own: a sprite is at most one of these kinds.
-  if (auto* bullet = dynamic_cast<TMiniGun*>(Sprite)) {
-    HitPoints -= MiniGunDamage;
-    bullet->Explode();
-  }
-  if (auto* laser = dynamic_cast<TLaser*>(Sprite)) {
-    HitPoints -= LaserDamage;
-    laser->Explode();
-  }
-  if (auto* fighter = dynamic_cast<TKampf*>(Sprite)) {
+  const Contact contact = TakeContact(Sprite);
+  HitPoints -= contact.damage;
+  if (contact.fighter) {
     HitPoints = 0;  // ramming destroys any enemy
     Energy -= rammingCost;
-    if (Energy <= 0) fighter->Explode();
-  }
-  if (auto* missile = dynamic_cast<TMissel*>(Sprite)) {
-    HitPoints -= MisselDamage;
-    missile->Explode();
+    if (Energy <= 0) contact.fighter->Explode();
   }
   if (HitPoints <= 0) enemy.Explode();
   Done = false;
@@ -52,8 +39,8 @@ bool BeginEnemyExplosion(TGegner& enemy, bool& Exploded, int reward) {
 }
 
 void FinishEnemyExplosion(TGegner& enemy) {
-  if (SoundOn == 1) Form1->DXWaveList.Items.Find("Explow")->Play(false);
-  enemy.Image = Form1->DXImageList.Items.Find("Explob");
+  PlayEffect("Explow");
+  enemy.Image = Picture("Explob");
   enemy.AnimPos = 0;
   enemy.AnimSpeed = 0.015;
   enemy.AnimLooped = false;
@@ -76,7 +63,7 @@ void SteerTowardsFighter(double& y, double speed, int MoveCount) {
 
 TGSchuss* FireEnemyShot(int kind, double x, double y, int motion, bool setKind) {
   if (setKind) EnemyShotKind = uint8_t(kind);
-  auto* shot = new TGSchuss(Form1->DXSprite.Engine);
+  auto* shot = new TGSchuss(Sprites());
   shot->X = x;
   shot->Y = y;
   shot->Motion = motion;

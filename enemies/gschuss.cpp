@@ -1,6 +1,6 @@
 #include "enemies/gschuss.h"
 
-#include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "player/kampf.h"
 
@@ -32,11 +32,9 @@ TGSchuss::TGSchuss(TSpriteEngine* AParent) : TGegner(AParent) {
   // Every creator sets a kind of 1 to 11; anything else takes the first.
   const int kind = EnemyShotKind >= 1 && EnemyShotKind <= 11 ? EnemyShotKind : 1;
   const ShotKind& k = kShotKinds[kind - 1];
-  Image = Form1->DXImageList.Items.Find(k.image);
+  SetPicture(*this, k.image);
   Damage = Difficulty * k.damageFactor;
   Z = 4;
-  Width = Image->Width();
-  Height = Image->Height();
 }
 
 void TGSchuss::DoMove(int MoveCount) {

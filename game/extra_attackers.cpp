@@ -2,34 +2,37 @@
 
 #include "enemies/gegner.h"
 #include "enemies/tg15.h"
-#include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "platform/random.h"
+#include "waves/levels.h"
 
 namespace {
 
-// Level 3: SpawnTicks goes up by 2 a frame, so a shot every 75 frames.
+// Crossing shots: SpawnTicks goes up by 2 a frame, so a shot every 75 frames.
 constexpr int kCrossingShotTicks = 150;
 constexpr int kCrossingShotKind = 11;
 constexpr int kCrossingShotMotion = 2;
-// Level 7: one more TG15 every 100 frames.
+// Extra TG15: one more every 100 frames.
 constexpr int kExtraTG15Ticks = 100;
 
 }  // namespace
 
 void ExtraAttackers() {
-  if (Level == 3 && WavesLeft > 0) {
+  const LevelFacts* level = LevelFactsOf(Level);
+  const LevelExtras extras = level ? level->extras : LevelExtras::None;
+  if (extras == LevelExtras::CrossingShots && WavesLeft > 0) {
     SpawnTicks = uint8_t(SpawnTicks + 2);
     if (SpawnTicks == kCrossingShotTicks) {
       SpawnTicks = 0;
       FireEnemyShot(kCrossingShotKind, 800, Random(580), kCrossingShotMotion);
     }
   }
-  if (Level == 7 && WavesLeft > 0) {
+  if (extras == LevelExtras::ExtraTG15 && WavesLeft > 0) {
     SpawnTicks = uint8_t(SpawnTicks + 1);
     if (SpawnTicks == kExtraTG15Ticks) {
       SpawnTicks = 0;
-      new TG15(Form1->DXSprite.Engine);
+      new TG15(Sprites());
     }
   }
 }

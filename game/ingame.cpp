@@ -3,14 +3,15 @@
 #include <string>
 
 #include "game/extra_attackers.h"
-#include "game/form.h"
 #include "game/level_layers.h"
 #include "game/overlay.h"
 #include "game/sections.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "player/kampf.h"
 #include "player/waffenlevel.h"
 #include "player/waffenwahl.h"
+#include "waves/levels.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ void InGameSection() {
   if (GamePhase == GamePhases::LevelSetUp) {
     // The fighter first, so that it moves before everything else of the
     // level and PlayerY is fresh when the enemies aim.
-    new TKampf(Form1->DXSprite.Engine);
-    new TWaffenlevel(Form1->DXSprite.Engine);
-    new TWaffenwahl(Form1->DXSprite.Engine);
+    new TKampf(Sprites());
+    new TWaffenlevel(Sprites());
+    new TWaffenwahl(Sprites());
     GamePhase = GamePhases::LevelRunning;
     CreateLevelLayers();
     // The extra attackers count from 0 on every level: an odd count left by
@@ -44,11 +45,11 @@ void InGameSection() {
     DrawHeadUpDisplay();
     ExtraAttackers();
     if (LevelComplete == 1) {
-      if (Level < 7) GamePhase = GamePhases::LeavingForShop;
-      if (Level == 7) {
+      if (Level < kLastLevel) GamePhase = GamePhases::LeavingForShop;
+      if (Level == kLastLevel) {
         GameScreen = GameScreens::Score;
-        Form1->DXSprite.Engine->Clear();
-        Form1->DXMusikList.Items.Find("Musik")->Stop();
+        Sprites()->Clear();
+        StopMusic();
       }
     }
   }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 
 namespace {
@@ -26,7 +27,7 @@ int FadeAlpha(int n) {
 }
 
 void DrawOverlay(const std::string& name, int x, int y, int w, int h, int alpha) {
-  TPictureCollectionItem* picture = Form1->DXImageList.Items.Find(name);
+  TPictureCollectionItem* picture = Picture(name);
   picture->DrawAdd(Form1->DXDraw.Surface, Bounds(x, y, w, h), 0, alpha);
 }
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "game/form.h"
 #include "game/level_layers.h"
 #include "game/overlay.h"
 #include "game/sections.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "player/kampf.h"
 #include "shop/shop_sprites.h"
@@ -109,7 +109,7 @@ void ScoreSection() {
   }
 
   if (PhaseTicks == kBackButtonTick && ScoreBackCreated == 0) {
-    new TBack(Form1->DXSprite.Engine);
+    new TBack(Sprites());
     ScoreBackCreated = 1;
   }
 }

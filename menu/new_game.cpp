@@ -1,7 +1,9 @@
 #include "menu/new_game.h"
 
 #include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
+#include "waves/levels.h"
 
 void NewGameSetUp() {
   GamePhase = GamePhases::LevelSetUp;
@@ -11,7 +13,7 @@ void NewGameSetUp() {
   LaserLevel = 1;
   MisselLevel = 1;
   LevelComplete = 0;
-  WavesLeft = 30;
+  WavesLeft = LevelFactsOf(kFirstLevel)->waves;
   Money = 0;
   WaveActive = 0;
   ScoreBackCreated = 0;
@@ -30,11 +32,11 @@ void NewGameSetUp() {
   Energy = 100;
   MaxEnergy = 100;
   WeaponSwitchAllowed = 1;
-  Level = 1;
+  Level = kFirstLevel;
   BonusRoll = 1;
   // Only the interval: the fighter switches the timer on once it has flown in.
   Form1->GegnerT.SetInterval(1000);
   // No music plays on the title screens, so there is nothing to stop first.
-  Form1->DXMusikList.Items.LoadFromFile("Musik1.dxw");
-  if (SoundOn == 1) Form1->DXMusikList.Items.Find("Musik")->Play(false);
+  LoadMusic(LevelFactsOf(kFirstLevel)->music);
+  StartMusic();
 }

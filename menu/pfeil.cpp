@@ -2,18 +2,10 @@
 
 #include <array>
 
-#include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 
 namespace {
-
-bool Held(TDXInputState state) {
-  return Form1->DXInput.States.Contains(state);
-}
-
-void PlaySelect() {
-  if (SoundOn == 1) Form1->DXWaveList.Items.Find("Select")->Play(false);
-}
 
 // The six entries in the order Right walks them; Left walks them backwards.
 enum class OptionEntry { Easy, Normal, Hard, SoundOn, SoundOff, Back };
@@ -76,19 +68,19 @@ void Apply(TImageSprite& arrow, OptionEntry entry) {
 void TPfeil::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
   // Right first: when both are held, Right renews LastKey and Left is locked.
-  if (Held(isRight) && Clock - LastKey >= 100) {
-    PlaySelect();
+  if (KeyHeld(isRight) && Clock - LastKey >= 100) {
+    PlayEffect("Select");
     if (const OptionEntry* entry = EntryAt(X)) MoveTo(*this, *entry, +1);
     LastKey = Clock;
   }
-  if (Held(isLeft) && Clock - LastKey >= 100) {
-    PlaySelect();
+  if (KeyHeld(isLeft) && Clock - LastKey >= 100) {
+    PlayEffect("Select");
     if (const OptionEntry* entry = EntryAt(X)) MoveTo(*this, *entry, -1);
     LastKey = Clock;
   }
   // Applied in every frame Return is held; applying an entry again changes
   // nothing, so it needs no lock.
-  if (Held(isButton2))
+  if (KeyHeld(isButton2))
     if (const OptionEntry* entry = EntryAt(X)) Apply(*this, *entry);
   Clock = Clock + MoveCount;
 }

@@ -1,6 +1,7 @@
 #include "menu/seite.h"
 
 #include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "menu/new_game.h"
 #include "menu/pfeil.h"
@@ -40,23 +41,13 @@ bool AtOrRightOf(double x, double edge) {
   return x >= edge - kSlack;
 }
 
-bool Held(TDXInputState state) {
-  return Form1->DXInput.States.Contains(state);
-}
-
-void PlayEffect(const char* name) {
-  if (SoundOn == 1) Form1->DXWaveList.Items.Find(name)->Play(false);
-}
-
 void OpenOptionsPage() {
   GameScreen = GameScreens::Options;
-  TPfeil* arrow = new TPfeil(Form1->DXSprite.Engine);
-  arrow->Image = Form1->DXImageList.Items.Find("Pfeil");
+  TPfeil* arrow = new TPfeil(Sprites());
+  SetPicture(*arrow, "Pfeil");
   arrow->Z = 3;
   arrow->Y = 170;
   arrow->X = 240;
-  arrow->Width = arrow->Image->Width();
-  arrow->Height = arrow->Image->Height();
   arrow->AnimCount = arrow->Image->PatternCount();
   arrow->AnimLooped = true;
   arrow->AnimSpeed = 0.015;
@@ -92,17 +83,17 @@ void TSeite1::DoMove(int MoveCount) {
       }
     }
     // Down first: when both are held, Down renews LastKey and Up is locked.
-    if (Held(isDown) && Clock - LastKey >= 100) {
+    if (KeyHeld(isDown) && Clock - LastKey >= 100) {
       PlayEffect("Select");
       Y = NextEntryDown(Y);
       LastKey = Clock;
     }
-    if (Held(isUp) && Clock - LastKey >= 100) {
+    if (KeyHeld(isUp) && Clock - LastKey >= 100) {
       PlayEffect("Select");
       Y = NextEntryUp(Y);
       LastKey = Clock;
     }
-    if (Held(isButton2)) {
+    if (KeyHeld(isButton2)) {
       Phase = 3;
       PlayEffect("Lock");
     }
@@ -140,15 +131,15 @@ void TSeite2::DoMove(int MoveCount) {
       }
     }
     // The left page plays the sounds; one of each is enough.
-    if (Held(isDown) && Clock - LastKey >= 100) {
+    if (KeyHeld(isDown) && Clock - LastKey >= 100) {
       Y = NextEntryDown(Y);
       LastKey = Clock;
     }
-    if (Held(isUp) && Clock - LastKey >= 100) {
+    if (KeyHeld(isUp) && Clock - LastKey >= 100) {
       Y = NextEntryUp(Y);
       LastKey = Clock;
     }
-    if (Held(isButton2)) Phase = 3;
+    if (KeyHeld(isButton2)) Phase = 3;
   }
   if (Phase == 3) {
     X = X + 0.35 * MoveCount;

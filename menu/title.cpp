@@ -1,7 +1,7 @@
 // The title screen: the fade-in, then the main menu with its two pages.
-#include "game/form.h"
 #include "game/overlay.h"
 #include "game/sections.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "menu/seite.h"
 
@@ -16,14 +16,12 @@ void DrawTitle(int alpha) {
 
 template <typename Page>
 void CreatePage(const char* picture, double x) {
-  Page* page = new Page(Form1->DXSprite.Engine);
-  page->Image = Form1->DXImageList.Items.Find(picture);
+  Page* page = new Page(Sprites());
+  SetPicture(*page, picture);
   page->Y = 184;
   page->X = x;
   page->Phase = 1;
   page->Z = 3;
-  page->Width = page->Image->Width();
-  page->Height = page->Image->Height();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "platform/random.h"
 #include "player/projectiles.h"
@@ -16,9 +17,7 @@ int32_t RoundHalfToEven(double y) {
 }
 
 TKampf::TKampf(TSpriteEngine* AParent) : TImageSprite(AParent) {
-  Image = Form1->DXImageList.Items.Find("KampfAni");
-  Width = Image->Width();
-  Height = Image->Height();
+  SetPicture(*this, "KampfAni");
   Z = 7;
   X = -80;
   Y = 265;
@@ -96,7 +95,7 @@ void TKampf::Exploding() {
     PlayerState = PlayerStates::Playing;
     X = 10;
     Y = 266;
-    Image = Form1->DXImageList.Items.Find("Kampfani");
+    Image = Picture("Kampfani");
     AnimPos = 6;
     Energy = MaxEnergy;
     Collisioned = true;
@@ -105,9 +104,7 @@ void TKampf::Exploding() {
     X = 285;
     Y = 267;
     AnimPos = 0;
-    Image = Form1->DXImageList.Items.Find("GameOver");
-    Width = Image->Width();
-    Height = Image->Height();
+    SetPicture(*this, "GameOver");
     Z = 20;
     WeaponSwitchAllowed = 0;
     PlayerState = PlayerStates::GameOver;
@@ -115,17 +112,17 @@ void TKampf::Exploding() {
 }
 
 void TKampf::GameOver() {
-  if (!Form1->DXInput.States.Contains(isButton2)) return;
+  if (!KeyHeld(isButton2)) return;
   ReturnToTitle = 1;
   Form1->GegnerT.SetEnabled(false);
-  Form1->DXMusikList.Items.Find("Musik")->Stop();
+  StopMusic();
 }
 
 void TKampf::Explode() {
   Collisioned = false;
   PlayerState = PlayerStates::Exploding;
-  Image = Form1->DXImageList.Items.Find("Explob");
-  if (SoundOn == 1) Form1->DXWaveList.Items.Find("Explow")->Play(false);
+  Image = Picture("Explob");
+  PlayEffect("Explow");
   AnimPos = 0;
   AnimCount = Image->PatternCount();
   AnimSpeed = 0.015;
@@ -154,10 +151,6 @@ void TKampf::FireMissile(uint8_t lane) {
   LaunchCentred<TMissel>()->Lane = lane;
 }
 
-void TKampf::PlaySound(const char* name) {
-  if (SoundOn == 1) Form1->DXWaveList.Items.Find(name)->Play(false);
-}
-
 // One LastShotTime serves all three weapons, so switching weapons never
 // shortens the slower weapon's interval. The three tests stay separate;
 // nothing between them changes SelectedWeapon.
@@ -168,7 +161,7 @@ void TKampf::FiringStep() {
       // often as it can be heard.
       if (FireClock - LastMiniGunSoundTime >= 290) {
         LastMiniGunSoundTime = FireClock;
-        PlaySound("MiniGun");
+        PlayEffect("MiniGun");
       }
       LastShotTime = FireClock;
       if (MiniGunLevel == 1 || MiniGunLevel == 3) Launch<TMiniGun>(X + Width, Y + Height / 2);
@@ -185,7 +178,7 @@ void TKampf::FiringStep() {
     }
   }
   if (SelectedWeapon == Weapons::Laser && FireClock - LastShotTime >= 600) {
-    PlaySound("Laser");
+    PlayEffect("Laser");
     LastShotTime = FireClock;
     // The constructor picks the mega laser itself while MegaReady is 1.
     LaunchCentred<TLaser>();
@@ -195,7 +188,7 @@ void TKampf::FiringStep() {
     }
   }
   if (SelectedWeapon == Weapons::Missel && FireClock - LastShotTime >= 250) {
-    PlaySound("Missell");
+    PlayEffect("Missell");
     LastShotTime = FireClock;
     if (MegaReady == 0) {
       if (MisselLevel == 1) FireMissile(0);
@@ -240,7 +233,7 @@ void EndMegaBarrage() {
 // Counts frames, not milliseconds. All three release counters are primed
 // at full charge, because the weapon is chosen only when Space comes.
 void TKampf::MegaChargeStep() {
-  if (!Form1->DXInput.States.Contains(isButton3)) {
+  if (!KeyHeld(isButton3)) {
     MegaCharge = 0;
     return;
   }

@@ -45,7 +45,6 @@ class TKampf : public TImageSprite {
   Projectile* LaunchCentred();
   // One missile in the given lane, centred on the fighter.
   void FireMissile(uint8_t lane);
-  void PlaySound(const char* name);
 };
 
 // Y to whole pixels, ties to the even neighbour, whatever the FPU's rounding

@@ -1,15 +1,13 @@
 #include "player/projectiles.h"
 
-#include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 
 namespace {
 
 // Picture and its pattern size, as every projectile takes them.
 void UsePicture(TImageSprite& sprite, const char* name) {
-  sprite.Image = Form1->DXImageList.Items.Find(name);
-  sprite.Width = sprite.Image->Width();
-  sprite.Height = sprite.Image->Height();
+  SetPicture(sprite, name);
   sprite.Z = 6;  // just under the fighter
 }
 
@@ -104,7 +102,7 @@ void TMissel::Explode() {
   if (Exploding == 1) return;
   Exploding = 1;
   Collisioned = false;
-  Image = Form1->DXImageList.Items.Find("Explok");
+  Image = Picture("Explok");
   AnimPos = 0;
   AnimSpeed = 0.01;
   AnimCount = Image->PatternCount();
@@ -130,4 +128,12 @@ void TAntrieb::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
   if (IsExplosion == 0 && AnimPos == 5) Dead();
   if (IsExplosion == 1 && AnimPos == 7) Dead();
+}
+
+TAntrieb* SpawnPuff(double x, double y) {
+  TrailIsExplosion = 1;
+  auto* puff = new TAntrieb(Sprites());
+  puff->X = x;
+  puff->Y = y;
+  return puff;
 }

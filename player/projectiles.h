@@ -45,6 +45,10 @@ class TMissel : public TImageSprite {
 
 // A stationary one-shot animation: an exhaust flame, or an explosion puff
 // when TrailIsExplosion was 1 at its creation.
+class TAntrieb;
+// An explosion puff at (x, y), as the bosses burst into them.
+TAntrieb* SpawnPuff(double x, double y);
+
 class TAntrieb : public TImageSprite {
  public:
   const char* TraceName() const override { return "TAntrieb"; }

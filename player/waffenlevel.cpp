@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 
 namespace {
 
 TPictureCollectionItem* LevelPicture(int level) {
-  return Form1->DXImageList.Items.Find("WL" + std::to_string(level));
+  return Picture("WL" + std::to_string(level));
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "game/form.h"
 #include "game/overlay.h"
 #include "game/sections.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "player/kampf.h"
 #include "shop/shop_sprites.h"
@@ -49,15 +49,15 @@ constexpr std::array<const char*, 8> kMessagePictures = [] {
 void ShopLeaveSection() {
   // A barrage cut short by the level's end counts as finished.
   if (MegaBarrage == 1) EndMegaBarrage();
-  Form1->DXSprite.Engine->Clear();
-  Form1->DXMusikList.Items.Find("Musik")->Stop();
-  new TShop(Form1->DXSprite.Engine);
-  new TGKampf(Form1->DXSprite.Engine);
+  Sprites()->Clear();
+  StopMusic();
+  new TShop(Sprites());
+  new TGKampf(Sprites());
   GamePhase = GamePhases::ShopIntro;
   PhaseTicks = 150;
   ShopCursorCreated = 0;
-  Form1->DXMusikList.Items.LoadFromFile("ShopMusik.dxw");
-  if (SoundOn == 1) Form1->DXMusikList.Items.Find("Musik")->Play(false);
+  LoadMusic("ShopMusik.dxw");
+  StartMusic();
 }
 
 void ShopSection() {
@@ -70,7 +70,7 @@ void ShopSection() {
     canvas.TextOut(110, 177, "$ " + std::to_string(ItemCost));
     canvas.Release();
     if (ShopCursorCreated == 0) {
-      new TBuy(Form1->DXSprite.Engine);
+      new TBuy(Sprites());
       ShopCursorCreated = 1;
     }
     if (ShopMessage < kMessagePictures.size() && kMessagePictures[ShopMessage])

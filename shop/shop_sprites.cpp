@@ -5,19 +5,19 @@
 #include <cstddef>
 
 #include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
+#include "waves/levels.h"
 
 namespace {
 
 // Image, Z, position, then the size of one pattern; none of the shop's
 // sprites is animated.
 void SetUp(TImageSprite& sprite, const char* image, int z, double x, double y) {
-  sprite.Image = Form1->DXImageList.Items.Find(image);
+  SetPicture(sprite, image);
   sprite.Z = z;
   sprite.X = x;
   sprite.Y = y;
-  sprite.Width = sprite.Image->Width();
-  sprite.Height = sprite.Image->Height();
 }
 
 // The values the shop raises, read and written through one signature.
@@ -99,33 +99,17 @@ uint8_t MessageOnArrival(const ShopStop& stop) {
   return ware && AtMaximum(*ware) ? ShopMessages::Maxed : stop.offer;
 }
 
-// What the level that comes next gets: looked up by the level just played.
-struct NextLevel {
-  uint8_t from;
-  int32_t wavesLeft;
-  const char* music;
-};
-constexpr std::array<NextLevel, 6> kNextLevels = {{
-    {1, 30, "Musik2.dxw"},
-    {2, 30, "Musik3.dxw"},
-    {3, 30, "Musik1.dxw"},
-    {4, 30, "Musik2.dxw"},
-    {5, 30, "Musik3.dxw"},
-    {6, 20, "Musik2.dxw"},
-}};
-
 void StartNextLevel() {
-  Form1->DXMusikList.Items.Find("Musik")->Stop();
-  for (const NextLevel& next : kNextLevels) {
-    if (Level != next.from) continue;
+  StopMusic();
+  // After the last level (and outside the levels) the level stays.
+  if (const LevelFacts* next = LevelFactsOf(Level) ? LevelFactsOf(Level + 1) : nullptr) {
     Level = uint8_t(Level + 1);
-    WavesLeft = next.wavesLeft;
-    Form1->DXMusikList.Items.LoadFromFile(next.music);
-    break;
+    WavesLeft = next->waves;
+    LoadMusic(next->music);
   }
-  if (SoundOn == 1) Form1->DXMusikList.Items.Find("Musik")->Play(false);
+  StartMusic();
   // The cursor itself goes too; the engine frees it after this move pass.
-  Form1->DXSprite.Engine->Clear();
+  Sprites()->Clear();
   GamePhase = GamePhases::LevelSetUp;
   MegaReady = 0;
   LevelComplete = 0;
@@ -244,5 +228,5 @@ void TBack::DoMove(int MoveCount) {
     X = X - 0.1 * MoveCount;
     if (X <= 702) Arrived = 1;
   }
-  if (Form1->DXInput.States.Contains(isButton2)) ReturnToTitle = 1;
+  if (KeyHeld(isButton2)) ReturnToTitle = 1;
 }

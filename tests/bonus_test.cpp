@@ -1,5 +1,3 @@
-#include "waves/bonus.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,8 @@
 #include "player/projectiles.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
+#include "waves/bonus_carrier.h"
+#include "waves/bonus_pickup.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The mix levels on the real data: the music, with the two loudest effects
 // started together anywhere in it, stays under -1 dBTP before the limiter.
+#include "platform/mix_levels.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/asset_format.h"
-#include "platform/mix_levels.h"
 #include "platform/vorbis.h"
 #include "tools/loudness/loudness.h"
 

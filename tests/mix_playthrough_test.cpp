@@ -4,12 +4,9 @@
 // keeps its true peak under -1 dBTP and plays at a game's loudness.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "game/state.h"
 #include "platform/audio_mixer.h"
@@ -19,16 +16,9 @@
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(MixPlaythrough, TwoLevelsABossAndTheShopNeverClip) {
   const std::string keysPath = std::string(TESSARIL_BENCH_DIR) + "/whole_game.keys";
-  const std::vector<ScriptLine> keys = ParseKeyScript(ReadText(keysPath), keysPath);
+  const std::vector<ScriptLine> keys = ParseKeyScript(ReadKeyFile(keysPath), keysPath);
   ASSERT_FALSE(keys.empty()) << keysPath;
 
   auto engine = std::make_shared<mix::MixEngine>();
@@ -67,8 +57,7 @@ TEST(MixPlaythrough, TwoLevelsABossAndTheShopNeverClip) {
     EXPECT_GE(starts[effect], 20) << effect;
 
   const LoudnessFigures f = MeasureLoudness(mixed, 2, mix::kRate);
-  const double limitedShare =
-      double(engine->limitedFrames()) / double(mixed.size() / 2);
+  const double limitedShare = double(engine->limitedFrames()) / double(mixed.size() / 2);
   std::printf("mix of %.0f s: %.1f LUFS, %.2f dBTP, %.2f dBFS, %lld clipped, limiter on %.3f %%\n",
               f.seconds, f.integratedLufs, f.truePeakDbtp, f.samplePeakDbfs,
               static_cast<long long>(f.clippedSamples), 100.0 * limitedShare);

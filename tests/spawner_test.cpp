@@ -26,7 +26,7 @@
 #include "platform/timers.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
-#include "waves/bonus.h"
+#include "waves/bonus_carrier.h"
 #include "waves/endg1.h"
 #include "waves/endg2.h"
 #include "waves/endg3.h"

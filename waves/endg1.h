@@ -1,60 +1,9 @@
 #pragma once
-// The end boss of level 2, and what the three end bosses share: the hit rule,
-// the entry from the right, the patrol, the volleys and the puff sets.
+// The end boss of level 2.
 #include <cstdint>
-#include <span>
 
 #include "enemies/gegner.h"
-
-// What touching the fighter costs a boss: its own hit points, and either the
-// fighter's life at once or some of its energy (its death at 0 or less).
-struct BossRamming {
-  int hitPoints;
-  bool killsFighter;
-  int energy;  // only when it does not kill at once
-};
-
-// The values of a boss's Phase. From Dying on it counts the frames of the
-// dying sequence: puffs at FirstPuffs and SecondPuffs, the explosion at
-// Explodes. TEndG3 follows the fighter's height where the others patrol.
-namespace BossPhases {
-inline constexpr int32_t Entering = 0;
-inline constexpr int32_t PatrolUp = 1;
-inline constexpr int32_t Following = 1;
-inline constexpr int32_t PatrolDown = 2;
-inline constexpr int32_t Dying = 3;
-inline constexpr int32_t FirstPuffs = 5;
-inline constexpr int32_t SecondPuffs = 50;
-inline constexpr int32_t Explodes = 100;
-}  // namespace BossPhases
-
-// A boss takes hits like an enemy, except for the ramming cost, and that
-// running out of hit points starts the dying sequence (BossPhases::Dying)
-// instead of the explosion, which comes at the end of that sequence.
-void BossHitRule(int32_t& HitPoints, int32_t& Phase, const BossRamming& ramming, TSprite* Sprite,
-                 bool& Done);
-
-// Entering: flies in from the right and starts the patrol (or following) at
-// X 600, going up.
-void BossEntry(TGegner& boss, int32_t& Phase, int MoveCount);
-// PatrolUp and PatrolDown: turns at the top and at the bottom edge.
-void BossPatrol(TGegner& boss, int32_t& Phase, int MoveCount);
-
-// One shot of a volley, placed relative to the boss; a centred shot stands
-// at the boss's middle height, whatever its own height.
-struct VolleyShot {
-  int kind;
-  int dx, dy;
-  int motion;
-  bool centred;
-};
-void FireVolley(const TGegner& boss, std::span<const VolleyShot> volley);
-
-// Explosion puffs at places relative to the boss, with one "Explow".
-struct PuffPlace {
-  int dx, dy;
-};
-void PuffSet(const TGegner& boss, std::span<const PuffPlace> puffs);
+#include "waves/boss.h"
 
 // Enters from the right, patrols up and down and fires two shots a second.
 class TEndG1 : public TGegner {

@@ -1,7 +1,6 @@
 #include "waves/endg2.h"
 
 #include "game/state.h"
-#include "waves/endg1.h"
 
 namespace {
 
@@ -53,16 +52,10 @@ void TEndG2::DoMove(int MoveCount) {
     Phase += 1;
     DashTicks = kDying;
   }
-  if (Phase == BossPhases::FirstPuffs) PuffSet(*this, kFirstPuffs);
-  if (Phase == BossPhases::SecondPuffs) PuffSet(*this, kSecondPuffs);
-  if (HitPoints > 0 && Clock - LastShot > kVolleyPeriod) {
-    LastShot = Clock;
-    FireVolley(*this, kVolley);
-  }
+  BossPuffSets(*this, Phase, kFirstPuffs, kSecondPuffs);
+  BossVolley(*this, HitPoints, Clock, LastShot, kVolleyPeriod, kVolley);
   Clock += MoveCount;
-  if (Phase == BossPhases::Explodes) Explode();
-  if (AnimPos == 7) Dead();  // the explosion has come to rest
-  Collision();
+  BossFrameEnd(*this, Phase);
 }
 
 void TEndG2::DoCollision(TSprite* Sprite, bool& Done) {

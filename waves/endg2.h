@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "enemies/gegner.h"
-#include "waves/endg1.h"
+#include "waves/boss.h"
 
 // Patrols like the boss of level 2, but breaks off now and then for a dash
 // to the left; fires three shots every two seconds.

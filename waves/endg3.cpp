@@ -1,10 +1,9 @@
 #include "waves/endg3.h"
 
-#include "game/form.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "platform/random.h"
 #include "player/projectiles.h"
-#include "waves/endg1.h"
 
 namespace {
 
@@ -54,12 +53,10 @@ void TEndG3::DoMove(int MoveCount) {
     }
     if (Clock - LastShot > kPuffPeriod) {
       LastShot = Clock;
-      if (SoundOn == 1) Form1->DXWaveList.Items.Find("Explow")->Play(false);
-      TrailIsExplosion = 1;
+      PlayEffect("Explow");
       for (int i = 0; i < 2; ++i) {
-        auto* puff = new TAntrieb(Form1->DXSprite.Engine);
-        puff->Y = Y + Random(kPuffSpreadY);
-        puff->X = X + Random(kPuffSpreadX);
+        const double y = Y + Random(kPuffSpreadY);  // drawn before x
+        SpawnPuff(X + Random(kPuffSpreadX), y);
       }
     }
     if (X > kDriftEndX) X -= kDriftSpeed * MoveCount;
@@ -67,14 +64,12 @@ void TEndG3::DoMove(int MoveCount) {
   }
   if (HitPoints > 0 && Clock - LastShot > kLaunchPeriod) {
     LastShot = Clock;
-    auto* part = new TEndG3T(Form1->DXSprite.Engine);
+    auto* part = new TEndG3T(Sprites());
     part->X = X;
     part->Y = Y + Height / 2 - part->Height / 2;
   }
   Clock += MoveCount;
-  if (Phase == BossPhases::Explodes) Explode();
-  if (AnimPos == 7) Dead();  // the explosion has come to rest
-  Collision();
+  BossFrameEnd(*this, Phase);
 }
 
 void TEndG3::DoCollision(TSprite* Sprite, bool& Done) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "enemies/gegner.h"
-#include "waves/endg1.h"
+#include "waves/boss.h"
 
 // Follows the fighter's height and launches a part every 700 ms. Its death
 // is the game's finale: the fighter is parked, the boss drifts to the middle

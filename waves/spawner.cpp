@@ -18,18 +18,16 @@
 #include "enemies/tg9.h"
 #include "game/form.h"
 #include "game/sections.h"
+#include "game/services.h"
 #include "game/state.h"
 #include "platform/random.h"
-#include "waves/bonus.h"
+#include "waves/bonus_carrier.h"
 #include "waves/endg1.h"
 #include "waves/endg2.h"
 #include "waves/endg3.h"
+#include "waves/levels.h"
 
 namespace {
-
-TSpriteEngine* Engine() {
-  return Form1->DXSprite.Engine;
-}
 
 template <typename T>
 T* Place(T* enemy, double x, double y) {
@@ -43,87 +41,77 @@ T* Place(T* enemy, double x, double y) {
 // what the constructors chose.
 
 void GroupOfTG1() {
-  new TG1(Engine());
+  new TG1(Sprites());
 }
 
 void GroupOfTG2() {
-  auto* enemy = new TG2(Engine());
+  auto* enemy = new TG2(Sprites());
   enemy->Y = Random(500) + 50;
   if (enemy->Y < 300) enemy->Descend = true;  // upper half drifts down to the middle
 }
 
 void GroupOfTG3() {
-  (new TG3(Engine()))->Y = 192;
-  (new TG3(Engine()))->Y = 408;
+  (new TG3(Sprites()))->Y = 192;
+  (new TG3(Sprites()))->Y = 408;
 }
 
 void GroupOfTG4() {
-  new TG4(Engine());
+  new TG4(Sprites());
 }
 
 void GroupOfTG5() {
   // An arrowhead of five, point first.
-  Place(new TG5(Engine()), 800, 268);
-  Place(new TG5(Engine()), 850, 203);
-  Place(new TG5(Engine()), 850, 338);
-  Place(new TG5(Engine()), 900, 138);
-  Place(new TG5(Engine()), 900, 403);
+  Place(new TG5(Sprites()), 800, 268);
+  Place(new TG5(Sprites()), 850, 203);
+  Place(new TG5(Sprites()), 850, 338);
+  Place(new TG5(Sprites()), 900, 138);
+  Place(new TG5(Sprites()), 900, 403);
 }
 
 void GroupOfTG6() {
   WaveBaseY = Random(300);
-  Place(new TG6(Engine()), 880, WaveBaseY + 126);
-  Place(new TG6(Engine()), 920, WaveBaseY);
-  Place(new TG6(Engine()), 920, WaveBaseY + 252);
+  Place(new TG6(Sprites()), 880, WaveBaseY + 126);
+  Place(new TG6(Sprites()), 920, WaveBaseY);
+  Place(new TG6(Sprites()), 920, WaveBaseY + 252);
 }
 
 void GroupOfTG7() {
-  Place(new TG7(Engine()), 900, 10)->Lane = 1;
-  Place(new TG7(Engine()), 900, 523)->Lane = 2;
+  Place(new TG7(Sprites()), 900, 10)->Lane = 1;
+  Place(new TG7(Sprites()), 900, 523)->Lane = 2;
 }
 
 void GroupOfTG8() {
-  new TG8(Engine());
+  new TG8(Sprites());
 }
 void GroupOfTG9() {
-  new TG9(Engine());
+  new TG9(Sprites());
 }
 
 void GroupOfTG10() {
-  Place(new TG10(Engine()), 900, 213)->Lane = 1;
-  Place(new TG10(Engine()), 900, 310)->Lane = 2;
+  Place(new TG10(Sprites()), 900, 213)->Lane = 1;
+  Place(new TG10(Sprites()), 900, 310)->Lane = 2;
 }
 
 void GroupOfTG11() {
-  new TG11(Engine());
+  new TG11(Sprites());
 }
 void GroupOfTG12() {
-  new TG12(Engine());
+  new TG12(Sprites());
 }
 void GroupOfTG13() {
-  new TG13(Engine());
+  new TG13(Sprites());
 }
 void GroupOfTG14() {
-  new TG14(Engine());
+  new TG14(Sprites());
 }
 void GroupOfTG15() {
-  new TG15(Engine());
+  new TG15(Sprites());
 }
 
 void GroupOfTG16() {
   // Each member places itself below WaveBaseY by its Slot on its first move.
   WaveBaseY = Random(400);
-  for (int32_t slot = 1; slot <= 3; ++slot) (new TG16(Engine()))->Slot = slot;
-}
-
-void CreateTEndG1() {
-  new TEndG1(Engine());
-}
-void CreateTEndG2() {
-  new TEndG2(Engine());
-}
-void CreateTEndG3() {
-  new TEndG3(Engine());
+  for (int32_t slot = 1; slot <= 3; ++slot) (new TG16(Sprites()))->Slot = slot;
 }
 
 // --- The tables ---------------------------------------------------------------
@@ -158,23 +146,6 @@ constexpr WaveKindRow kWaveKinds[] = {
 };
 constexpr int kWaveKindCount = int(sizeof kWaveKinds / sizeof kWaveKinds[0]);
 
-struct LevelRow {
-  int firstWaveKind;     // the level draws from this kind and the next three
-  void (*createBoss)();  // null: the fighter is sent off instead
-};
-
-// By Level, 1 to 7. Neighbouring levels share two wave kinds.
-constexpr LevelRow kLevels[] = {
-    /* 1 */ {1, nullptr},
-    /* 2 */ {3, CreateTEndG1},
-    /* 3 */ {5, nullptr},
-    /* 4 */ {7, CreateTEndG2},
-    /* 5 */ {9, nullptr},
-    /* 6 */ {11, nullptr},
-    /* 7 */ {13, CreateTEndG3},
-};
-constexpr int kLevelCount = int(sizeof kLevels / sizeof kLevels[0]);
-
 // Pause between the last group of a boss-less level and the fighter's
 // departure, and the interval the level leaves behind for the next one.
 constexpr int kLevelEndPause = 3000;
@@ -192,14 +163,17 @@ const WaveKindRow& WaveKindRowOf(int kind) {
   return kind >= 1 && kind <= kWaveKindCount ? kWaveKinds[kind - 1] : kNoWave;
 }
 
-// Only a game in progress has a level; the spawner may tick without one.
-const LevelRow* LevelRowOf(int level) {
-  return level >= 1 && level <= kLevelCount ? &kLevels[level - 1] : nullptr;
+// Only a game in progress has a level; the spawner may tick without one, and
+// then draws from the kinds a level of that number would have.
+int FirstWaveKindOf(int level) {
+  const LevelFacts* facts = LevelFactsOf(level);
+  return facts ? facts->firstWaveKind : 2 * level - 1;
 }
 
-int FirstWaveKindOf(int level) {
-  const LevelRow* row = LevelRowOf(level);
-  return row ? row->firstWaveKind : 2 * level - 1;
+void CreateBoss(LevelBoss boss) {
+  if (boss == LevelBoss::EndG1) new TEndG1(Sprites());
+  if (boss == LevelBoss::EndG2) new TEndG2(Sprites());
+  if (boss == LevelBoss::EndG3) new TEndG3(Sprites());
 }
 
 // --- The steps of a tick ------------------------------------------------------
@@ -239,8 +213,9 @@ void CloseWave() {
 
 void CloseLevel() {
   TTimer& timer = Form1->GegnerT;
-  const LevelRow* level = LevelRowOf(Level);
-  if (!level || !level->createBoss) {
+  const LevelFacts* level = LevelFactsOf(Level);
+  const LevelBoss boss = level ? level->boss : LevelBoss::None;
+  if (boss == LevelBoss::None) {
     // One more tick after the last group, then the fighter flies off.
     WaveActive = 1;
     Spawning = 0;
@@ -259,13 +234,12 @@ void CloseLevel() {
       if (PlayerState == PlayerStates::Playing) PlayerState = PlayerStates::FlyingOff;
     }
   }
-  if (level && level->createBoss) {
+  if (boss != LevelBoss::None) {
     timer.SetEnabled(false);
-    level->createBoss();
-    TWaveCollection& music = Form1->DXMusikList.Items;
-    music.Find("Musik")->Stop();
-    music.LoadFromFile("EndMusik.dxw");
-    if (SoundOn == 1) music.Find("Musik")->Play(false);
+    CreateBoss(boss);
+    StopMusic();
+    LoadMusic("EndMusik.dxw");
+    StartMusic();
   }
 }
 
@@ -278,7 +252,7 @@ void GegnerTTimer() {
   if (WaveEnemiesLeft <= 0) CloseWave();
   if (WavesLeft <= 0) CloseLevel();
   if (BonusRoll == 3) {
-    new TBonusG(Engine());
+    new TBonusG(Sprites());
     BonusRoll = 0;  // until the carrier is destroyed
   }
 }

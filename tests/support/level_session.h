@@ -7,6 +7,7 @@
 #include "player/kampf.h"
 #include "support/fixtures.h"
 #include "support/session_access.h"
+#include "waves/levels.h"
 
 // After the first frame has loaded the data: the state a new game starts
 // with and the music of level 1. The next frame sets the level up.
@@ -14,8 +15,8 @@ inline void StartLevel(GameSession& g) {
   g.frames(1);
   GameScreen = 5;
   GamePhase = 0;
-  Level = 1;
-  WavesLeft = 30;
+  Level = kFirstLevel;
+  WavesLeft = LevelFactsOf(kFirstLevel)->waves;
   Lives = 3;
   Energy = 100;
   MaxEnergy = 100;
@@ -28,7 +29,7 @@ inline void StartLevel(GameSession& g) {
   MisselLevel = 1;
   SoundOn = 1;
   g.form().GegnerT.SetInterval(1000);
-  g.form().DXMusikList.Items.LoadFromFile("Musik1.dxw");
+  g.form().DXMusikList.Items.LoadFromFile(LevelFactsOf(kFirstLevel)->music);
   g.form().DXMusikList.Items.Find("Musik")->Play(false);
 }
 

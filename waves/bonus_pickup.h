@@ -1,23 +1,9 @@
 #pragma once
-// The bonus carrier, a weak enemy that pays nothing but drops a pickup, and
-// the pickup itself: energy, money or an extra life for the fighter.
+// The pickup a destroyed bonus carrier drops: energy, money or an extra life
+// for the fighter.
 #include <cstdint>
 
 #include "enemies/gegner.h"
-
-class TBonusG : public TGegner {
- public:
-  const char* TraceName() const override { return "TBonusG"; }
-  explicit TBonusG(TSpriteEngine* AParent);
-  void Explode() override;
-
-  int32_t HitPoints = 0;
-  bool Exploded = false;
-
- protected:
-  void DoCollision(TSprite* Sprite, bool& Done) override;
-  void DoMove(int MoveCount) override;
-};
 
 // Kind 1 energy, 2 money, 3 extra life, chosen from BonusDrop when built.
 class TBonus : public TGegner {

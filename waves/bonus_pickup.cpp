@@ -1,13 +1,10 @@
-#include "waves/bonus.h"
+#include "waves/bonus_pickup.h"
 
-#include "game/form.h"
 #include "game/state.h"
 #include "platform/random.h"
 #include "player/kampf.h"
 
 namespace {
-
-constexpr int kCarrierRammingCost = 10;
 
 struct PickupKind {
   const char* image;
@@ -24,41 +21,6 @@ uint8_t BonusKindOf(int drop) {
   if (drop <= 40) return 1;
   if (drop <= 80) return 2;
   return 3;
-}
-
-// --- TBonusG ---------------------------------------------------------------
-
-TBonusG::TBonusG(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemy(*this, "BonusG");
-  X = 920;
-  Y = Random(500) + 50;
-  HitPoints = Level * 10;  // the same for every difficulty
-  Randomize();
-}
-
-void TBonusG::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kCarrierRammingCost, Sprite, Done);
-}
-
-void TBonusG::DoMove(int MoveCount) {
-  TGegner::DoMove(MoveCount);
-  X -= 0.2 * MoveCount;
-  Collision();
-  EnemyRemovalTests(*this, -120);
-}
-
-void TBonusG::Explode() {
-  // The carrier pays nothing; ending its collisions before the pickup is
-  // made changes nothing, since a sprite made during a collision test is not
-  // visited by that test.
-  if (!BeginEnemyExplosion(*this, Exploded, 0)) return;
-  Randomize();
-  BonusDrop = uint8_t(Random(101));
-  BonusRoll = 1;  // the spawner rolls again at its next pick
-  auto* pickup = new TBonus(Form1->DXSprite.Engine);
-  pickup->Y = Y + Height / 2 - pickup->Height / 2;
-  pickup->X = X + 50;
-  FinishEnemyExplosion(*this);
 }
 
 // --- TBonus ----------------------------------------------------------------

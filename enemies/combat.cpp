@@ -1,0 +1,22 @@
+#include "enemies/combat.h"
+
+#include "game/state.h"
+#include "player/kampf.h"
+#include "player/projectiles.h"
+
+Contact TakeContact(TSprite* Sprite) {
+  // A sprite is at most one of these kinds.
+  if (auto* bullet = dynamic_cast<TMiniGun*>(Sprite)) {
+    bullet->Explode();
+    return {MiniGunDamage, nullptr};
+  }
+  if (auto* laser = dynamic_cast<TLaser*>(Sprite)) {
+    laser->Explode();
+    return {LaserDamage, nullptr};
+  }
+  if (auto* missile = dynamic_cast<TMissel*>(Sprite)) {
+    missile->Explode();
+    return {MisselDamage, nullptr};
+  }
+  return {0, dynamic_cast<TKampf*>(Sprite)};
+}
