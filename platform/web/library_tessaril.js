@@ -108,10 +108,11 @@ mergeInto(LibraryManager.library, {
 
   tessaril_display_open__deps: ['$TessarilDisplay'],
   tessaril_display_open: function() {
-    // WebGL unless the page asks for the 2-D canvas: uploading the frame as
-    // a texture costs less than putImageData (tests/web/measure.mjs).
+    // The 2-D canvas unless the page asks for WebGL: a texture upload costs
+    // the frame less (0.7 against 1.2 ms), but without a GPU the browser then
+    // shows a sixth fewer frames, some of them late (tests/web/measure.mjs).
     var asked = new URLSearchParams(location.search).get('display');
-    TessarilDisplay.open(asked === '2d' ? '2d' : 'webgl');
+    TessarilDisplay.open(asked === 'webgl' ? 'webgl' : '2d');
     if (Module['tessarilDisplayOpened']) Module['tessarilDisplayOpened'](TessarilDisplay.kind);
     return TessarilDisplay.kind === 'webgl' ? 1 : 0;
   },
