@@ -108,10 +108,11 @@ mergeInto(LibraryManager.library, {
 
   tessaril_display_open__deps: ['$TessarilDisplay'],
   tessaril_display_open: function() {
-    // WebGL unless the page asks for the 2-D canvas: uploading the frame as
-    // a texture costs less than putImageData (tests/web/measure.mjs).
+    // The 2-D canvas unless the page asks for WebGL: a texture upload costs
+    // the frame less (0.7 against 1.2 ms), but without a GPU the browser then
+    // shows a sixth fewer frames, some of them late (tests/web/measure.mjs).
     var asked = new URLSearchParams(location.search).get('display');
-    TessarilDisplay.open(asked === '2d' ? '2d' : 'webgl');
+    TessarilDisplay.open(asked === 'webgl' ? 'webgl' : '2d');
     if (Module['tessarilDisplayOpened']) Module['tessarilDisplayOpened'](TessarilDisplay.kind);
     return TessarilDisplay.kind === 'webgl' ? 1 : 0;
   },
@@ -371,13 +372,10 @@ mergeInto(LibraryManager.library, {
       TessarilAudio.stopEffect(voice);
   },
 
-  tessaril_audio_free__deps: ['$TessarilAudio'],
+  tessaril_audio_free__deps: ['$TessarilAudio', 'tessaril_audio_stop'],
   tessaril_audio_free: function(id) {
     var voice = TessarilAudio.voices[id];
-    if (voice.music)
-      TessarilAudio.stopMusic(voice);
-    else
-      TessarilAudio.stopEffect(voice);
+    _tessaril_audio_stop(id);
     voice.gone = true;
     TessarilAudio.voices[id] = null;
     TessarilAudio.free.push(id);
