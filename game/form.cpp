@@ -1,16 +1,10 @@
 #include "game/form.h"
 
-#include "game/sections.h"
 #include "game/state.h"
 #include "platform/application.h"
 
-TForm1::TForm1() : DXSprite(&DXDraw.Surface) {
-  DXTimer.Enabled = true;
-  DXTimer.OnTimer = [this](int lagCount) { DXTimerTimer(lagCount); };
-  GegnerT.SetEnabled(false);
-  GegnerT.SetInterval(3000);
-  GegnerT.OnTimer = [] { GegnerTTimer(); };
-}
+// The constructor, which connects the timers to the frame and wave handlers
+// above this layer, is in game/form_wiring.cpp.
 
 void TForm1::FormCreate() {
   GetBackend().showCursor(false);

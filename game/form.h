@@ -15,7 +15,7 @@ class TDXSound {};
 // The game's one form: its components, in declaration order, and handlers.
 class TForm1 {
  public:
-  TForm1();
+  TForm1();  // in game/form_wiring.cpp, above the handlers it connects
 
   TDXDraw DXDraw;
   TDXTimer DXTimer;

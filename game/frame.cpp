@@ -1,8 +1,5 @@
 // The frame handler: one call is one frame, in a fixed order.
-#include <cmath>
-
 #include "game/form.h"
-#include "game/overlay.h"
 #include "game/sections.h"
 #include "game/state.h"
 
@@ -33,22 +30,4 @@ void TForm1::DXTimerTimer(int LagCount) {
   if (GamePhase == GamePhases::LeavingForShop) ShopLeaveSection();
   if (GamePhase == GamePhases::ShopOpen) ShopSection();
   if (GameScreen == GameScreens::Score) ScoreSection();
-}
-
-void StartupSection() {
-  ScreenTicks = 150;
-  GameScreen = GameScreens::Logo;
-  Form1->DXWaveList.Items.LoadFromFile("Sound.dxw");
-  Form1->DXImageList.Items.LoadFromFile("Grafik.dxg");
-}
-
-void LogoSection() {
-  ScreenTicks = ScreenTicks + 1;
-  DrawOverlay("Morwick", 292, 228, 216, 144, int(std::trunc(Cos256(ScreenTicks) * 1000.0)));
-  SoundOn = 1;
-  Difficulty = 2;
-  if (ScreenTicks >= 350) {
-    GameScreen = GameScreens::TitleFade;
-    ScreenTicks = 150;
-  }
 }

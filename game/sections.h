@@ -2,8 +2,8 @@
 // The screen sections of a frame, run after the sprite steps, in this order:
 // each is a separate test of the current GameScreen or GamePhase.
 
-void StartupSection();    // GameScreens::Startup (game/frame.cpp)
-void LogoSection();       // GameScreens::Logo (game/frame.cpp)
+void StartupSection();    // GameScreens::Startup (menu/logo.cpp)
+void LogoSection();       // GameScreens::Logo (menu/logo.cpp)
 void TitleFadeSection();  // GameScreens::TitleFade (menu/title.cpp)
 void TitleMenuSection();  // GameScreens::TitleMenu (menu/title.cpp)
 void OptionsSection();    // GameScreens::Options (menu/options.cpp)

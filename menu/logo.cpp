@@ -1,0 +1,26 @@
+// The first two screens: loading the data, then the maker's logo fading in
+// and out before the title.
+#include <cmath>
+
+#include "game/form.h"
+#include "game/overlay.h"
+#include "game/sections.h"
+#include "game/state.h"
+
+void StartupSection() {
+  ScreenTicks = 150;
+  GameScreen = GameScreens::Logo;
+  Form1->DXWaveList.Items.LoadFromFile("Sound.dxw");
+  Form1->DXImageList.Items.LoadFromFile("Grafik.dxg");
+}
+
+void LogoSection() {
+  ScreenTicks = ScreenTicks + 1;
+  DrawOverlay("Morwick", 292, 228, 216, 144, int(std::trunc(Cos256(ScreenTicks) * 1000.0)));
+  SoundOn = 1;
+  Difficulty = 2;
+  if (ScreenTicks >= 350) {
+    GameScreen = GameScreens::TitleFade;
+    ScreenTicks = 150;
+  }
+}
