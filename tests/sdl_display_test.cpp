@@ -33,7 +33,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kManagerSettleMs = 700;
 
 // --- which path the frames take ------------------------------------------------
 
@@ -171,10 +170,9 @@ class PrivateScreen {
     if (windowManager) {
       manager_ = Spawn({"openbox", "--sm-disable"}, name_);
       if (!WaitUntil([&] { return managed(); }, 10)) return;
-      // openbox announces itself before it has finished starting; a window
-      // mapped in between was seen never to be mapped, and SDL waits for
-      // that without end.
-      std::this_thread::sleep_for(std::chrono::milliseconds(kManagerSettleMs));
+      // SDL waits without end for its window to be mapped, so the manager
+      // must be seen mapping one first.
+      if (!mapsWindows()) return;
     }
     const char* old = std::getenv("DISPLAY");
     oldDisplay_ = old ? old : "";
@@ -206,6 +204,28 @@ class PrivateScreen {
   }
 
  private:
+  // A small window of our own is mapped (the manager takes the request) and
+  // becomes viewable; it is gone again before the test's window comes. A
+  // request that reaches openbox while it is still starting is dropped, so
+  // the request is made again until one is served.
+  bool mapsWindows() {
+    const Window probe =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 16, 16, 0, 0, 0);
+    const auto viewable = [&] {
+      XWindowAttributes attributes;
+      return XGetWindowAttributes(display_, probe, &attributes) &&
+             attributes.map_state == IsViewable;
+    };
+    bool mapped = false;
+    for (int attempt = 0; attempt < 20 && !mapped; ++attempt) {
+      XMapWindow(display_, probe);
+      XFlush(display_);
+      mapped = WaitUntil(viewable, 1);
+    }
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return mapped;
+  }
   bool managed() {
     const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == 0) return false;
@@ -324,7 +344,8 @@ class FullScreenTest : public ::testing::TestWithParam<ScreenCase> {
 TEST_P(FullScreenTest, ShowsTheWholePictureLetterboxed) {
   const ScreenCase& c = GetParam();
   PrivateScreen screen(c.width, c.height, c.windowManager);
-  ASSERT_TRUE(screen.ready()) << "no Xvfb" << (c.windowManager ? " or openbox" : "");
+  ASSERT_TRUE(screen.ready()) << "no Xvfb"
+                              << (c.windowManager ? ", or no openbox that maps windows" : "");
   for (SdlDisplay::Path path : {SdlDisplay::Path::Fastest, SdlDisplay::Path::Renderer})
     for (ScaleMode mode : {ScaleMode::Smooth, ScaleMode::Sharp}) {
       SCOPED_TRACE(Name(path) + ", " + Name(mode));
@@ -369,7 +390,7 @@ class PausedWindowTest : public ::testing::TestWithParam<PauseCase> {
     SetClock(&SdlClock());
     setenv("TESSARIL_NO_MESSAGE_BOX", "1", 1);
     screen_ = std::make_unique<PrivateScreen>(1920, 1080, GetParam().windowManager);
-    ASSERT_TRUE(screen_->ready()) << "no Xvfb or openbox";
+    ASSERT_TRUE(screen_->ready()) << "no Xvfb, or no openbox that maps windows";
     backend_ = std::make_unique<SdlBackend>(
         "Veltrane 2 - Tessaril",
         SdlWindowOptions{false, GetParam().path, ScaleMode::Smooth, false});
