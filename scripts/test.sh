@@ -39,7 +39,13 @@ for dir in build build-asan; do
   DISPLAY=$display SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
     ctest --test-dir "$dir" -L display --output-on-failure
   echo "== display tests: $dir, no SDL variables"
-  env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION DISPLAY="$display" \
+  # Without the variables SDL opens the system's OpenGL driver, which is
+  # unloaded at exit and leaves allocations the leak checker can no longer
+  # name; the address and behaviour checks still run, and the pass above
+  # checks the game's own code for leaks.
+  leaks=()
+  [ "$dir" = build-asan ] && leaks=(ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0")
+  env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION DISPLAY="$display" "${leaks[@]}" \
     ctest --test-dir "$dir" -L display --output-on-failure
 done
 echo "== web: the WebAssembly simulator in node"
