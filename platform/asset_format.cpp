@@ -156,7 +156,7 @@ void writeNameField(ByteWriter& out, const std::string& name) {
   out.raw(name.data(), name.size());
 }
 
-void writePackedPayload(ByteWriter& out, size_t itemStart, const std::vector<uint8_t>& packed) {
+void writePackedPayload(ByteWriter& out, size_t itemStart, std::span<const uint8_t> packed) {
   out.u32(uint32_t(packed.size()));
   out.raw(packed.data(), packed.size());
   out.u32(out.crcFrom(itemStart));
@@ -551,7 +551,7 @@ std::vector<WaveEntry> parseWaves(std::span<const uint8_t> bytes, const std::str
       if (adopt && !*adopt && stream.size() * 2 > bytes.size())
         *adopt = StreamInFile{entries.size(), size_t(stream.data() - bytes.data()), stream.size()};
       else
-        e.vorbis.assign(stream.begin(), stream.end());
+        e.vorbis = std::vector<uint8_t>(stream.begin(), stream.end());
       e.vorbisFrames = frames;
       entries.push_back(std::move(e));
       continue;
@@ -589,10 +589,10 @@ std::vector<WaveEntry> parseWaveFile(std::vector<uint8_t>&& bytes, const std::st
   std::vector<WaveEntry> entries = parseWaves(bytes, origin, &adopt);
   if (adopt) {
     // Moving keeps the buffer where it is; the stream is slid to its front.
-    std::vector<uint8_t>& stream = entries[adopt->entry].vorbis;
-    stream = std::move(bytes);
+    std::vector<uint8_t> stream = std::move(bytes);
     stream.erase(stream.begin(), stream.begin() + std::ptrdiff_t(adopt->offset));
     stream.resize(adopt->size);
+    entries[adopt->entry].vorbis = std::move(stream);
   }
   return entries;
 }

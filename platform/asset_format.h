@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/shared_bytes.h"
 
 // One named picture: patternCount patterns of patternWidth x patternHeight,
 // side by side in one strip, so the pixel rows are patternWidth * patternCount
@@ -45,8 +46,8 @@ struct WaveEntry {
   int channels = 0;
   std::vector<int16_t> samples;  // PCM only
   WaveCodec codec = WaveCodec::Pcm;
-  std::vector<uint8_t> vorbis;  // Vorbis only: one Ogg Vorbis stream
-  size_t vorbisFrames = 0;      // Vorbis only
+  SharedBytes vorbis;       // Vorbis only: one Ogg Vorbis stream
+  size_t vorbisFrames = 0;  // Vorbis only
 
   size_t frameCount() const {
     if (codec == WaveCodec::Vorbis) return vorbisFrames;

@@ -2,27 +2,27 @@
 
 #include "platform/timers.h"
 
+void PlayingTime::started(bool loop) {
+  playing_ = true;
+  loop_ = loop;
+  startedAt_ = NowMs();
+}
+
+bool PlayingTime::playing() const {
+  return playing_ && (loop_ || NowMs() - startedAt_ < durationMs_);
+}
+
 namespace {
 
-// Tracks on the platform clock how long the sound would be heard.
 class SilentVoice : public SoundVoice {
  public:
-  explicit SilentVoice(int64_t durationMs) : durationMs_(durationMs) {}
-  void play(bool loop) override {
-    playing_ = true;
-    loop_ = loop;
-    startedAt_ = NowMs();
-  }
-  void stop() override { playing_ = false; }
-  bool playing() const override {
-    return playing_ && (loop_ || NowMs() - startedAt_ < durationMs_);
-  }
+  explicit SilentVoice(int64_t durationMs) : time_(durationMs) {}
+  void play(bool loop) override { time_.started(loop); }
+  void stop() override { time_.stopped(); }
+  bool playing() const override { return time_.playing(); }
 
  private:
-  int64_t durationMs_;
-  bool playing_ = false;
-  bool loop_ = false;
-  int64_t startedAt_ = 0;
+  PlayingTime time_;
 };
 
 class SilentAudioDevice : public AudioDevice {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,12 +14,32 @@ class SoundVoice {
   virtual bool playing() const = 0;
 };
 
+// Whether a sound would still be heard, told on the platform clock from its
+// length: for voices that cannot ask their sound (none at all, or one the
+// browser plays), so the game sees the same as with a sound card.
+class PlayingTime {
+ public:
+  explicit PlayingTime(int64_t durationMs) : durationMs_(durationMs) {}
+  void started(bool loop);
+  void stopped() { playing_ = false; }
+  bool playing() const;
+
+ private:
+  int64_t durationMs_;
+  bool playing_ = false;
+  bool loop_ = false;
+  int64_t startedAt_ = 0;
+};
+
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
   // Takes the wave, so a voice can keep what it plays from (a Vorbis
   // stream) without a copy, and drop whatever the device has copied.
   virtual std::unique_ptr<SoundVoice> load(WaveEntry wave) = 0;
+  // A wave read ahead of need, between frames: the device may do now what
+  // loading it in a frame would otherwise do.
+  virtual void prepare(const WaveEntry& /*wave*/) {}
 };
 
 // Plays nothing; used without a sound card and by the headless backend. It

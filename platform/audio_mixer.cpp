@@ -293,11 +293,11 @@ bool MixEngine::effectPlaying(const EffectSound& sound) const {
                      [](const Playback& p) { return p.active; });
 }
 
-std::shared_ptr<MusicPiece> MixEngine::addMusic(std::vector<uint8_t> stream,
+std::shared_ptr<MusicPiece> MixEngine::addMusic(const SharedBytes& stream,
                                                 const std::string& name) {
   auto piece = std::make_shared<MusicPiece>();
   piece->name = name;
-  piece->stream = std::make_shared<const std::vector<uint8_t>>(std::move(stream));
+  piece->stream = stream.shared();
   try {
     VorbisDecoder check(piece->stream);
   } catch (const std::exception& e) {
@@ -374,7 +374,7 @@ class EffectVoice : public SoundVoice {
 class MusicVoice : public SoundVoice {
  public:
   MusicVoice(std::shared_ptr<MixEngine> engine, WaveEntry& wave)
-      : engine_(std::move(engine)), piece_(engine_->addMusic(std::move(wave.vorbis), wave.name)) {}
+      : engine_(std::move(engine)), piece_(engine_->addMusic(wave.vorbis, wave.name)) {}
   ~MusicVoice() override { engine_->stopMusic(*piece_); }
   MusicVoice(const MusicVoice&) = delete;
   MusicVoice& operator=(const MusicVoice&) = delete;

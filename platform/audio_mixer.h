@@ -79,7 +79,7 @@ class MixEngine {
   void stopEffect(EffectSound& sound);
   bool effectPlaying(const EffectSound& sound) const;
 
-  std::shared_ptr<MusicPiece> addMusic(std::vector<uint8_t> stream, const std::string& name);
+  std::shared_ptr<MusicPiece> addMusic(const SharedBytes& stream, const std::string& name);
   void startMusic(const std::shared_ptr<MusicPiece>& piece, bool loop);
   // Fades it out when it is the one playing.
   void stopMusic(const MusicPiece& piece);

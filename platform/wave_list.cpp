@@ -26,7 +26,7 @@ bool TWaveCollectionItem::Playing() const {
 namespace {
 
 // The wave lists read ahead, by path. A music file is loaded again and
-// again, so each load takes a copy.
+// again, so each load takes a copy (which shares the music's stream).
 std::map<std::string, std::vector<WaveEntry>>& WaveListsReadAhead() {
   static std::map<std::string, std::vector<WaveEntry>> lists;
   return lists;
@@ -37,7 +37,8 @@ std::map<std::string, std::vector<WaveEntry>>& WaveListsReadAhead() {
 void ReadWaveListAhead(const std::string& fileName) {
   const std::string path = ResolveAssetPath(fileName);
   try {
-    WaveListsReadAhead()[path] = readWaveList(path);
+    const std::vector<WaveEntry>& waves = WaveListsReadAhead()[path] = readWaveList(path);
+    for (const WaveEntry& wave : waves) GetAudioDevice().prepare(wave);
   } catch (const std::exception&) {
     WaveListsReadAhead().erase(path);
   }

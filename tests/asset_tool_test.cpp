@@ -381,8 +381,8 @@ TEST_F(AssetToolTest, ErrorsPrintOneLineAndExitWith1) {
        [](const fs::path& d) {
          fs::create_directories(d / "o");
          writeText(d / "o" / "manifest.txt", "Musik m.ogg loop\n");
-         std::vector<uint8_t> stream = ShortVorbisWave("Musik", true, 300).vorbis;
-         stream.resize(stream.size() - 10);
+         const SharedBytes whole = ShortVorbisWave("Musik", true, 300).vorbis;
+         const std::vector<uint8_t> stream(whole.begin(), whole.end() - 10);
          writeWholeFile((d / "o" / "m.ogg").string(), stream);
        },
        {"pack-waves", "@/o", "@/out.dxw"},

@@ -13,6 +13,9 @@
 #include "platform/timers.h"
 #include "support/event_log.h"
 
+// Last: Xlib's macros (None, Bool, Status...) would break the headers above.
+#include <SDL_syswm.h>
+
 namespace {
 
 struct LetterboxCase {
@@ -62,6 +65,30 @@ class SdlWindowTest : public ::testing::Test {
   }
 
   SDL_Window* window() { return SDL_GetWindowFromID(backend_->windowId()); }
+
+  // Resizes the window and waits until the X server has done it: OpenGL
+  // draws into the size the server reports, which follows SDL's request a
+  // little later on a busy machine.
+  void resizeWindow(int width, int height) {
+    SDL_SetWindowSize(window(), width, height);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window(), &info) && info.subsystem == SDL_SYSWM_X11) {
+      const Uint32 giveUpAt = SDL_GetTicks() + 5000;
+      for (;;) {
+        ::Window root;
+        int x, y;
+        unsigned w = 0, h = 0, border, depth;
+        XSync(info.info.x11.display, False);
+        XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border,
+                     &depth);
+        if ((int(w) == width && int(h) == height) || SDL_TICKS_PASSED(SDL_GetTicks(), giveUpAt))
+          break;
+        SDL_Delay(5);
+      }
+    }
+    drain();
+  }
 
   // Whatever the display sent on its own is not part of a test.
   void drain() {
@@ -332,8 +359,7 @@ TEST_P(SdlPresentTest, FramesComposedInLentMemoryAreShown) {
 }
 
 TEST_P(SdlPresentTest, WiderWindowGetsBlackBarsBesideThePicture) {
-  SDL_SetWindowSize(window(), 1000, 600);
-  drain();
+  resizeWindow(1000, 600);
   TSurface back(800, 600);
   back.Fill(0xFFFFFF);
   backend_->present(back);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/audio.h"
 #include "platform/image_list.h"
 #include "platform/wave_list.h"
 #include "support/fixtures.h"
@@ -191,6 +192,47 @@ TEST(ReadAhead, ListsLoadFromWhatWasReadAhead) {
   } catch (const EPlatformError& e) {
     EXPECT_NE(std::string(e.what()).find("bad.dxw"), std::string::npos) << e.what();
   }
+}
+
+// Records what it is handed; its voices are silent.
+class RecordingAudioDevice : public AudioDevice {
+ public:
+  std::unique_ptr<SoundVoice> load(WaveEntry wave) override {
+    loaded.push_back(wave);
+    return silent_->load(std::move(wave));
+  }
+  void prepare(const WaveEntry& wave) override { prepared.push_back(wave); }
+
+  std::vector<WaveEntry> prepared, loaded;
+
+ private:
+  std::unique_ptr<AudioDevice> silent_ = MakeSilentAudioDevice();
+};
+
+// The audio device gets ready for each wave as its list is read ahead (the
+// page copies the music out for the browser's decoder then), and every later
+// load hands it the very stream it got ready for, not a copy.
+TEST(ReadAhead, TheDeviceGetsReadyForEachWaveAndEveryLoadSharesTheMusicStream) {
+  TempDir dir;
+  writeWaveList(dir.file("m.dxw"),
+                {ShortWave("Select", false, 20), ShortVorbisWave("Musik", true, 300)});
+  RecordingAudioDevice device;
+  SetAudioDevice(&device);
+  ReadWaveListAhead(dir.file("m.dxw"));
+  for (int load = 0; load < 2; ++load) {
+    TWaveCollection waves;
+    waves.LoadFromFile(dir.file("m.dxw"));
+  }
+  SetAudioDevice(nullptr);
+
+  ASSERT_EQ(device.prepared.size(), 2u);
+  EXPECT_EQ(device.prepared[0].name, "Select");
+  EXPECT_EQ(device.prepared[1].name, "Musik");
+  ASSERT_FALSE(device.prepared[1].vorbis.empty());
+  ASSERT_EQ(device.loaded.size(), 4u);
+  for (size_t load : {size_t(1), size_t(3)})
+    EXPECT_EQ(device.loaded[load].vorbis.data(), device.prepared[1].vorbis.data()) << load;
+  EXPECT_EQ(device.loaded[2].samples, device.prepared[0].samples);
 }
 
 TEST(WaveCollection, FindIgnoresCaseAndNamesTheMissingWave) {

@@ -24,7 +24,11 @@ mergeInto(LibraryManager.library, {
           return;
         }
       }
-      TessarilDisplay.context2d = canvas.getContext('2d', {alpha: false});
+      var context = canvas.getContext('2d', {alpha: false});
+      // The canvas makes its picture's memory on the first picture put into
+      // it: a black one now, at start-up, keeps that from the first frame.
+      context.putImageData(context.createImageData(canvas.width, canvas.height), 0, 0);
+      TessarilDisplay.context2d = context;
       TessarilDisplay.kind = '2d';
     },
 
@@ -117,7 +121,8 @@ mergeInto(LibraryManager.library, {
     return TessarilDisplay.kind === 'webgl' ? 1 : 0;
   },
 
-  // ptr: width x height words 0x00RRGGBB for WebGL, bytes R G B 255 for 2-D.
+  // ptr: width x height words 0x00RRGGBB for WebGL, bytes R G B 255 for 2-D
+  // (the back buffer, turned into them where it is).
   tessaril_display_present__deps: ['$TessarilDisplay'],
   tessaril_display_present: function(ptr, width, height) {
     if (TessarilDisplay.kind === 'webgl')
@@ -185,6 +190,8 @@ mergeInto(LibraryManager.library, {
     voices: [null],
     free: [],
     starts: 0,
+    prepared: [],        // music streams copied out ahead: {bytes, size, spare}
+    buffers: [],         // effects' AudioBuffers by handle
     currentMusic: null,  // {voice, playback}
     wantedMusic: null,   // the music voice asked to play last, decoded or not
 
@@ -222,6 +229,16 @@ mergeInto(LibraryManager.library, {
       });
       Module['tessarilAudio'] = TessarilAudio;
       return ctx;
+    },
+
+    // A copy of a music stream for the next decoding, made when the page
+    // is idle.
+    copyWhenIdle: function(prepared) {
+      var idle = window.requestIdleCallback || function(f) { setTimeout(f, 0); };
+      idle(function() {
+        if (!prepared.spare)
+          prepared.spare = HEAPU8.slice(prepared.bytes, prepared.bytes + prepared.size).buffer;
+      }, {timeout: 1000});
     },
 
     add: function(voice) {
@@ -321,33 +338,75 @@ mergeInto(LibraryManager.library, {
     }) ? 1 : 0;
   },
 
-  // An effect: 16-bit PCM, interleaved, copied into an AudioBuffer now;
-  // `voices` starts of it may sound at once.
-  tessaril_audio_load_pcm__deps: ['$TessarilAudio'],
-  tessaril_audio_load_pcm: function(samples, frames, channels, rate, voices) {
-    var ctx = TessarilAudio.context;
-    var buffer = ctx.createBuffer(channels, frames, rate);
-    var first = samples >> 1;
+  // An effect's sound: one float plane per channel, one after the other,
+  // copied into an AudioBuffer, which the handle returned names. Voices made
+  // from it (`voices` starts of it may sound at once) share it.
+  tessaril_audio_pcm_buffer__deps: ['$TessarilAudio'],
+  tessaril_audio_pcm_buffer: function(planes, frames, channels, rate) {
+    var buffer = TessarilAudio.context.createBuffer(channels, frames, rate);
     for (var c = 0; c < channels; ++c) {
-      var out = buffer.getChannelData(c);
-      for (var i = 0, at = first + c; i < frames; ++i, at += channels) out[i] = HEAP16[at] / 32768;
+      var first = (planes >> 2) + c * frames;
+      var plane = HEAPF32.subarray(first, first + frames);
+      if (buffer.copyToChannel)
+        buffer.copyToChannel(plane, c);
+      else
+        buffer.getChannelData(c).set(plane);
     }
+    var free = TessarilAudio.buffers.indexOf(null);
+    var handle = free >= 0 ? free : TessarilAudio.buffers.length;
+    TessarilAudio.buffers[handle] = buffer;
+    return handle;
+  },
+
+  // The page's buffer goes once no voice sounds from it.
+  tessaril_audio_free_buffer__deps: ['$TessarilAudio'],
+  tessaril_audio_free_buffer: function(handle) {
+    TessarilAudio.buffers[handle] = null;
+  },
+
+  tessaril_audio_load_pcm__deps: ['$TessarilAudio'],
+  tessaril_audio_load_pcm: function(handle, voices) {
+    var buffer = TessarilAudio.buffers[handle];
     return TessarilAudio.add({music: false, buffer: buffer, slots: new Array(voices).fill(null)});
   },
 
-  // Music: an Ogg Vorbis stream the browser decodes on its own time. A play
-  // asked for before the decoding is done starts when it is.
+  // A music stream read ahead of need, which stays where it is: copied now,
+  // between frames, for the frame that loads it. Returns its handle.
+  tessaril_audio_prepare_vorbis__deps: ['$TessarilAudio'],
+  tessaril_audio_prepare_vorbis: function(bytes, size) {
+    TessarilAudio.prepared.push(
+        {bytes: bytes, size: size, spare: HEAPU8.slice(bytes, bytes + size).buffer});
+    return TessarilAudio.prepared.length;
+  },
+
+  // Music: an Ogg Vorbis stream the browser decodes on its own time, from
+  // the copy made ahead when there is one. A play asked for before the
+  // decoding is done starts when it is.
   tessaril_audio_load_vorbis__deps: ['$TessarilAudio'],
-  tessaril_audio_load_vorbis: function(bytes, size) {
+  tessaril_audio_load_vorbis: function(bytes, size, handle) {
     var ctx = TessarilAudio.context;
     var voice = {music: true, buffer: null, loop: false, gone: false};
-    var copy = HEAPU8.slice(bytes, bytes + size).buffer;
-    ctx.decodeAudioData(copy).then(function(buffer) {
-      voice.buffer = buffer;
-      if (TessarilAudio.wantedMusic === voice && !voice.gone) TessarilAudio.startMusic(voice);
-    }, function(error) {
-      console.error('music cannot be decoded: ' + error);
-    });
+    var prepared = handle ? TessarilAudio.prepared[handle - 1] : null;
+    var copy;
+    if (prepared && prepared.spare) {
+      copy = prepared.spare;
+      prepared.spare = null;
+      TessarilAudio.copyWhenIdle(prepared);
+    } else {
+      copy = HEAPU8.slice(bytes, bytes + size).buffer;
+    }
+    // Handing the stream to the browser's decoder takes from a tenth of a
+    // millisecond to several, waiting on the browser's own work: done in a
+    // task of its own after the frame, it holds no frame up.
+    setTimeout(function() {
+      if (voice.gone) return;
+      ctx.decodeAudioData(copy).then(function(buffer) {
+        voice.buffer = buffer;
+        if (TessarilAudio.wantedMusic === voice && !voice.gone) TessarilAudio.startMusic(voice);
+      }, function(error) {
+        console.error('music cannot be decoded: ' + error);
+      });
+    }, 0);
     return TessarilAudio.add(voice);
   },
 

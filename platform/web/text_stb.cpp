@@ -18,6 +18,8 @@ namespace {
 constexpr const char* kSystemFont =
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 constexpr int kMinPointSize = 1;
+constexpr int kWarmUpPointSize = 14;
+constexpr const char* kWarmUpText = "$ 0 X";
 
 // A window canvas at 96 dpi turns points into a whole number of pixels per em.
 int EmPixels(int pointSize) {
@@ -40,6 +42,10 @@ class StbTextRasterizer : public TextRasterizer {
     const int offset = stbtt_GetFontOffsetForIndex(file_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font_, file_.data(), offset))
       throw EPlatformError(path_ + ": not a TrueType font stb_truetype can read");
+    // A browser compiles each function of the program on its first call: a
+    // line rendered now, at start-up, keeps that from the first frame that
+    // shows text.
+    render("", kWarmUpPointSize, kWarmUpText);
   }
 
   Mask render(const std::string& /*fontName*/, int pointSize, const std::string& text) override {

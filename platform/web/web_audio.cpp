@@ -1,14 +1,23 @@
 #include "platform/web/web_audio.h"
 
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "platform/mix_levels.h"
-#include "platform/timers.h"
 
 extern "C" {
 int tessaril_audio_open(double effectGain, double musicGain, double ceiling, double lookAheadMs,
                         double releaseMs, double voiceStealFadeMs, double effectStopFadeMs,
                         double musicFadeInMs, double musicFadeOutMs);
-int tessaril_audio_load_pcm(const int16_t* samples, int frames, int channels, int rate, int voices);
-int tessaril_audio_load_vorbis(const uint8_t* bytes, int size);
+int tessaril_audio_pcm_buffer(const float* planes, int frames, int channels, int rate);
+void tessaril_audio_free_buffer(int buffer);
+int tessaril_audio_load_pcm(int buffer, int voices);
+int tessaril_audio_prepare_vorbis(const uint8_t* bytes, int size);
+int tessaril_audio_load_vorbis(const uint8_t* bytes, int size, int prepared);
 void tessaril_audio_play(int voice, int loop);
 void tessaril_audio_stop(int voice);
 void tessaril_audio_free(int voice);
@@ -16,55 +25,143 @@ void tessaril_audio_free(int voice);
 
 namespace {
 
+// Tells one effect's sound from another by name, shape and a hash of every
+// sample: a copy of a wave list holds copies of its samples, elsewhere.
+struct PcmKey {
+  std::string name;
+  int sampleRate = 0;
+  int channels = 0;
+  size_t frames = 0;
+  uint64_t hash = 0;
+  bool operator<(const PcmKey& o) const {
+    return std::tie(name, sampleRate, channels, frames, hash) <
+           std::tie(o.name, o.sampleRate, o.channels, o.frames, o.hash);
+  }
+};
+
+bool HasSound(const WaveEntry& wave) {
+  return wave.frameCount() > 0 && wave.sampleRate > 0 && wave.channels > 0;
+}
+
+PcmKey KeyOf(const WaveEntry& wave) {
+  // FNV-1a's prime, taken over 64-bit words: a few tenths of a millisecond
+  // for every effect of the game.
+  constexpr uint64_t kPrime = 0x100000001B3ull;
+  uint64_t hash = 0xCBF29CE484222325ull;
+  const int16_t* samples = wave.samples.data();
+  const size_t count = wave.samples.size();
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, samples + i, sizeof word);
+    hash = (hash ^ word) * kPrime;
+  }
+  for (; i < count; ++i) hash = (hash ^ uint16_t(samples[i])) * kPrime;
+  return {wave.name, wave.sampleRate, wave.channels, wave.frameCount(), hash};
+}
+
 // A voice of the page's audio graph. Whether it plays is told by the game's
-// clock from the sound's length, as the silent device tells it, so the game
-// sees the same whether or not the browser lets the page make a sound yet
-// and however long the music takes to decode.
+// clock from the sound's length, so the game sees the same whether or not
+// the browser lets the page make a sound yet and however long the music
+// takes to decode.
 class WebVoice : public SoundVoice {
  public:
-  WebVoice(int id, int64_t durationMs) : id_(id), durationMs_(durationMs) {}
+  WebVoice(int id, int64_t durationMs) : id_(id), time_(durationMs) {}
   ~WebVoice() override { tessaril_audio_free(id_); }
   WebVoice(const WebVoice&) = delete;
   WebVoice& operator=(const WebVoice&) = delete;
 
   void play(bool loop) override {
-    playing_ = true;
-    loop_ = loop;
-    startedAt_ = NowMs();
+    time_.started(loop);
     tessaril_audio_play(id_, loop ? 1 : 0);
   }
   void stop() override {
-    playing_ = false;
+    time_.stopped();
     tessaril_audio_stop(id_);
   }
-  bool playing() const override {
-    return playing_ && (loop_ || NowMs() - startedAt_ < durationMs_);
-  }
+  bool playing() const override { return time_.playing(); }
 
  private:
   int id_;
-  int64_t durationMs_;
-  bool playing_ = false;
-  bool loop_ = false;
-  int64_t startedAt_ = 0;
+  PlayingTime time_;
 };
 
 class WebAudioDevice : public AudioDevice {
  public:
   std::unique_ptr<SoundVoice> load(WaveEntry wave) override {
     const int64_t durationMs = int64_t(wave.seconds() * 1000.0);
-    if (wave.frameCount() == 0 || wave.sampleRate <= 0 || wave.channels <= 0)
-      return silent_->load(std::move(wave));
-    const int id =
-        wave.codec == WaveCodec::Vorbis
-            ? tessaril_audio_load_vorbis(wave.vorbis.data(), int(wave.vorbis.size()))
-            : tessaril_audio_load_pcm(wave.samples.data(), int(wave.frameCount()), wave.channels,
-                                      wave.sampleRate, mix::VoicesFor(wave.name));
+    if (!HasSound(wave)) return silent_->load(std::move(wave));
+    const int id = wave.codec == WaveCodec::Vorbis ? loadVorbis(wave) : loadPcm(wave);
     return std::make_unique<WebVoice>(id, durationMs);
   }
 
+  // An effect read ahead gets its buffer in the page now, which its load
+  // in a frame then shares.
+  void prepare(const WaveEntry& wave) override {
+    if (wave.codec == WaveCodec::Pcm) {
+      if (!HasSound(wave)) return;
+      PcmKey key = KeyOf(wave);
+      if (!preparedPcm_.contains(key)) preparedPcm_.emplace(std::move(key), pcmBuffer(wave));
+      return;
+    }
+    prepareVorbis(wave);
+  }
+
  private:
+  // The browser decodes music from a buffer of its own, which decoding
+  // takes away: the page copies the stream out of the program's memory
+  // between frames, ready for the load, and again after each load.
+  void prepareVorbis(const WaveEntry& wave) {
+    if (wave.vorbis.empty()) return;
+    auto [at, added] = prepared_.try_emplace(wave.vorbis.data());
+    if (!added) return;
+    // Held here, the bytes stay where the page copies them from.
+    at->second.bytes = wave.vorbis.shared();
+    at->second.handle = tessaril_audio_prepare_vorbis(wave.vorbis.data(), int(wave.vorbis.size()));
+  }
+
+  struct PreparedStream {
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    int handle = 0;
+  };
+
+  int loadVorbis(const WaveEntry& wave) {
+    const auto found = prepared_.find(wave.vorbis.data());
+    const int handle = found != prepared_.end() && found->second.bytes->size() == wave.vorbis.size()
+                           ? found->second.handle
+                           : 0;
+    return tessaril_audio_load_vorbis(wave.vorbis.data(), int(wave.vorbis.size()), handle);
+  }
+
+  int loadPcm(const WaveEntry& wave) {
+    const int voices = mix::VoicesFor(wave.name);
+    const auto found = preparedPcm_.find(KeyOf(wave));
+    if (found != preparedPcm_.end()) return tessaril_audio_load_pcm(found->second, voices);
+    const int buffer = pcmBuffer(wave);
+    const int id = tessaril_audio_load_pcm(buffer, voices);
+    tessaril_audio_free_buffer(buffer);  // the voice keeps it
+    return id;
+  }
+
+  // Web Audio keeps a sound as one float plane per channel; made here, the
+  // page only copies the planes into its buffer.
+  int pcmBuffer(const WaveEntry& wave) {
+    const size_t frames = wave.frameCount();
+    const int channels = wave.channels;
+    planes_.resize(frames * size_t(channels));
+    for (int c = 0; c < channels; ++c) {
+      float* plane = planes_.data() + size_t(c) * frames;
+      const int16_t* in = wave.samples.data() + c;
+      for (size_t i = 0; i < frames; ++i)
+        plane[i] = float(in[i * size_t(channels)]) * (1.0f / 32768.0f);
+    }
+    return tessaril_audio_pcm_buffer(planes_.data(), int(frames), channels, wave.sampleRate);
+  }
+
   std::unique_ptr<AudioDevice> silent_ = MakeSilentAudioDevice();
+  std::vector<float> planes_;
+  std::map<const uint8_t*, PreparedStream> prepared_;  // by where the stream's bytes are
+  std::map<PcmKey, int> preparedPcm_;                  // the page's buffers
 };
 
 }  // namespace

@@ -126,11 +126,18 @@ struct WebBackend::Impl {
   // The pads seen connected at the last look, by their index in the browser.
   std::map<int, bool> padsConnected;
   bool lostFocus = false;
-  std::vector<uint8_t> rgba;  // the 2-D canvas wants bytes R G B A
+  bool padSeen = false;
   bool webgl = false;
 
   static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
     return static_cast<Impl*>(self)->key(type, *e);
+  }
+
+  // Asking the browser for its pads costs a frame time of its own, so it is
+  // asked only once a pad has made itself known.
+  static EM_BOOL onPadConnected(int, const EmscriptenGamepadEvent*, void* self) {
+    static_cast<Impl*>(self)->padSeen = true;
+    return EM_FALSE;
   }
 
   static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* self) {
@@ -177,7 +184,7 @@ struct WebBackend::Impl {
   std::map<std::string, int32_t> codeIds;
 
   void samplePads(const FormEvents& events) {
-    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+    if (!padSeen || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
     const int count = emscripten_get_num_gamepads();
     PadKeys pads(holders);
     // A pad pulled out leaves its place empty, or the list shorter.
@@ -210,6 +217,7 @@ WebBackend::WebBackend() : impl_(std::make_unique<Impl>()) {
   emscripten_set_keydown_callback(target, impl_.get(), EM_FALSE, &Impl::onKey);
   emscripten_set_keyup_callback(target, impl_.get(), EM_FALSE, &Impl::onKey);
   emscripten_set_blur_callback(target, impl_.get(), EM_FALSE, &Impl::onBlur);
+  emscripten_set_gamepadconnected_callback(impl_.get(), EM_FALSE, &Impl::onPadConnected);
 }
 
 WebBackend::~WebBackend() {
@@ -217,6 +225,7 @@ WebBackend::~WebBackend() {
   emscripten_set_keydown_callback(target, nullptr, EM_FALSE, nullptr);
   emscripten_set_keyup_callback(target, nullptr, EM_FALSE, nullptr);
   emscripten_set_blur_callback(target, nullptr, EM_FALSE, nullptr);
+  emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, nullptr);
 }
 
 bool WebBackend::canDraw() {
@@ -232,22 +241,20 @@ void WebBackend::present(TSurface& backBuffer) {
 void WebBackend::show(TSurface& backBuffer) {
   const int width = backBuffer.Width();
   const int height = backBuffer.Height();
-  const uint32_t* pixels = backBuffer.Pixels();
-  if (impl_->webgl) {
-    tessaril_display_present(pixels, width, height);
-    return;
+  uint32_t* pixels = backBuffer.Pixels();
+  if (!impl_->webgl) {
+    // The 2-D canvas wants the bytes R G B 255, which read as a
+    // little-endian word are 0xFFBBGGRR. The frame's words 0x00RRGGBB are
+    // turned into them where they are: after a present the back buffer is
+    // undefined (every frame clears it first), and a copy of the frame would
+    // cost as much again.
+    const size_t count = size_t(width) * height;
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t p = pixels[i];
+      pixels[i] = 0xFF000000u | (p & 0x0000FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+    }
   }
-  const size_t count = size_t(width) * height;
-  std::vector<uint8_t>& rgba = impl_->rgba;
-  rgba.resize(count * 4);
-  uint32_t* out = reinterpret_cast<uint32_t*>(rgba.data());
-  // 0x00RRGGBB to the bytes R G B 255, which read as a little-endian word
-  // are 0xFFBBGGRR.
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t p = pixels[i];
-    out[i] = 0xFF000000u | (p & 0x0000FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
-  }
-  tessaril_display_present(rgba.data(), width, height);
+  tessaril_display_present(pixels, width, height);
 }
 
 void WebBackend::pumpEvents(const FormEvents& events) {

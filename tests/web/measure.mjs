@@ -6,7 +6,8 @@
 // - the work of every frame (the game's iteration and showing it on the
 //   canvas, performance.now() around it) over N seconds of the recorded
 //   level 1 at its own pace: median, maximum, a histogram, the time spent
-//   showing the frame, and the frames in which a music file is loaded;
+//   showing the frame, the frames shown late, and the frames in which a
+//   music file is loaded;
 // - the time from the start of loading the page to its first picture, over
 //   several fresh loads;
 // - the program's size, wasm and JavaScript, compressed with gzip -9.
@@ -79,6 +80,7 @@ async function frameWork(browser, url, display) {
   const got = await tab.evaluate(() => ({
     work: window.tessaril.frameWorkMs,
     present: window.tessaril.presentMs,
+    at: window.tessaril.frameAtMs,
     display: window.tessaril.display,
     error: window.tessaril.error,
   }));
@@ -92,6 +94,15 @@ async function frameWork(browser, url, display) {
   console.log(`showing the frame (upload): median ${f2(median(got.present))} ms, ` +
               `max ${f2(Math.max(...got.present))} ms`);
   console.log(histogram(work));
+  // A frame shown more than half a frame later than the recording's pace
+  // asks (the lag before each frame): the browser's main thread was busy
+  // with something else when it was due, the page's own tasks or a garbage
+  // collection.
+  const lateness = got.at.slice(1).map((t, i) => t - got.at[i] - (recordedLags.get(i + 2) ?? 0));
+  const late = lateness.filter((v) => v > 8);
+  const worst = Math.max(...lateness);
+  console.log(`frames shown over 8 ms late: ${late.length}; the latest ${f2(worst)} ms ` +
+              `(frame ${lateness.indexOf(worst) + 2})`);
   console.log('the frames that load a music file:');
   for (const {file, frame} of musicChanges(work.length))
     console.log(`  frame ${frame} loads ${file}: ${f2(work[frame - 1])} ms`);
@@ -127,6 +138,12 @@ async function programSize() {
 }
 
 const keys = await fs.readFile(path.join(repo, 'tests/recordings/level1.keys'));
+// "N lag L": frame N comes L ms after the one before it.
+const recordedLags = new Map();
+for (const line of keys.toString().split('\n')) {
+  const lag = /^(\d+) lag (\d+)$/.exec(line.trim());
+  if (lag) recordedLags.set(Number(lag[1]), Number(lag[2]));
+}
 const server = await serve(root, {'/level1.keys': keys});
 const browser = await launch();
 try {

@@ -27,6 +27,7 @@
     display: '',
     frames: 0,         // frames shown
     frameWorkMs: [],   // the work of every frame, when ?measure is given
+    frameAtMs: [],     // and when each was shown (performance.now())
     presentMs: [],     // of that, showing it on the canvas
     firstFrameMs: 0,   // performance.now() at the first frame shown
     replay: null,      // {frames, record, digest} when a replay has ended
@@ -75,7 +76,8 @@
       if (!response.ok)
         throw new Error(name + ': cannot download: ' + response.status + ' ' + response.statusText);
       var total = Number(response.headers.get('Content-Length')) || 0;
-      if (!response.body || !response.body.getReader)
+      // Without a progress bar to feed, the browser hands the file over whole.
+      if (!onBytes || !response.body || !response.body.getReader)
         return response.arrayBuffer().then(function(b) { return new Uint8Array(b); });
       var reader = response.body.getReader();
       var chunks = [];
@@ -134,8 +136,10 @@
     return bytes;
   }
 
+  // The file system keeps the downloaded bytes themselves, which the page
+  // lets go of.
   function writeData(FS, name, bytes) {
-    FS.writeFile(DATA_DIR + '/' + name, bytes);
+    FS.writeFile(DATA_DIR + '/' + name, bytes, {canOwn: true});
   }
 
   function watchLateFiles(FS) {
@@ -216,7 +220,10 @@
             status.hidden = true;
           }
           tessaril.frames++;
-          if (measuring) tessaril.frameWorkMs.push(workMs);
+          if (measuring) {
+            tessaril.frameWorkMs.push(workMs);
+            tessaril.frameAtMs.push(performance.now());
+          }
         },
         tessarilReplayEnded: function(frames, record) {
           var text = new TextEncoder().encode(record + '\n');
@@ -250,7 +257,7 @@
       var Module = got[0];
       var FS = Module.FS;
       FS.mkdir(DATA_DIR);
-      FIRST_FILES.forEach(function(name, i) { FS.writeFile(DATA_DIR + '/' + name, got[1][i]); });
+      FIRST_FILES.forEach(function(name, i) { writeData(FS, name, got[1][i]); });
       watchLateFiles(FS);
       downloadMusic(FS);
       var args = ['--data', DATA_DIR];
