@@ -1,6 +1,6 @@
 // The page in headless Chromium: it starts, plays, replays a recorded game
-// to the simulator's digest, makes sound after a key and says which data
-// file is broken. Run by scripts/test.sh: `npm ci && node --test` here.
+// to the simulator's digest, makes sound after a key, says which data file
+// is broken, takes a gamepad and switches to full screen. Run by scripts/test.sh: `npm ci && node --test` here.
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
@@ -136,3 +136,72 @@ for (const broken of brokenFiles) {
     });
   });
 }
+
+// A pad the page can plug in: what navigator.getGamepads() then answers,
+// in the standard layout (17 buttons, 4 axes).
+function installTestPad() {
+  const pad = {
+    id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    axes: [0, 0, 0, 0],
+    buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0})),
+  };
+  let plugged = false;
+  navigator.getGamepads = () => (plugged ? [pad] : []);
+  window.testPad = {
+    plug() {
+      plugged = true;
+      const event = new Event('gamepadconnected');
+      Object.defineProperty(event, 'gamepad', {value: pad});
+      window.dispatchEvent(event);
+    },
+    button(index, down) {
+      pad.buttons[index] = {pressed: down, touched: down, value: down ? 1 : 0};
+      pad.timestamp += 1;
+    },
+  };
+}
+
+test('a gamepad plugged in plays: its B button starts a game as Return does', async () => {
+  await withPage({}, async (tab, url, problems) => {
+    await tab.evaluateOnNewDocument(installTestPad);
+    await tab.goto(url);
+    await waitForGame(tab, (s) => s.GameScreen === 3, 'the title with the main menu');
+    await tab.evaluate(() => window.testPad.plug());
+    const kB = 1;  // the standard layout's right face button
+    for (let tries = 0; tries < 40; ++tries) {
+      if ((await gameState(tab)).GameScreen === 5) break;
+      await tab.evaluate((b) => window.testPad.button(b, true), kB);
+      await new Promise((resolve) => setTimeout(resolve, 80));
+      await tab.evaluate((b) => window.testPad.button(b, false), kB);
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    }
+    await waitForGame(tab, (s) => s.GameScreen === 5, 'a game started from the pad');
+    assert.deepEqual(problems, []);
+  });
+});
+
+// The button is not part of the full-screen picture: F11, Alt+Enter (or the
+// browser's own Escape) lead back.
+test('F11 switches to full screen and back; Alt+Enter and the page\'s button to full screen', async () => {
+  await withPage({}, async (tab, url, problems) => {
+    await tab.goto(url);
+    await tab.waitForFunction(() => window.tessaril.frames > 0, {timeout: 30000});
+    const fullScreen = () => tab.waitForFunction(
+        () => document.fullscreenElement && document.fullscreenElement.id === 'stage',
+        {timeout: 5000});
+    const windowed = () => tab.waitForFunction(() => !document.fullscreenElement, {timeout: 5000});
+    await press(tab, 'F11');
+    await fullScreen();
+    await press(tab, 'F11');
+    await windowed();
+    await tab.click('#fullscreen');
+    await fullScreen();
+    await press(tab, 'F11');
+    await windowed();
+    await tab.keyboard.down('Alt');
+    await press(tab, 'Enter');
+    await tab.keyboard.up('Alt');
+    await fullScreen();
+    assert.deepEqual(problems, []);
+  });
+});
