@@ -94,15 +94,20 @@ async function frameWork(browser, url, display) {
   console.log(`showing the frame (upload): median ${f2(median(got.present))} ms, ` +
               `max ${f2(Math.max(...got.present))} ms`);
   console.log(histogram(work));
-  // A frame shown more than half a frame later than the recording's pace
-  // asks (the lag before each frame): the browser's main thread was busy
-  // with something else when it was due, the page's own tasks or a garbage
-  // collection.
-  const lateness = got.at.slice(1).map((t, i) => t - got.at[i] - (recordedLags.get(i + 2) ?? 0));
-  const late = lateness.filter((v) => v > 8);
-  const worst = Math.max(...lateness);
-  console.log(`frames shown over 8 ms late: ${late.length}; the latest ${f2(worst)} ms ` +
-              `(frame ${lateness.indexOf(worst) + 2})`);
+  // A frame shown a whole animation frame (17 ms) or more later than the
+  // recording's pace asks (the lag before each frame): the browser's main
+  // thread was busy with something else when it was due, the page's own
+  // tasks or a garbage collection. Less than that is the pace falling
+  // between two of the screen's refreshes.
+  if (got.at) {  // a page that tells when each frame was shown
+    const lateness =
+        got.at.slice(1).map((t, i) => t - got.at[i] - (recordedLags.get(i + 2) ?? 0));
+    const late = lateness.filter((v) => v > 17);
+    const worst = Math.max(...lateness);
+    console.log(`frames shown a refresh (17 ms) late or more: ${late.length}; ` +
+                `the latest ${f2(worst)} ms ` +
+                `(frame ${lateness.indexOf(worst) + 2})`);
+  }
   console.log('the frames that load a music file:');
   for (const {file, frame} of musicChanges(work.length))
     console.log(`  frame ${frame} loads ${file}: ${f2(work[frame - 1])} ms`);
