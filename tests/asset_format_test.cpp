@@ -517,8 +517,7 @@ TEST(AssetFormatTest, VersionTwoWaveListHasTheDocumentedLayout) {
 }
 
 // Replaces an item's data with `data`, keeping its size field and CRC right.
-void replaceData(std::vector<uint8_t>& b, const ItemLayout& item,
-                 std::span<const uint8_t> data) {
+void replaceData(std::vector<uint8_t>& b, const ItemLayout& item, std::span<const uint8_t> data) {
   b.erase(b.begin() + item.dataAt, b.begin() + item.crcAt);
   b.insert(b.begin() + item.dataAt, data.begin(), data.end());
   put32(b, item.packedSizeAt, uint32_t(data.size()));
@@ -594,7 +593,8 @@ TEST(AssetFormatTest, EncodingRefusesVorbisWavesThatCouldNotBeRead) {
   WaveEntry stereo = vorbisWave("Musik", true, 8000, 1, 100);
   stereo.channels = 2;
   WaveEntry damaged = vorbisWave("Musik", true, 8000, 1, 100);
-  damaged.vorbis = std::vector<uint8_t>(damaged.vorbis.begin(), damaged.vorbis.begin() + damaged.vorbis.size() / 2);
+  damaged.vorbis = std::vector<uint8_t>(damaged.vorbis.begin(),
+                                        damaged.vorbis.begin() + damaged.vorbis.size() / 2);
   const BadWaveCase cases[] = {
       {"frame count", longer, "Vorbis stream decodes to 100 frames, the header says 101"},
       {"channels", stereo, "Vorbis stream has 1 channel, the header says 2"},
