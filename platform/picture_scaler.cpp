@@ -24,10 +24,15 @@ inline uint32_t MixPixels(uint32_t a, uint32_t b, int weight) {
          MixChannel(a, b, weight, 24);
 }
 
-// Two rows mixed, b weighing `weight`, into `out`.
-void MixRows(const uint32_t* a, const uint32_t* b, int weight, int width, uint32_t* out) {
+// Two rows mixed, b weighing `weight`, into `out`; streamed past the caches
+// when `out` is the target.
+void MixRows(const uint32_t* a, const uint32_t* b, int weight, int width, uint32_t* out,
+             bool streamed = false) {
   int x = 0;
 #ifdef __SSE2__
+  if (streamed)
+    for (; x < width && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0; ++x)
+      out[x] = MixPixels(a[x], b[x], weight);
   const __m128i zero = _mm_setzero_si128();
   const __m128i wa = _mm_set1_epi16(int16_t(kWeightOne - weight));
   const __m128i wb = _mm_set1_epi16(int16_t(weight));
@@ -42,8 +47,14 @@ void MixRows(const uint32_t* a, const uint32_t* b, int weight, int width, uint32
                                _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb));
     lo = _mm_srli_epi16(_mm_add_epi16(lo, round), 8);
     hi = _mm_srli_epi16(_mm_add_epi16(hi, round), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    const __m128i mixed = _mm_packus_epi16(lo, hi);
+    if (streamed)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), mixed);
+    else
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), mixed);
   }
+#else
+  (void)streamed;
 #endif
   for (; x < width; ++x) out[x] = MixPixels(a[x], b[x], weight);
 }
@@ -72,11 +83,11 @@ inline uint32_t StretchOne(const uint32_t* row, PictureScaler::Tap t) {
   return t.weight == 0 ? row[t.index] : MixPixels(row[t.index], row[t.index + 1], t.weight);
 }
 
-// One output row from one (mixed) source row. The output is written past
-// the caches: it is far larger than they are, and read next by the window
-// system, not by this process.
+// One row stretched to the output's width. An output row is written past
+// the caches (`streamed`): it is far larger than they are, and read next by
+// the window system, not by this process.
 void StretchRow(const uint32_t* row, const PictureScaler::Tap* columns, const uint16_t* weights,
-                int width, uint32_t* out) {
+                int width, uint32_t* out, bool streamed) {
   int x = 0;
 #ifdef __SSE2__
   for (; x < width && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0; ++x)
@@ -84,10 +95,14 @@ void StretchRow(const uint32_t* row, const PictureScaler::Tap* columns, const ui
   for (; x + 4 <= width; x += 4) {
     const __m128i four = _mm_packus_epi16(StretchTwo(row, columns, weights, x),
                                           StretchTwo(row, columns, weights, x + 2));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), four);
+    if (streamed)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), four);
+    else
+      _mm_store_si128(reinterpret_cast<__m128i*>(out + x), four);
   }
 #else
   (void)weights;
+  (void)streamed;
 #endif
   for (; x < width; ++x) out[x] = StretchOne(row, columns[x]);
 }
@@ -143,6 +158,8 @@ void PictureScaler::prepare(const Picture& source, const Target& target) {
     }
   mixedRow_.assign(size_t(inWidth_), 0);
   mixedFrom_ = nullptr;
+  stretchedPitch_ = size_t(outWidth_);
+  stretchedRows_.assign(2 * stretchedPitch_, 0);
 }
 
 const uint32_t* PictureScaler::sourceRow(const Picture& source, const Tap& row) {
@@ -155,6 +172,20 @@ const uint32_t* PictureScaler::sourceRow(const Picture& source, const Tap& row) 
     mixedWeight_ = row.weight;
   }
   return mixedRow_.data();
+}
+
+// Source row `index` stretched to the output's width. Rows next to each
+// other are kept in the two places by turns, so the pair an output row
+// mixes is always there together.
+const uint32_t* PictureScaler::stretched(const Picture& source, int index) {
+  const int slot = index & 1;
+  uint32_t* row = stretchedRows_.data() + size_t(slot) * stretchedPitch_;
+  if (stretchedRow_[slot] != index) {
+    StretchRow(source.pixels + size_t(index) * source.pitch, columns_.data(), columnWeights_.data(),
+               outWidth_, row, false);
+    stretchedRow_[slot] = index;
+  }
+  return row;
 }
 
 void PictureScaler::scale(const Picture& source, const Target& target) {
@@ -170,9 +201,25 @@ void PictureScaler::scale(const Picture& source, const Target& target) {
   }
   prepare(source, target);
   mixedFrom_ = nullptr;  // the source may have changed since the last call
-  for (int y = 0; y < target.height; ++y)
-    StretchRow(sourceRow(source, rows_[size_t(y)]), columns_.data(), columnWeights_.data(),
-               target.width, target.pixels + size_t(y) * target.pitch);
+  stretchedRow_[0] = stretchedRow_[1] = -1;
+  if (target.height > source.height) {
+    // Enlarging: each source row is stretched once, and every output row
+    // mixes the two stretched rows it lies between. The costly stretch then
+    // runs once per source row instead of once per output row.
+    for (int y = 0; y < target.height; ++y) {
+      const Tap tap = rows_[size_t(y)];
+      uint32_t* out = target.pixels + size_t(y) * target.pitch;
+      const uint32_t* first = stretched(source, tap.index);
+      if (tap.weight == 0)
+        std::copy(first, first + target.width, out);
+      else
+        MixRows(first, stretched(source, tap.index + 1), tap.weight, target.width, out, true);
+    }
+  } else {
+    for (int y = 0; y < target.height; ++y)
+      StretchRow(sourceRow(source, rows_[size_t(y)]), columns_.data(), columnWeights_.data(),
+                 target.width, target.pixels + size_t(y) * target.pitch, true);
+  }
 #ifdef __SSE2__
   _mm_sfence();  // the streamed rows are in memory before anyone reads them
 #endif

@@ -2,6 +2,7 @@
 // Scales a picture of 0x00RRGGBB pixels to another size at about the speed
 // memory allows: separable, with the source positions and weights of every
 // output column and row worked out once per pair of sizes.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,7 @@ class PictureScaler {
  private:
   void prepare(const Picture& source, const Target& target);
   const uint32_t* sourceRow(const Picture& source, const Tap& row);
+  const uint32_t* stretched(const Picture& source, int index);
 
   ScaleMode mode_;
   int inWidth_ = 0, inHeight_ = 0, outWidth_ = 0, outHeight_ = 0;
@@ -53,4 +55,8 @@ class PictureScaler {
   std::vector<uint32_t> mixedRow_;
   const uint32_t* mixedFrom_ = nullptr;
   int mixedWeight_ = -1;
+  // Enlarging: two source rows stretched to the output's width, and which.
+  std::vector<uint32_t> stretchedRows_;
+  size_t stretchedPitch_ = 0;
+  int stretchedRow_[2] = {-1, -1};
 };
