@@ -394,13 +394,12 @@ class PausedWindowTest : public ::testing::TestWithParam<PauseCase> {
     backend_ = std::make_unique<SdlBackend>(
         "Veltrane 2 - Tessaril",
         SdlWindowOptions{false, GetParam().path, ScaleMode::Smooth, false});
-    // A frame presented, and the next one composed, as the game's frame
-    // handler does; then the game is paused: its frame clock stands still
-    // and no frame is presented after that. The paused picture is the one
-    // composed last, in one go after the present.
-    PaintMarks(back_);
-    backend_->present(back_);
-    PaintMarks(back_);
+    // The last frame before the pause; no frame is presented after it.
+    TSurface back(800, 600);
+    PaintMarks(back);
+    backend_->present(back);
+    // What the game composes next stays unseen while it is paused.
+    back.Fill(0xFFFFFF);
   }
   void TearDown() override {
     backend_.reset();
@@ -440,7 +439,6 @@ class PausedWindowTest : public ::testing::TestWithParam<PauseCase> {
 
   std::unique_ptr<PrivateScreen> screen_;
   std::unique_ptr<SdlBackend> backend_;
-  TSurface back_{800, 600};  // lives as long as the game's, past the window
 };
 
 TEST_P(PausedWindowTest, ResizedTheWindowShowsThePausedFrameScaled) {

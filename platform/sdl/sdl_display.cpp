@@ -53,23 +53,16 @@ SdlDisplay::~SdlDisplay() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
-// The back buffer takes its picture back into memory of its own; the
-// picture is kept to be shown again, as the lent memory kept it until now.
+// The back buffer takes its picture back into memory of its own.
 void SdlDisplay::takeBack() {
   if (!borrower_) return;
   borrower_->ComposeIntoOwnMemory();
-  keepShown(*borrower_);
   borrower_ = nullptr;
   if (renderer_) SDL_UnlockTexture(texture_);
 }
 
 void SdlDisplay::SurfaceGone(const TSurface& surface) {
   if (&surface != borrower_) return;
-  // The lent memory still holds the last picture composed there.
-  shownWidth_ = surface.Width();
-  shownHeight_ = surface.Height();
-  const auto* lent = static_cast<const uint32_t*>(lentPixels_);
-  shown_.assign(lent, lent + size_t(shownWidth_) * shownHeight_);
   borrower_ = nullptr;
   if (renderer_) SDL_UnlockTexture(texture_);
 }
@@ -92,43 +85,14 @@ void SdlDisplay::keepShown(const TSurface& backBuffer) {
   shown_.assign(backBuffer.Pixels(), backBuffer.Pixels() + size_t(shownWidth_) * shownHeight_);
 }
 
-// After a present: a back buffer composing in lent memory keeps its picture
-// there, which is shown again from there; any other is copied.
-void SdlDisplay::keepPresented(const TSurface& backBuffer) {
-  if (borrower_ == &backBuffer)
-    shown_.clear();
-  else
-    keepShown(backBuffer);
-}
-
-// Between frames the picture composed last is whole: a frame is composed in
-// one go, after the present that showed the one before. A back buffer
-// composing in lent memory has it there, to be shown as it is; the memory
-// is not copied every frame for the odd expose or resize.
 void SdlDisplay::showLastPictureAgain() {
-  if (borrower_) borrower_->Settle();
-  if (renderer_ && borrower_) {
-    TSurface* lent = unlockForDrawing();
-    composeWithRenderer();
-    SDL_RenderPresent(renderer_);
-    lendTexture(*lent);
-    return;
-  }
-  if (!renderer_ && borrower_) {
-    TSurface* lent = borrower_;
-    SDL_Surface* target = windowSurface();  // takes the picture back if the size changed
-    if (borrower_ == lent) {
-      (void)target;
-      SDL_UpdateWindowSurface(window_);
-      return;
-    }
-    // Taken back: the picture was kept, and is drawn at the new size below.
-  }
   if (shown_.empty()) {
     showBlack();
     return;
   }
   if (renderer_) {
+    // The texture's memory holds the next frame, half composed perhaps.
+    takeBack();
     ensureTexture(shownWidth_, shownHeight_);
     SDL_UpdateTexture(texture_, nullptr, shown_.data(), shownWidth_ * int(sizeof(uint32_t)));
     composeWithRenderer();
@@ -226,7 +190,6 @@ void SdlDisplay::lendTexture(TSurface& backBuffer) {
     return;
   }
   auto* memory = static_cast<uint32_t*>(pixels);
-  lentPixels_ = memory;
   // The renderers keep a streaming texture's memory from lock to lock, so the
   // picture only has to be put there the first time.
   if (!backBuffer.ComposesIntoLentMemory())
@@ -291,6 +254,7 @@ void SdlDisplay::drawSharpThroughTarget(const SDL_Rect& dest) {
 void SdlDisplay::presentWithRenderer(TSurface& backBuffer) {
   ensureTexture(backBuffer.Width(), backBuffer.Height());
   backBuffer.Settle();
+  keepShown(backBuffer);
   // A frame composed in the texture is there already.
   if (!unlockForDrawing())
     SDL_UpdateTexture(texture_, nullptr, backBuffer.Pixels(),
@@ -298,7 +262,6 @@ void SdlDisplay::presentWithRenderer(TSurface& backBuffer) {
   composeWithRenderer();
   SDL_RenderPresent(renderer_);
   lendTexture(backBuffer);
-  keepPresented(backBuffer);
 }
 
 // --- straight into the window's surface --------------------------------------
@@ -373,15 +336,12 @@ void SdlDisplay::presentToWindowSurface(TSurface& backBuffer) {
   // First: the window's surface may take the back buffer's memory with it.
   SDL_Surface* target = windowSurface();
   backBuffer.Settle();
+  keepShown(backBuffer);
   const bool composedThere = borrower_ == &backBuffer;
   if (!composedThere)
     drawInto(target, backBuffer.Pixels(), backBuffer.Width(), backBuffer.Height());
   SDL_UpdateWindowSurface(window_);
-  if (composedThere) {
-    keepPresented(backBuffer);
-    return;
-  }
-  keepShown(backBuffer);
+  if (composedThere) return;
   // The picture fills the window pixel for pixel: the next frames are
   // composed in the window's surface itself.
   const bool sameRows = target->w == backBuffer.Width() && target->h == backBuffer.Height() &&

@@ -71,7 +71,6 @@ class SdlDisplay : public PixelLender {
   void drawInto(SDL_Surface* target, const uint32_t* pixels, int width, int height);
   void presentToWindowSurface(TSurface& backBuffer);
   void keepShown(const TSurface& backBuffer);
-  void keepPresented(const TSurface& backBuffer);
   void drawSharpThroughTarget(const struct SDL_Rect& dest);
 
   SDL_Window* window_;
@@ -84,8 +83,7 @@ class SdlDisplay : public PixelLender {
   int enlargedFactor_ = 0;
   ScaleMode scaleMode_;
   PictureScaler scaler_;
-  // The last picture, at the game's size, unless the back buffer composes
-  // in lent memory, which then holds it.
+  // The last picture presented, at the game's size.
   std::vector<uint32_t> shown_;
   int shownWidth_ = 0, shownHeight_ = 0;
   // The window surface whose black bars are drawn already.
