@@ -158,8 +158,7 @@ void PictureScaler::prepare(const Picture& source, const Target& target) {
     }
   mixedRow_.assign(size_t(inWidth_), 0);
   mixedFrom_ = nullptr;
-  stretchedPitch_ = size_t(outWidth_);
-  stretchedRows_.assign(2 * stretchedPitch_, 0);
+  stretchedRows_.assign(2 * size_t(outWidth_), 0);
 }
 
 const uint32_t* PictureScaler::sourceRow(const Picture& source, const Tap& row) {
@@ -179,7 +178,7 @@ const uint32_t* PictureScaler::sourceRow(const Picture& source, const Tap& row) 
 // mixes is always there together.
 const uint32_t* PictureScaler::stretched(const Picture& source, int index) {
   const int slot = index & 1;
-  uint32_t* row = stretchedRows_.data() + size_t(slot) * stretchedPitch_;
+  uint32_t* row = stretchedRows_.data() + size_t(slot) * size_t(outWidth_);
   if (stretchedRow_[slot] != index) {
     StretchRow(source.pixels + size_t(index) * source.pitch, columns_.data(), columnWeights_.data(),
                outWidth_, row, false);

@@ -2,7 +2,6 @@
 // Scales a picture of 0x00RRGGBB pixels to another size at about the speed
 // memory allows: separable, with the source positions and weights of every
 // output column and row worked out once per pair of sizes.
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +56,5 @@ class PictureScaler {
   int mixedWeight_ = -1;
   // Enlarging: two source rows stretched to the output's width, and which.
   std::vector<uint32_t> stretchedRows_;
-  size_t stretchedPitch_ = 0;
   int stretchedRow_[2] = {-1, -1};
 };

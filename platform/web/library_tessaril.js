@@ -231,13 +231,18 @@ mergeInto(LibraryManager.library, {
       return ctx;
     },
 
+    // A music stream's bytes out of the program's memory, in a buffer the
+    // browser's decoder may take.
+    copyStream: function(bytes, size) {
+      return HEAPU8.slice(bytes, bytes + size).buffer;
+    },
+
     // A copy of a music stream for the next decoding, made when the page
     // is idle.
     copyWhenIdle: function(prepared) {
       var idle = window.requestIdleCallback || function(f) { setTimeout(f, 0); };
       idle(function() {
-        if (!prepared.spare)
-          prepared.spare = HEAPU8.slice(prepared.bytes, prepared.bytes + prepared.size).buffer;
+        if (!prepared.spare) prepared.spare = TessarilAudio.copyStream(prepared.bytes, prepared.size);
       }, {timeout: 1000});
     },
 
@@ -375,7 +380,7 @@ mergeInto(LibraryManager.library, {
   tessaril_audio_prepare_vorbis__deps: ['$TessarilAudio'],
   tessaril_audio_prepare_vorbis: function(bytes, size) {
     TessarilAudio.prepared.push(
-        {bytes: bytes, size: size, spare: HEAPU8.slice(bytes, bytes + size).buffer});
+        {bytes: bytes, size: size, spare: TessarilAudio.copyStream(bytes, size)});
     return TessarilAudio.prepared.length;
   },
 
@@ -393,7 +398,7 @@ mergeInto(LibraryManager.library, {
       prepared.spare = null;
       TessarilAudio.copyWhenIdle(prepared);
     } else {
-      copy = HEAPU8.slice(bytes, bytes + size).buffer;
+      copy = TessarilAudio.copyStream(bytes, size);
     }
     // Handing the stream to the browser's decoder takes from a tenth of a
     // millisecond to several, waiting on the browser's own work: done in a

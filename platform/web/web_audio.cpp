@@ -126,10 +126,9 @@ class WebAudioDevice : public AudioDevice {
   };
 
   int loadVorbis(const WaveEntry& wave) {
+    // Held by the device, prepared bytes cannot give their place to others.
     const auto found = prepared_.find(wave.vorbis.data());
-    const int handle = found != prepared_.end() && found->second.bytes->size() == wave.vorbis.size()
-                           ? found->second.handle
-                           : 0;
+    const int handle = found != prepared_.end() ? found->second.handle : 0;
     return tessaril_audio_load_vorbis(wave.vorbis.data(), int(wave.vorbis.size()), handle);
   }
 
