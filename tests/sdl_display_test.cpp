@@ -410,13 +410,21 @@ class PausedWindowTest : public ::testing::TestWithParam<PauseCase> {
 
   // Window events are handled as the paused game's loop does, without a
   // frame, until the paused picture shows in the window (or the whole
-  // screen), at its size now.
-  void expectPausedPictureShown(const char* after, bool wholeScreen = false) {
+  // screen), at its size now. While the window cannot draw, `askAgain`
+  // repeats the request that should bring it back, every half second: a
+  // busy window manager drops some, as it does map requests at its start.
+  void expectPausedPictureShown(const char* after, bool wholeScreen = false,
+                                const std::function<void()>& askAgain = {}) {
     std::string problems = "never drawn";
+    int polls = 0;
+    constexpr int kPollsPerRequest = 25;  // of 20 ms
     const bool shown = WaitUntil(
         [&] {
           backend_->pumpEvents(FormEvents{});
-          if (!backend_->canDraw()) return false;
+          if (!backend_->canDraw()) {
+            if (askAgain && ++polls % kPollsPerRequest == 0) askAgain();
+            return false;
+          }
           const Area area = wholeScreen ? Area{0, 0, screen_->width(), screen_->height()}
                                         : WindowArea(*screen_, window());
           problems = PictureProblems(screen_->grab(), area);
@@ -468,7 +476,7 @@ TEST_P(PausedWindowTest, UnmappedAndMappedTheWindowShowsThePausedFrame) {
       },
       5));
   SDL_ShowWindow(window());
-  expectPausedPictureShown("mapped again");
+  expectPausedPictureShown("mapped again", false, [&] { SDL_ShowWindow(window()); });
 }
 
 TEST_P(PausedWindowTest, MinimisedAndRestoredTheWindowShowsThePausedFrame) {
@@ -482,7 +490,7 @@ TEST_P(PausedWindowTest, MinimisedAndRestoredTheWindowShowsThePausedFrame) {
       5))
       << "minimised";
   SDL_RestoreWindow(window());
-  expectPausedPictureShown("restored");
+  expectPausedPictureShown("restored", false, [&] { SDL_RestoreWindow(window()); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
