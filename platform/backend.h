@@ -22,8 +22,7 @@ class Backend {
   // Shows the back buffer. A display may then lend the back buffer memory of
   // its own to compose the next frame in (TSurface::ComposeInto), so that the
   // next present needs no copy; the back buffer's contents after a present
-  // are the presented picture or, with some renderers, undefined: every frame
-  // clears it first.
+  // are undefined: every frame clears it first.
   virtual void present(TSurface& backBuffer) = 0;
   // Delivers every pending window event; returns at once.
   virtual void pumpEvents(const FormEvents& events) = 0;

@@ -33,6 +33,13 @@ void TSurface::ComposeInto(uint32_t* memory, PixelLender* lender) {
   own_ = {};
 }
 
+std::vector<uint32_t> TSurface::ComposeIntoInExchange(uint32_t* memory, PixelLender* lender) {
+  settle();
+  std::vector<uint32_t> own = lender_ ? std::vector<uint32_t>{} : std::move(own_);
+  ComposeInto(memory, lender);
+  return own;
+}
+
 void TSurface::ComposeIntoOwnMemory() {
   if (!lender_) return;
   own_.assign(data_, data_ + size_t(width_) * height_);

@@ -122,9 +122,14 @@ class TSurface {
   void Settle() const { settle(); }
 
   // Composes into `memory` from now on, which must hold Width() x Height()
-  // pixels, rows packed, and already holds the picture; `lender` is told when
-  // the surface goes. ComposeIntoOwnMemory takes the picture back.
+  // pixels, rows packed; whatever it holds is the surface's picture then.
+  // `lender` is told when the surface goes. ComposeIntoOwnMemory takes the
+  // picture back.
   void ComposeInto(uint32_t* memory, PixelLender* lender);
+  // The same, handing the memory of its own, with the picture in it, to the
+  // lender (which may keep the picture so); empty when composing in lent
+  // memory already.
+  std::vector<uint32_t> ComposeIntoInExchange(uint32_t* memory, PixelLender* lender);
   void ComposeIntoOwnMemory();
   // The same when the lent memory is gone already: the picture is lost and
   // the surface starts again black.

@@ -382,6 +382,10 @@ struct PauseCase {
   std::string name;
   bool windowManager;
   SdlDisplay::Path path;
+  // Frames presented before the pause. The display keeps the last picture
+  // where it was composed and has the next frame composed elsewhere, which
+  // takes turns from frame to frame: one and two frames cover both turns.
+  int frames = 1;
 };
 
 class PausedWindowTest : public ::testing::TestWithParam<PauseCase> {
@@ -394,12 +398,18 @@ class PausedWindowTest : public ::testing::TestWithParam<PauseCase> {
     backend_ = std::make_unique<SdlBackend>(
         "Veltrane 2 - Tessaril",
         SdlWindowOptions{false, GetParam().path, ScaleMode::Smooth, false});
-    // The last frame before the pause; no frame is presented after it.
-    TSurface back(800, 600);
-    PaintMarks(back);
-    backend_->present(back);
+    // The frames before the pause, the marks the last of them; no frame is
+    // presented after it.
+    for (int frame = 1; frame <= GetParam().frames; ++frame) {
+      if (frame == GetParam().frames)
+        PaintMarks(back_);
+      else
+        back_.Fill(0x00FF00);
+      backend_->present(back_);
+    }
     // What the game composes next stays unseen while it is paused.
-    back.Fill(0xFFFFFF);
+    back_.Fill(0xFFFFFF);
+    back_.Settle();
   }
   void TearDown() override {
     backend_.reset();
@@ -446,6 +456,7 @@ class PausedWindowTest : public ::testing::TestWithParam<PauseCase> {
   }
 
   std::unique_ptr<PrivateScreen> screen_;
+  TSurface back_{800, 600};  // the game's back buffer, which outlives the window
   std::unique_ptr<SdlBackend> backend_;
 };
 
@@ -497,6 +508,8 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, PausedWindowTest,
     ::testing::Values(PauseCase{"Bare", false, SdlDisplay::Path::Fastest},
                       PauseCase{"Managed", true, SdlDisplay::Path::Fastest},
+                      PauseCase{"BareTwoFrames", false, SdlDisplay::Path::Fastest, 2},
+                      PauseCase{"ManagedTwoFrames", true, SdlDisplay::Path::Fastest, 2},
                       PauseCase{"BareRenderer", false, SdlDisplay::Path::Renderer},
                       PauseCase{"ManagedRenderer", true, SdlDisplay::Path::Renderer}),
     ByName());

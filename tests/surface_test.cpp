@@ -434,6 +434,25 @@ TEST(TSurface, ComposesIntoLentMemoryAndTakesThePictureBack) {
   EXPECT_EQ(lender.gone, 1);
 }
 
+TEST(TSurface, HandsItsOwnMemoryWithThePictureToTheLender) {
+  CountingLender lender;
+  std::vector<uint32_t> lent(6, 0x111111);
+  TSurface s(3, 2);
+  s.Fill(0x333333);  // pending: lands in the memory handed over
+  const std::vector<uint32_t> own = s.ComposeIntoInExchange(lent.data(), &lender);
+  EXPECT_EQ(own, std::vector<uint32_t>(6, 0x333333));
+  EXPECT_TRUE(s.ComposesIntoLentMemory());
+  s.Canvas().Brush.Style = TBrushStyle::bsSolid;
+  s.FillRect(Bounds(0, 0, 1, 1), 0x222222);
+  EXPECT_EQ(lent[0], 0x222222u);
+  // Composing in lent memory, it has none of its own to hand over.
+  std::vector<uint32_t> other(6, 0);
+  EXPECT_TRUE(s.ComposeIntoInExchange(other.data(), &lender).empty());
+  s.FillRect(Bounds(1, 0, 1, 1), 0x444444);
+  EXPECT_EQ(other[1], 0x444444u);
+  s.ComposeIntoOwnMemory();
+}
+
 TEST(TSurface, LeavesLentMemoryThatIsGoneWithoutTouchingIt) {
   CountingLender lender;
   std::vector<uint32_t> lent(6, 0x111111);

@@ -56,20 +56,52 @@ SdlDisplay::~SdlDisplay() {
 // The back buffer takes its picture back into memory of its own.
 void SdlDisplay::takeBack() {
   if (!borrower_) return;
+  if (composingInWindowSurface()) windowPixelsInUse_ = nullptr;
   borrower_->ComposeIntoOwnMemory();
   borrower_ = nullptr;
+  lentMemory_ = nullptr;
   if (renderer_) SDL_UnlockTexture(texture_);
 }
 
 void SdlDisplay::SurfaceGone(const TSurface& surface) {
   if (&surface != borrower_) return;
+  if (composingInWindowSurface()) windowPixelsInUse_ = nullptr;
   borrower_ = nullptr;
+  lentMemory_ = nullptr;
   if (renderer_) SDL_UnlockTexture(texture_);
 }
 
 void SdlDisplay::windowSizeMayChange() {
-  if (!renderer_) takeBack();
+  if (!renderer_) leaveWindowSurface();
   barsDrawnIn_ = nullptr;
+}
+
+bool SdlDisplay::composingInWindowSurface() const {
+  return borrower_ && !renderer_ && windowPixelsInUse_ && lentMemory_ == windowPixelsInUse_;
+}
+
+// Which of the display's pictures the back buffer composes in, or -1.
+int SdlDisplay::pictureComposing() const {
+  for (int i = 0; i < 2; ++i)
+    if (borrower_ && !pictures_[i].empty() && lentMemory_ == pictures_[i].data()) return i;
+  return -1;
+}
+
+// SDL may free the window's surface (its size changed): the last picture, if
+// shown from there, goes into a picture of the display's own, and a back
+// buffer composing there takes its frame back. SDL frees the old surface
+// only when asked for the new one, so both are still there to be copied.
+void SdlDisplay::leaveWindowSurface() {
+  if (!windowPixelsInUse_) return;
+  if (shown_ == Shown::InWindowSurface) {
+    const int index = pictureComposing() == 0 ? 1 : 0;
+    const auto* shown = static_cast<const uint32_t*>(windowPixelsInUse_);
+    pictures_[index].assign(shown, shown + size_t(shownWidth_) * shownHeight_);
+    shown_ = Shown::InPicture;
+    shownPicture_ = index;
+  }
+  if (composingInWindowSurface()) takeBack();
+  windowPixelsInUse_ = nullptr;
 }
 
 void SdlDisplay::renderTargetsLost() {
@@ -79,30 +111,48 @@ void SdlDisplay::renderTargetsLost() {
   enlargedFactor_ = 0;
 }
 
+// A copy of the picture just presented, for a back buffer whose memory the
+// next frame is composed in.
 void SdlDisplay::keepShown(const TSurface& backBuffer) {
   shownWidth_ = backBuffer.Width();
   shownHeight_ = backBuffer.Height();
-  shown_.assign(backBuffer.Pixels(), backBuffer.Pixels() + size_t(shownWidth_) * shownHeight_);
+  pictures_[0].assign(backBuffer.Pixels(),
+                      backBuffer.Pixels() + size_t(shownWidth_) * shownHeight_);
+  shown_ = Shown::InPicture;
+  shownPicture_ = 0;
 }
 
 void SdlDisplay::showLastPictureAgain() {
-  if (shown_.empty()) {
-    showBlack();
-    return;
-  }
   if (renderer_) {
+    if (shown_ == Shown::Nowhere) {
+      showBlack();
+      return;
+    }
     // The texture's memory holds the next frame, half composed perhaps.
     takeBack();
     ensureTexture(shownWidth_, shownHeight_);
-    SDL_UpdateTexture(texture_, nullptr, shown_.data(), shownWidth_ * int(sizeof(uint32_t)));
+    SDL_UpdateTexture(texture_, nullptr, pictures_[shownPicture_].data(),
+                      shownWidth_ * int(sizeof(uint32_t)));
     composeWithRenderer();
     SDL_RenderPresent(renderer_);
     return;
   }
+  // First: a window's surface of another size takes the picture out of the
+  // old one.
   SDL_Surface* target = windowSurface();
-  takeBack();
+  if (shown_ == Shown::Nowhere) {
+    showBlack();
+    return;
+  }
+  if (shown_ == Shown::InWindowSurface) {
+    // Still there, at the same size.
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  // The next frame, composed in the window's surface, would be drawn over.
+  if (composingInWindowSurface()) takeBack();
   barsDrawnIn_ = nullptr;
-  drawInto(target, shown_.data(), shownWidth_, shownHeight_);
+  drawInto(target, pictures_[shownPicture_].data(), shownWidth_, shownHeight_);
   SDL_UpdateWindowSurface(window_);
 }
 
@@ -121,6 +171,7 @@ void SdlDisplay::showBlack() {
     return;
   }
   SDL_Surface* target = windowSurface();
+  if (composingInWindowSurface()) takeBack();
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   barsDrawnIn_ = nullptr;
   SDL_UpdateWindowSurface(window_);
@@ -196,6 +247,7 @@ void SdlDisplay::lendTexture(TSurface& backBuffer) {
     std::memcpy(memory, backBuffer.Pixels(), size_t(textureWidth_) * textureHeight_ * 4);
   backBuffer.ComposeInto(memory, this);
   borrower_ = &backBuffer;
+  lentMemory_ = memory;
 }
 
 // The texture is unlocked to be drawn; the back buffer keeps pointing at its
@@ -204,6 +256,7 @@ TSurface* SdlDisplay::unlockForDrawing() {
   TSurface* lent = borrower_;
   if (lent) SDL_UnlockTexture(texture_);
   borrower_ = nullptr;
+  lentMemory_ = nullptr;
   return lent;
 }
 
@@ -268,17 +321,23 @@ void SdlDisplay::presentWithRenderer(TSurface& backBuffer) {
 
 SDL_Surface* SdlDisplay::windowSurface() {
   // After the window's size changed, SDL frees its surface and makes a new
-  // one on the next call: the back buffer has to leave the old one first.
-  if (borrower_) {
+  // one on the next call: what is in the old one has to leave it first.
+  if (windowPixelsInUse_) {
     int width = 0, height = 0;
     SDL_GetWindowSizeInPixels(window_, &width, &height);
-    if (width != lentWidth_ || height != lentHeight_ || SizeChangeQueued()) takeBack();
+    if (width != windowWidthInUse_ || height != windowHeightInUse_ || SizeChangeQueued())
+      leaveWindowSurface();
   }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface && borrower_ && surface->pixels != lentPixels_) {
-    // Made anew behind our back: the picture composed there is lost.
-    borrower_->LeaveLentMemory();
-    borrower_ = nullptr;
+  if (surface && windowPixelsInUse_ && surface->pixels != windowPixelsInUse_) {
+    // Made anew behind our back: what was there is lost.
+    if (composingInWindowSurface()) {
+      borrower_->LeaveLentMemory();
+      borrower_ = nullptr;
+      lentMemory_ = nullptr;
+    }
+    if (shown_ == Shown::InWindowSurface) shown_ = Shown::Nowhere;
+    windowPixelsInUse_ = nullptr;
   }
   if (!surface) throw EPlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
   return surface;
@@ -336,21 +395,49 @@ void SdlDisplay::presentToWindowSurface(TSurface& backBuffer) {
   // First: the window's surface may take the back buffer's memory with it.
   SDL_Surface* target = windowSurface();
   backBuffer.Settle();
-  keepShown(backBuffer);
-  const bool composedThere = borrower_ == &backBuffer;
+  const bool composedThere = composingInWindowSurface() && lentMemory_ == target->pixels;
   if (!composedThere)
     drawInto(target, backBuffer.Pixels(), backBuffer.Width(), backBuffer.Height());
   SDL_UpdateWindowSurface(window_);
-  if (composedThere) return;
-  // The picture fills the window pixel for pixel: the next frames are
-  // composed in the window's surface itself.
+
+  // The picture just shown stays where it was composed, and the next frame
+  // is composed elsewhere: nothing is copied to keep it.
+  shownWidth_ = backBuffer.Width();
+  shownHeight_ = backBuffer.Height();
+  const int composing = borrower_ == &backBuffer ? pictureComposing() : -1;
+  // Composed in memory of the back buffer's own, the picture is handed over
+  // to the display with that memory, as the first of its pictures.
+  const bool handedOver = !composedThere && composing < 0;
+  if (composedThere) {
+    shown_ = Shown::InWindowSurface;
+  } else {
+    windowPixelsInUse_ = nullptr;
+    shown_ = Shown::InPicture;
+    shownPicture_ = handedOver ? 0 : composing;
+  }
+  // A picture filling the window pixel for pixel is composed in the window's
+  // surface itself, unless the last one is shown from there; any other in
+  // the picture of the two that is not shown.
   const bool sameRows = target->w == backBuffer.Width() && target->h == backBuffer.Height() &&
                         target->format->format == kBackBufferFormat &&
                         target->pitch == target->w * int(sizeof(uint32_t)) && !SDL_MUSTLOCK(target);
-  if (!sameRows) return;
-  backBuffer.ComposeInto(static_cast<uint32_t*>(target->pixels), this);
+  uint32_t* next = nullptr;
+  if (sameRows && !composedThere) {
+    next = static_cast<uint32_t*>(target->pixels);
+    windowPixelsInUse_ = target->pixels;
+    windowWidthInUse_ = target->w;
+    windowHeightInUse_ = target->h;
+  } else {
+    std::vector<uint32_t>& picture = pictures_[shown_ == Shown::InPicture ? 1 - shownPicture_ : 0];
+    picture.resize(size_t(shownWidth_) * shownHeight_);
+    next = picture.data();
+  }
+  if (handedOver && !backBuffer.ComposesIntoLentMemory()) {
+    pictures_[0] = backBuffer.ComposeIntoInExchange(next, this);
+  } else {
+    if (handedOver) keepShown(backBuffer);  // lent by someone else: copied
+    backBuffer.ComposeInto(next, this);
+  }
   borrower_ = &backBuffer;
-  lentPixels_ = target->pixels;
-  lentWidth_ = target->w;
-  lentHeight_ = target->h;
+  lentMemory_ = next;
 }

@@ -6,7 +6,9 @@
 // a window of another size gets the picture scaled by the game's own scaler.
 // The last picture shown is kept, so that the window can show it again when
 // the window system lost it while no frames come (a pause, a minimised
-// window restored).
+// window restored). On the window-surface path it is kept without a copy:
+// the next frame is composed elsewhere than where the last one stays, in
+// one of two pictures of the display's own or in the window's surface.
 #include <cstdint>
 #include <vector>
 
@@ -70,6 +72,9 @@ class SdlDisplay : public PixelLender {
   SDL_Surface* windowSurface();
   void drawInto(SDL_Surface* target, const uint32_t* pixels, int width, int height);
   void presentToWindowSurface(TSurface& backBuffer);
+  int pictureComposing() const;
+  bool composingInWindowSurface() const;
+  void leaveWindowSurface();
   void keepShown(const TSurface& backBuffer);
   void drawSharpThroughTarget(const struct SDL_Rect& dest);
 
@@ -83,15 +88,23 @@ class SdlDisplay : public PixelLender {
   int enlargedFactor_ = 0;
   ScaleMode scaleMode_;
   PictureScaler scaler_;
-  // The last picture presented, at the game's size.
-  std::vector<uint32_t> shown_;
+  // Pictures at the game's size, of the display's own: the last one shown,
+  // and the one the next frame is composed in.
+  std::vector<uint32_t> pictures_[2];
+  // Where the last presented picture is, at the game's size.
+  enum class Shown { Nowhere, InPicture, InWindowSurface };
+  Shown shown_ = Shown::Nowhere;
+  int shownPicture_ = 0;  // which of pictures_, when InPicture
   int shownWidth_ = 0, shownHeight_ = 0;
   // The window surface whose black bars are drawn already.
   const void* barsDrawnIn_ = nullptr;
   int barsWidth_ = 0, barsHeight_ = 0;
-  // The back buffer composing into the locked texture or the window's
-  // surface, if any, and the size of the surface it was lent.
+  // The back buffer composing into the locked texture, the window's surface
+  // or one of pictures_, if any, and the memory it was lent.
   TSurface* borrower_ = nullptr;
-  const void* lentPixels_ = nullptr;
-  int lentWidth_ = 0, lentHeight_ = 0;
+  const void* lentMemory_ = nullptr;
+  // The window surface that the back buffer composes in or the last picture
+  // is shown from, and its size; null when neither is so.
+  const void* windowPixelsInUse_ = nullptr;
+  int windowWidthInUse_ = 0, windowHeightInUse_ = 0;
 };
