@@ -149,6 +149,16 @@ bool WaitUntil(const std::function<bool()>& done, double seconds) {
   return true;
 }
 
+// X errors seen by this process's connections since the last look. The
+// window manager may take a window's frame away between two requests of a
+// test (an unmap, a restore): a request about it then fails, which Xlib's
+// own handler would answer by ending the program.
+int gXErrors = 0;
+int CountXError(::Display*, XErrorEvent*) {
+  ++gXErrors;
+  return 0;
+}
+
 // Xvfb at a screen size, perhaps with openbox; DISPLAY points at it while it runs.
 class PrivateScreen {
  public:
@@ -167,6 +177,7 @@ class PrivateScreen {
     while (!name_.empty() && (name_.back() == '\n' || name_.back() == ' ')) name_.pop_back();
     display_ = XOpenDisplay(name_.c_str());
     if (!display_) return;
+    previousErrorHandler_ = XSetErrorHandler(CountXError);
     if (windowManager) {
       manager_ = Spawn({"openbox", "--sm-disable"}, name_);
       if (!WaitUntil([&] { return managed(); }, 10)) return;
@@ -181,7 +192,10 @@ class PrivateScreen {
   }
   ~PrivateScreen() {
     if (ready_) setenv("DISPLAY", oldDisplay_.c_str(), 1);
-    if (display_) XCloseDisplay(display_);
+    if (display_) {
+      XCloseDisplay(display_);
+      XSetErrorHandler(previousErrorHandler_);
+    }
     Stop(manager_);
     Stop(server_);
   }
@@ -245,6 +259,7 @@ class PrivateScreen {
   pid_t server_ = -1, manager_ = -1;
   std::string name_, oldDisplay_;
   ::Display* display_ = nullptr;
+  XErrorHandler previousErrorHandler_ = nullptr;
   bool ready_ = false;
 };
 
@@ -311,11 +326,14 @@ Area WindowArea(PrivateScreen& screen, SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info)) return {};
   XWindowAttributes attrs{};
+  const int errors = gXErrors;
   XGetWindowAttributes(screen.x(), info.info.x11.window, &attrs);
   int x = 0, y = 0;
   ::Window child = 0;
   XTranslateCoordinates(screen.x(), info.info.x11.window, DefaultRootWindow(screen.x()), 0, 0, &x,
                         &y, &child);
+  XSync(screen.x(), False);
+  if (gXErrors != errors) return {};  // asked in a bad moment: no area, to be asked again
   return {x, y, attrs.width, attrs.height};
 }
 
@@ -472,6 +490,21 @@ TEST_P(PausedWindowTest, ResizedTheWindowShowsThePausedFrameScaled) {
 
 TEST_P(PausedWindowTest, FullScreenAndBackShowThePausedFrame) {
   backend_->setFullScreen(true);
+  expectPausedPictureShown("full screen", true);
+  backend_->setFullScreen(false);
+  waitForWindowSize(800, 600);
+  expectPausedPictureShown("back in a window");
+}
+
+// The last frame shown full screen, scaled, then back in a window: the
+// picture kept in the screen-sized surface is scaled back to the game's size.
+TEST_P(PausedWindowTest, PausedFullScreenAndBackShowThePausedFrame) {
+  backend_->setFullScreen(true);
+  waitForWindowSize(screen_->width(), screen_->height());
+  PaintMarks(back_);
+  backend_->present(back_);
+  back_.Fill(0xFFFFFF);
+  back_.Settle();
   expectPausedPictureShown("full screen", true);
   backend_->setFullScreen(false);
   waitForWindowSize(800, 600);

@@ -11,14 +11,6 @@
 #include "platform/sdl/sdl_display.h"
 #include "platform/timers.h"
 
-// Where a picture of picWidth x picHeight goes in an output of outWidth x
-// outHeight: as large as fits with its aspect ratio kept, centred.
-struct LetterboxRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const LetterboxRect&) const = default;
-};
-LetterboxRect FitLetterbox(int outWidth, int outHeight, int picWidth, int picHeight);
-
 // Windows virtual key code of an SDL key code, 0 for keys without one.
 uint16_t VirtualKeyOfSdlKey(int32_t sdlKeycode);
 

@@ -95,8 +95,21 @@ void SdlDisplay::leaveWindowSurface() {
   if (!windowPixelsInUse_) return;
   if (shown_ == Shown::InWindowSurface) {
     const int index = pictureComposing() == 0 ? 1 : 0;
-    const auto* shown = static_cast<const uint32_t*>(windowPixelsInUse_);
-    pictures_[index].assign(shown, shown + size_t(shownWidth_) * shownHeight_);
+    std::vector<uint32_t>& picture = pictures_[index];
+    picture.resize(size_t(shownWidth_) * shownHeight_);
+    const LetterboxRect& box = shownBox_;
+    const uint32_t* from = static_cast<const uint32_t*>(windowPixelsInUse_) +
+                           size_t(box.y) * windowPitchInUse_ + box.x;
+    if (box.width == shownWidth_ && box.height == shownHeight_) {
+      for (int y = 0; y < shownHeight_; ++y)
+        std::memcpy(picture.data() + size_t(y) * shownWidth_, from + size_t(y) * windowPitchInUse_,
+                    size_t(shownWidth_) * sizeof(uint32_t));
+    } else {
+      // Shown scaled: scaled back to the game's size, a little softer, for
+      // the odd window that changes its size while no frames come.
+      scaler_.scale({from, box.width, box.height, windowPitchInUse_},
+                    {picture.data(), shownWidth_, shownHeight_, shownWidth_});
+    }
     shown_ = Shown::InPicture;
     shownPicture_ = index;
   }
@@ -400,44 +413,67 @@ void SdlDisplay::presentToWindowSurface(TSurface& backBuffer) {
     drawInto(target, backBuffer.Pixels(), backBuffer.Width(), backBuffer.Height());
   SDL_UpdateWindowSurface(window_);
 
-  // The picture just shown stays where it was composed, and the next frame
-  // is composed elsewhere: nothing is copied to keep it.
+  // The picture just shown stays where it is, and the next frame is
+  // composed elsewhere: nothing is copied to keep it.
   shownWidth_ = backBuffer.Width();
   shownHeight_ = backBuffer.Height();
-  const int composing = borrower_ == &backBuffer ? pictureComposing() : -1;
-  // Composed in memory of the back buffer's own, the picture is handed over
-  // to the display with that memory, as the first of its pictures.
-  const bool handedOver = !composedThere && composing < 0;
-  if (composedThere) {
+  const bool ownFormat = target->format->format == kBackBufferFormat && !SDL_MUSTLOCK(target);
+  const bool sameRows = ownFormat && target->w == shownWidth_ && target->h == shownHeight_ &&
+                        target->pitch == target->w * int(sizeof(uint32_t));
+  if (composedThere || (ownFormat && !sameRows)) {
+    // In the window's surface: composed there, or scaled into it by the
+    // game's own scaler. Shown scaled, it is kept there alone, and the back
+    // buffer goes on composing where it does.
     shown_ = Shown::InWindowSurface;
-  } else {
-    windowPixelsInUse_ = nullptr;
-    shown_ = Shown::InPicture;
-    shownPicture_ = handedOver ? 0 : composing;
+    shownBox_ = FitLetterbox(target->w, target->h, shownWidth_, shownHeight_);
+    windowPixelsInUse_ = target->pixels;
+    windowWidthInUse_ = target->w;
+    windowHeightInUse_ = target->h;
+    windowPitchInUse_ = target->pitch / int(sizeof(uint32_t));
+    if (!composedThere) return;
+    lendTo(backBuffer, pictures_[0]);
+    return;
   }
+  // In memory of the display's own, or of the back buffer's own, which is
+  // then handed over to the display as the first of its pictures.
+  const int composing = borrower_ == &backBuffer ? pictureComposing() : -1;
+  const bool handedOver = composing < 0;
+  windowPixelsInUse_ = nullptr;
+  shown_ = Shown::InPicture;
+  shownPicture_ = handedOver ? 0 : composing;
   // A picture filling the window pixel for pixel is composed in the window's
-  // surface itself, unless the last one is shown from there; any other in
-  // the picture of the two that is not shown.
-  const bool sameRows = target->w == backBuffer.Width() && target->h == backBuffer.Height() &&
-                        target->format->format == kBackBufferFormat &&
-                        target->pitch == target->w * int(sizeof(uint32_t)) && !SDL_MUSTLOCK(target);
+  // surface itself; any other in the picture of the two that is not shown.
   uint32_t* next = nullptr;
-  if (sameRows && !composedThere) {
+  if (sameRows) {
     next = static_cast<uint32_t*>(target->pixels);
     windowPixelsInUse_ = target->pixels;
     windowWidthInUse_ = target->w;
     windowHeightInUse_ = target->h;
-  } else {
-    std::vector<uint32_t>& picture = pictures_[shown_ == Shown::InPicture ? 1 - shownPicture_ : 0];
-    picture.resize(size_t(shownWidth_) * shownHeight_);
-    next = picture.data();
+    windowPitchInUse_ = target->w;
   }
   if (handedOver && !backBuffer.ComposesIntoLentMemory()) {
+    std::vector<uint32_t>& other = pictures_[1];
+    if (!next) {
+      other.resize(size_t(shownWidth_) * shownHeight_);
+      next = other.data();
+    }
     pictures_[0] = backBuffer.ComposeIntoInExchange(next, this);
   } else {
     if (handedOver) keepShown(backBuffer);  // lent by someone else: copied
+    if (!next) {
+      std::vector<uint32_t>& other = pictures_[1 - shownPicture_];
+      other.resize(size_t(shownWidth_) * shownHeight_);
+      next = other.data();
+    }
     backBuffer.ComposeInto(next, this);
   }
   borrower_ = &backBuffer;
   lentMemory_ = next;
+}
+
+void SdlDisplay::lendTo(TSurface& backBuffer, std::vector<uint32_t>& picture) {
+  picture.resize(size_t(backBuffer.Width()) * backBuffer.Height());
+  backBuffer.ComposeInto(picture.data(), this);
+  borrower_ = &backBuffer;
+  lentMemory_ = picture.data();
 }

@@ -16,6 +16,14 @@
 #include "platform/sdl/renderer_choice.h"
 #include "platform/surface.h"
 
+// Where a picture of picWidth x picHeight goes in an output of outWidth x
+// outHeight: as large as fits with its aspect ratio kept, centred.
+struct LetterboxRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const LetterboxRect&) const = default;
+};
+LetterboxRect FitLetterbox(int outWidth, int outHeight, int picWidth, int picHeight);
+
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -72,6 +80,7 @@ class SdlDisplay : public PixelLender {
   SDL_Surface* windowSurface();
   void drawInto(SDL_Surface* target, const uint32_t* pixels, int width, int height);
   void presentToWindowSurface(TSurface& backBuffer);
+  void lendTo(TSurface& backBuffer, std::vector<uint32_t>& picture);
   int pictureComposing() const;
   bool composingInWindowSurface() const;
   void leaveWindowSurface();
@@ -91,10 +100,11 @@ class SdlDisplay : public PixelLender {
   // Pictures at the game's size, of the display's own: the last one shown,
   // and the one the next frame is composed in.
   std::vector<uint32_t> pictures_[2];
-  // Where the last presented picture is, at the game's size.
+  // Where the last presented picture is, of the game's size.
   enum class Shown { Nowhere, InPicture, InWindowSurface };
   Shown shown_ = Shown::Nowhere;
-  int shownPicture_ = 0;  // which of pictures_, when InPicture
+  int shownPicture_ = 0;    // which of pictures_, when InPicture
+  LetterboxRect shownBox_;  // where in the window's surface, when InWindowSurface
   int shownWidth_ = 0, shownHeight_ = 0;
   // The window surface whose black bars are drawn already.
   const void* barsDrawnIn_ = nullptr;
@@ -107,4 +117,5 @@ class SdlDisplay : public PixelLender {
   // is shown from, and its size; null when neither is so.
   const void* windowPixelsInUse_ = nullptr;
   int windowWidthInUse_ = 0, windowHeightInUse_ = 0;
+  int windowPitchInUse_ = 0;  // in pixels
 };
