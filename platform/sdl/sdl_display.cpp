@@ -357,15 +357,13 @@ SDL_Surface* SdlDisplay::windowSurface() {
 }
 
 // The picture as large as fits, with black bars, which are drawn once for
-// each window surface. Returns whether the bars were drawn: the window
-// system then has more than the picture's place to show anew.
-bool SdlDisplay::drawInto(SDL_Surface* target, const uint32_t* pixels, int width, int height) {
+// each window surface.
+void SdlDisplay::drawInto(SDL_Surface* target, const uint32_t* pixels, int width, int height) {
   const LetterboxRect box = FitLetterbox(target->w, target->h, width, height);
-  if (box.width <= 0 || box.height <= 0) return true;
+  if (box.width <= 0 || box.height <= 0) return;
   const bool barsDrawn =
       barsDrawnIn_ == target->pixels && barsWidth_ == target->w && barsHeight_ == target->h;
-  const bool drawsBars = !barsDrawn && box != LetterboxRect{0, 0, target->w, target->h};
-  if (drawsBars) {
+  if (!barsDrawn && box != LetterboxRect{0, 0, target->w, target->h}) {
     const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
     // Above and below, or left and right, of the picture.
     const SDL_Rect bars[4] = {
@@ -391,7 +389,7 @@ bool SdlDisplay::drawInto(SDL_Surface* target, const uint32_t* pixels, int width
     } else {
       scaler_.scale({pixels, width, height, width}, {corner, box.width, box.height, pitch});
     }
-    return drawsBars;
+    return;
   }
   // A window surface of another pixel format: SDL converts as it scales.
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -404,7 +402,6 @@ bool SdlDisplay::drawInto(SDL_Surface* target, const uint32_t* pixels, int width
   else
     SDL_BlitScaled(source, nullptr, target, &dest);
   SDL_FreeSurface(source);
-  return drawsBars;
 }
 
 void SdlDisplay::presentToWindowSurface(TSurface& backBuffer) {
@@ -412,17 +409,9 @@ void SdlDisplay::presentToWindowSurface(TSurface& backBuffer) {
   SDL_Surface* target = windowSurface();
   backBuffer.Settle();
   const bool composedThere = composingInWindowSurface() && lentMemory_ == target->pixels;
-  const bool barsDrawn = !composedThere && drawInto(target, backBuffer.Pixels(), backBuffer.Width(),
-                                                    backBuffer.Height());
-  // The bars stay as they are in the window system: only the picture's
-  // place is handed over, a quarter less at 16:9.
-  const LetterboxRect box =
-      FitLetterbox(target->w, target->h, backBuffer.Width(), backBuffer.Height());
-  const SDL_Rect picture{box.x, box.y, box.width, box.height};
-  if (barsDrawn || box == LetterboxRect{0, 0, target->w, target->h})
-    SDL_UpdateWindowSurface(window_);
-  else
-    SDL_UpdateWindowSurfaceRects(window_, &picture, 1);
+  if (!composedThere)
+    drawInto(target, backBuffer.Pixels(), backBuffer.Width(), backBuffer.Height());
+  SDL_UpdateWindowSurface(window_);
 
   // The picture just shown stays where it is, and the next frame is
   // composed elsewhere: nothing is copied to keep it.
@@ -436,7 +425,7 @@ void SdlDisplay::presentToWindowSurface(TSurface& backBuffer) {
     // game's own scaler. Shown scaled, it is kept there alone, and the back
     // buffer goes on composing where it does.
     shown_ = Shown::InWindowSurface;
-    shownBox_ = box;
+    shownBox_ = FitLetterbox(target->w, target->h, shownWidth_, shownHeight_);
     windowPixelsInUse_ = target->pixels;
     windowWidthInUse_ = target->w;
     windowHeightInUse_ = target->h;

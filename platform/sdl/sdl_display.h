@@ -78,7 +78,7 @@ class SdlDisplay : public PixelLender {
   void presentWithRenderer(TSurface& backBuffer);
   // Window-surface path.
   SDL_Surface* windowSurface();
-  bool drawInto(SDL_Surface* target, const uint32_t* pixels, int width, int height);
+  void drawInto(SDL_Surface* target, const uint32_t* pixels, int width, int height);
   void presentToWindowSurface(TSurface& backBuffer);
   void lendTo(TSurface& backBuffer, std::vector<uint32_t>& picture);
   int pictureComposing() const;
