@@ -426,10 +426,7 @@ void SdlDisplay::presentToWindowSurface(TSurface& backBuffer) {
     // buffer goes on composing where it does.
     shown_ = Shown::InWindowSurface;
     shownBox_ = FitLetterbox(target->w, target->h, shownWidth_, shownHeight_);
-    windowPixelsInUse_ = target->pixels;
-    windowWidthInUse_ = target->w;
-    windowHeightInUse_ = target->h;
-    windowPitchInUse_ = target->pitch / int(sizeof(uint32_t));
+    useWindowSurface(target);
     if (!composedThere) return;
     lendTo(backBuffer, pictures_[0]);
     return;
@@ -443,32 +440,30 @@ void SdlDisplay::presentToWindowSurface(TSurface& backBuffer) {
   shownPicture_ = handedOver ? 0 : composing;
   // A picture filling the window pixel for pixel is composed in the window's
   // surface itself; any other in the picture of the two that is not shown.
+  const bool exchange = handedOver && !backBuffer.ComposesIntoLentMemory();
+  if (handedOver && !exchange) keepShown(backBuffer);  // lent by someone else: copied
   uint32_t* next = nullptr;
   if (sameRows) {
+    useWindowSurface(target);
     next = static_cast<uint32_t*>(target->pixels);
-    windowPixelsInUse_ = target->pixels;
-    windowWidthInUse_ = target->w;
-    windowHeightInUse_ = target->h;
-    windowPitchInUse_ = target->w;
-  }
-  if (handedOver && !backBuffer.ComposesIntoLentMemory()) {
-    std::vector<uint32_t>& other = pictures_[1];
-    if (!next) {
-      other.resize(size_t(shownWidth_) * shownHeight_);
-      next = other.data();
-    }
-    pictures_[0] = backBuffer.ComposeIntoInExchange(next, this);
   } else {
-    if (handedOver) keepShown(backBuffer);  // lent by someone else: copied
-    if (!next) {
-      std::vector<uint32_t>& other = pictures_[1 - shownPicture_];
-      other.resize(size_t(shownWidth_) * shownHeight_);
-      next = other.data();
-    }
-    backBuffer.ComposeInto(next, this);
+    std::vector<uint32_t>& other = pictures_[1 - shownPicture_];
+    other.resize(size_t(shownWidth_) * shownHeight_);
+    next = other.data();
   }
+  if (exchange)
+    pictures_[0] = backBuffer.ComposeIntoInExchange(next, this);
+  else
+    backBuffer.ComposeInto(next, this);
   borrower_ = &backBuffer;
   lentMemory_ = next;
+}
+
+void SdlDisplay::useWindowSurface(const SDL_Surface* target) {
+  windowPixelsInUse_ = target->pixels;
+  windowWidthInUse_ = target->w;
+  windowHeightInUse_ = target->h;
+  windowPitchInUse_ = target->pitch / int(sizeof(uint32_t));
 }
 
 void SdlDisplay::lendTo(TSurface& backBuffer, std::vector<uint32_t>& picture) {

@@ -81,6 +81,8 @@ class SdlDisplay : public PixelLender {
   void drawInto(SDL_Surface* target, const uint32_t* pixels, int width, int height);
   void presentToWindowSurface(TSurface& backBuffer);
   void lendTo(TSurface& backBuffer, std::vector<uint32_t>& picture);
+  // The window's surface holds the picture shown or the one composed.
+  void useWindowSurface(const SDL_Surface* target);
   int pictureComposing() const;
   bool composingInWindowSurface() const;
   void leaveWindowSurface();
