@@ -71,6 +71,35 @@ BENCHMARK(BM_PresentScaled)
     ->Args({2880, 2160, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// The same picture made a strip of `range(3)` rows at a time, in two strips
+// that take turns, as the window system is handed it strip by strip.
+void BM_PresentScaledInStrips(benchmark::State& state) {
+  TPictureCollection pictures;
+  pictures.LoadFromFile(kData + "/Grafik.dxg");
+  TSurface frame(800, 600);
+  pictures.Find("Titel")->DrawAdd(frame, Bounds(0, 0, 800, 600), 0, 889);
+  const int width = int(state.range(0)), height = int(state.range(1));
+  const int rows = int(state.range(3));
+  std::vector<uint32_t> strips[2] = {std::vector<uint32_t>(size_t(width) * rows),
+                                     std::vector<uint32_t>(size_t(width) * rows)};
+  PictureScaler scaler(state.range(2) ? ScaleMode::Sharp : ScaleMode::Smooth);
+  for (auto _ : state) {
+    for (int y = 0, turn = 0; y < height; y += rows, turn ^= 1) {
+      scaler.scaleBand({frame.Pixels(), 800, 600, 800}, width, height, y,
+                       {strips[turn].data(), width, rows, width});
+      benchmark::DoNotOptimize(strips[turn].data());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(width) * height * 4);
+}
+BENCHMARK(BM_PresentScaledInStrips)
+    ->Args({1440, 1080, 0, 64})
+    ->Args({1440, 1080, 1, 64})
+    ->Args({2880, 2160, 0, 32})
+    ->Args({2880, 2160, 1, 32})
+    ->Unit(benchmark::kMicrosecond);
+
 class Flyer : public TImageSprite {
  public:
   using TImageSprite::TImageSprite;

@@ -188,38 +188,48 @@ const uint32_t* PictureScaler::stretched(const Picture& source, int index) {
 }
 
 void PictureScaler::scale(const Picture& source, const Target& target) {
-  if (source.width <= 0 || source.height <= 0 || target.width <= 0 || target.height <= 0) return;
+  scaleBand(source, target.width, target.height, 0, target);
+}
+
+void PictureScaler::scaleBand(const Picture& source, int width, int height, int firstRow,
+                              const Target& band) {
+  if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0) return;
+  const int lastRow = std::min(height, firstRow + band.height);
+  if (firstRow < 0 || firstRow >= lastRow || band.width < width) return;
+  // A whole picture is far larger than the caches and read next by the
+  // window system, not by this process: it is written past them. A band is
+  // small enough to stay.
+  const bool streamed = band.height >= height;
+  auto out = [&](int y) { return band.pixels + size_t(y - firstRow) * band.pitch; };
   if (source.width < 2 || source.height < 2) {
     // Nothing to mix: every output pixel takes its nearest source pixel.
-    for (int y = 0; y < target.height; ++y)
-      for (int x = 0; x < target.width; ++x)
-        target.pixels[size_t(y) * target.pitch + x] =
-            source.pixels[size_t(y * source.height / target.height) * source.pitch +
-                          x * source.width / target.width];
+    for (int y = firstRow; y < lastRow; ++y)
+      for (int x = 0; x < width; ++x)
+        out(y)[x] = source.pixels[size_t(y * source.height / height) * source.pitch +
+                                  x * source.width / width];
     return;
   }
-  prepare(source, target);
+  prepare(source, {nullptr, width, height, width});
   mixedFrom_ = nullptr;  // the source may have changed since the last call
   stretchedRow_[0] = stretchedRow_[1] = -1;
-  if (target.height > source.height) {
+  if (height > source.height) {
     // Enlarging: each source row is stretched once, and every output row
     // mixes the two stretched rows it lies between. The costly stretch then
     // runs once per source row instead of once per output row.
-    for (int y = 0; y < target.height; ++y) {
+    for (int y = firstRow; y < lastRow; ++y) {
       const Tap tap = rows_[size_t(y)];
-      uint32_t* out = target.pixels + size_t(y) * target.pitch;
       const uint32_t* first = stretched(source, tap.index);
       if (tap.weight == 0)
-        std::copy(first, first + target.width, out);
+        std::copy(first, first + width, out(y));
       else
-        MixRows(first, stretched(source, tap.index + 1), tap.weight, target.width, out, true);
+        MixRows(first, stretched(source, tap.index + 1), tap.weight, width, out(y), streamed);
     }
   } else {
-    for (int y = 0; y < target.height; ++y)
-      StretchRow(sourceRow(source, rows_[size_t(y)]), columns_.data(), columnWeights_.data(),
-                 target.width, target.pixels + size_t(y) * target.pitch, true);
+    for (int y = firstRow; y < lastRow; ++y)
+      StretchRow(sourceRow(source, rows_[size_t(y)]), columns_.data(), columnWeights_.data(), width,
+                 out(y), streamed);
   }
 #ifdef __SSE2__
-  _mm_sfence();  // the streamed rows are in memory before anyone reads them
+  if (streamed) _mm_sfence();  // the streamed rows are in memory before anyone reads them
 #endif
 }

@@ -29,6 +29,10 @@ class PictureScaler {
 
   // Fills the whole target with the whole source, stretched.
   void scale(const Picture& source, const Target& target);
+  // Rows `firstRow` on of the source stretched to `width` x `height`, as
+  // many as `band` has, into `band`: a large picture made a strip at a time
+  // in memory that stays in the caches.
+  void scaleBand(const Picture& source, int width, int height, int firstRow, const Target& band);
 
   // Where output pixel i of a line of `outSize` takes its colour from a
   // line of `inSize`: the mix of source pixels `index` and `index + 1`,

@@ -10,7 +10,7 @@ PACKAGES=(
   libcairo2-dev libfontconfig-dev zlib1g-dev libdeflate-dev libpng-dev libvorbis-dev libogg-dev
   emscripten libstb-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool libx11-dev openbox clang-format
+  xvfb xauth xdotool libx11-dev libxext-dev openbox clang-format
   desktop-file-utils appstream dpkg-dev file
   chromium nodejs
 )

@@ -90,6 +90,31 @@ TEST_P(PictureScalerTest, MatchesTheDefinitionWithinRounding) {
   EXPECT_LE(worst, 2);
 }
 
+// Made a band at a time, as strips for the window system are, with one
+// scaler and bands of a few sizes (the last one cut short), the picture is
+// the same to the bit as made whole.
+TEST_P(PictureScalerTest, BandsMakeTheSamePictureAsAWhole) {
+  const ScaleCase c = GetParam();
+  const Image source = Noise(c.fromWidth, c.fromHeight, c.fromWidth + 3);
+  const Image whole = Scaled(source, c.toWidth, c.toHeight, c.mode);
+  PictureScaler scaler(c.mode);
+  for (int rows : {1, 7, 64}) {
+    Image banded(c.toWidth, c.toHeight);
+    Image band(c.toWidth + 5, rows);
+    for (int y = 0; y < c.toHeight; y += rows) {
+      std::fill(band.pixels.begin(), band.pixels.end(), 0xFFFFFFFFu);
+      scaler.scaleBand(source.picture(), c.toWidth, c.toHeight, y, band.target());
+      const int made = std::min(rows, c.toHeight - y);
+      for (int row = 0; row < made; ++row)
+        std::copy_n(band.pixels.begin() + ptrdiff_t(row) * band.pitch, c.toWidth,
+                    banded.pixels.begin() + ptrdiff_t(y + row) * banded.pitch);
+      // Nothing beyond the picture's width is written.
+      ASSERT_EQ(band.at(c.toWidth, 0), 0xFFFFFFFFu);
+    }
+    ASSERT_EQ(banded.pixels, whole.pixels) << rows << " rows a band";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, PictureScalerTest,
                          ::testing::Values(ScaleCase{800, 600, 1440, 1080, ScaleMode::Smooth, 0},
                                            ScaleCase{800, 600, 1440, 1080, ScaleMode::Sharp, 1920},

@@ -338,7 +338,14 @@ Area WindowArea(PrivateScreen& screen, SDL_Window* window) {
 }
 
 std::string Name(SdlDisplay::Path path) {
-  return path == SdlDisplay::Path::Fastest ? "fastest path" : "renderer";
+  switch (path) {
+    case SdlDisplay::Path::Fastest:
+      return "fastest path";
+    case SdlDisplay::Path::WindowSurface:
+      return "window surface";
+    default:
+      return "renderer";
+  }
 }
 std::string Name(ScaleMode mode) {
   return mode == ScaleMode::Smooth ? "smooth" : "sharp";
@@ -364,7 +371,8 @@ TEST_P(FullScreenTest, ShowsTheWholePictureLetterboxed) {
   PrivateScreen screen(c.width, c.height, c.windowManager);
   ASSERT_TRUE(screen.ready()) << "no Xvfb"
                               << (c.windowManager ? ", or no openbox that maps windows" : "");
-  for (SdlDisplay::Path path : {SdlDisplay::Path::Fastest, SdlDisplay::Path::Renderer})
+  for (SdlDisplay::Path path :
+       {SdlDisplay::Path::Fastest, SdlDisplay::Path::WindowSurface, SdlDisplay::Path::Renderer})
     for (ScaleMode mode : {ScaleMode::Smooth, ScaleMode::Sharp}) {
       SCOPED_TRACE(Name(path) + ", " + Name(mode));
       SdlBackend backend("Veltrane 2 - Tessaril", SdlWindowOptions{true, path, mode, false});
@@ -543,6 +551,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PauseCase{"Managed", true, SdlDisplay::Path::Fastest},
                       PauseCase{"BareTwoFrames", false, SdlDisplay::Path::Fastest, 2},
                       PauseCase{"ManagedTwoFrames", true, SdlDisplay::Path::Fastest, 2},
+                      PauseCase{"BareWindowSurface", false, SdlDisplay::Path::WindowSurface},
+                      PauseCase{"ManagedWindowSurfaceTwoFrames", true,
+                                SdlDisplay::Path::WindowSurface, 2},
                       PauseCase{"BareRenderer", false, SdlDisplay::Path::Renderer},
                       PauseCase{"ManagedRenderer", true, SdlDisplay::Path::Renderer}),
     ByName());

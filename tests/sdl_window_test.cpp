@@ -304,8 +304,13 @@ class SdlPresentTest : public SdlWindowTest,
 
 TEST_P(SdlPresentTest, TakesTheWayAskedFor) {
   const char* driver = std::getenv("SDL_RENDER_DRIVER");
+  // Xvfb runs on this machine: it shares memory with the game.
+  EXPECT_EQ(backend_->throughStrips(),
+            GetParam() == SdlDisplay::Path::Fastest && !backend_->throughRenderer());
   if (GetParam() == SdlDisplay::Path::Renderer) {
     EXPECT_TRUE(backend_->throughRenderer());
+  } else if (GetParam() == SdlDisplay::Path::WindowSurface) {
+    EXPECT_FALSE(backend_->throughRenderer());
   } else if (driver && std::string(driver) == "software") {
     EXPECT_FALSE(backend_->throughRenderer());
   } else if (!driver) {
@@ -429,9 +434,18 @@ TEST_P(SdlPresentTest, SwitchingTheScreenModeKeepsShowingFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SdlPresentTest,
-                         ::testing::Values(SdlDisplay::Path::Fastest, SdlDisplay::Path::Renderer),
+                         ::testing::Values(SdlDisplay::Path::Fastest,
+                                           SdlDisplay::Path::WindowSurface,
+                                           SdlDisplay::Path::Renderer),
                          [](const ::testing::TestParamInfo<SdlDisplay::Path>& info) {
-                           return info.param == SdlDisplay::Path::Fastest ? "Fastest" : "Renderer";
+                           switch (info.param) {
+                             case SdlDisplay::Path::Fastest:
+                               return "Fastest";
+                             case SdlDisplay::Path::WindowSurface:
+                               return "WindowSurface";
+                             default:
+                               return "Renderer";
+                           }
                          });
 
 TEST_F(SdlWindowTest, CursorCanBeHiddenAndShown) {

@@ -388,15 +388,17 @@ SdlBackend::SdlBackend(const std::string& caption, const SdlWindowOptions& optio
   const AcceleratedRenderer found =
       probe ? probe->result(kRendererProbeTimeoutMs) : AcceleratedRenderer{};
   probe.reset();
-  const DisplayPath chosen = options.path == SdlDisplay::Path::Renderer
-                                 ? DisplayPath::Gpu
+  const DisplayPath chosen = options.path == SdlDisplay::Path::Renderer ? DisplayPath::Gpu
+                             : options.path == SdlDisplay::Path::WindowSurface
+                                 ? DisplayPath::Own
                                  : ChooseDisplayPath(renderDriver, found);
   if (VerboseRequested(options.verbose))
     std::fprintf(stderr, "tessaril: display: %s\n",
                  options.path == SdlDisplay::Path::Renderer
                      ? "SDL's renderer, as asked"
                      : DescribeDisplayPath(chosen, renderDriver, found).c_str());
-  impl_->display = std::make_unique<SdlDisplay>(impl_->window, chosen, options.scale);
+  impl_->display = std::make_unique<SdlDisplay>(impl_->window, chosen, options.scale,
+                                                options.path != SdlDisplay::Path::WindowSurface);
   // After the renderer, which may have made the window anew for OpenGL.
   if (options.fullScreen) CoverTheScreenWithoutWindowManager(impl_->window);
   impl_->pads = std::make_unique<SdlPads>();
@@ -422,6 +424,10 @@ void SdlBackend::present(TSurface& backBuffer) {
 
 bool SdlBackend::throughRenderer() const {
   return impl_->display->throughRenderer();
+}
+
+bool SdlBackend::throughStrips() const {
+  return impl_->display->throughStrips();
 }
 
 void SdlBackend::pumpEvents(const FormEvents& events) {

@@ -49,6 +49,9 @@ class SdlBackend : public Backend {
   // Whether frames go through a renderer rather than into the window's
   // surface.
   bool throughRenderer() const;
+  // Whether a picture scaled to the window goes to the X server in strips
+  // of shared memory.
+  bool throughStrips() const;
   using Picture = SdlDisplay::Picture;
   Picture readBack();
 

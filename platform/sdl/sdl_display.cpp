@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11_strips.h"
 
 namespace {
 
@@ -29,9 +30,13 @@ bool SizeChangeQueued() {
 
 }  // namespace
 
-SdlDisplay::SdlDisplay(SDL_Window* window, DisplayPath path, ScaleMode scale)
+SdlDisplay::SdlDisplay(SDL_Window* window, DisplayPath path, ScaleMode scale, bool strips)
     : window_(window), scaleMode_(scale), scaler_(scale) {
   if (path == DisplayPath::Own) {
+    // Asked for before the window's surface, which would be as large as the
+    // screen when the window starts full screen.
+    if (strips) strips_ = X11Strips::Open(window_);
+    if (strips_) return;
     // The software renderer would copy every frame from its texture into the
     // window's surface; the frames are composed there instead.
     if (!SDL_GetWindowSurface(window_))
@@ -50,6 +55,7 @@ SdlDisplay::~SdlDisplay() {
   dropTexture();
   if (enlarged_) SDL_DestroyTexture(enlarged_);
   takeBack();
+  strips_.reset();  // before the window goes
   if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
@@ -150,6 +156,16 @@ void SdlDisplay::showLastPictureAgain() {
     SDL_RenderPresent(renderer_);
     return;
   }
+  if (inStrips(shownWidth_, shownHeight_)) {
+    // A picture kept in the window's surface of the old size leaves it.
+    leaveWindowSurface();
+    if (shown_ == Shown::Nowhere)
+      showBlack();
+    else
+      showInStrips(pictures_[shownPicture_].data(), shownWidth_, shownHeight_, true);
+    return;
+  }
+  leaveStrips();
   // First: a window's surface of another size takes the picture out of the
   // old one.
   SDL_Surface* target = windowSurface();
@@ -173,6 +189,8 @@ void SdlDisplay::present(TSurface& backBuffer) {
   if (borrower_ && borrower_ != &backBuffer) takeBack();
   if (renderer_)
     presentWithRenderer(backBuffer);
+  else if (inStrips(backBuffer.Width(), backBuffer.Height()))
+    presentInStrips(backBuffer);
   else
     presentToWindowSurface(backBuffer);
 }
@@ -181,6 +199,13 @@ void SdlDisplay::showBlack() {
   if (renderer_) {
     composeWithRenderer();
     SDL_RenderPresent(renderer_);
+    return;
+  }
+  if (strips_) {
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    strips_->showBlack(width, height);
+    stripsShown_ = true;
     return;
   }
   SDL_Surface* target = windowSurface();
@@ -205,6 +230,16 @@ SdlDisplay::Picture SdlDisplay::readBack() {
     SDL_RenderPresent(renderer_);
     if (lent) lendTexture(*lent);
     if (read != 0) throw EPlatformError("cannot read the window: " + error);
+  } else if (stripsShown_) {
+    // What the strips put there: the kept picture scaled the same way again.
+    SDL_GetWindowSizeInPixels(window_, &picture.width, &picture.height);
+    picture.pixels.assign(size_t(picture.width) * picture.height, 0);
+    const LetterboxRect box =
+        FitLetterbox(picture.width, picture.height, shownWidth_, shownHeight_);
+    if (shown_ == Shown::InPicture && box.width > 0 && box.height > 0)
+      scaler_.scale({pictures_[shownPicture_].data(), shownWidth_, shownHeight_, shownWidth_},
+                    {picture.pixels.data() + size_t(box.y) * picture.width + box.x, box.width,
+                     box.height, picture.width});
   } else {
     SDL_Surface* target = windowSurface();
     picture.width = target->w;
@@ -405,6 +440,7 @@ void SdlDisplay::drawInto(SDL_Surface* target, const uint32_t* pixels, int width
 }
 
 void SdlDisplay::presentToWindowSurface(TSurface& backBuffer) {
+  leaveStrips();
   // First: the window's surface may take the back buffer's memory with it.
   SDL_Surface* target = windowSurface();
   backBuffer.Settle();
@@ -431,22 +467,27 @@ void SdlDisplay::presentToWindowSurface(TSurface& backBuffer) {
     lendTo(backBuffer, pictures_[0]);
     return;
   }
-  // In memory of the display's own, or of the back buffer's own, which is
-  // then handed over to the display as the first of its pictures.
-  const int composing = borrower_ == &backBuffer ? pictureComposing() : -1;
-  const bool handedOver = composing < 0;
-  windowPixelsInUse_ = nullptr;
-  shown_ = Shown::InPicture;
-  shownPicture_ = handedOver ? 0 : composing;
   // A picture filling the window pixel for pixel is composed in the window's
   // surface itself; any other in the picture of the two that is not shown.
-  const bool exchange = handedOver && !backBuffer.ComposesIntoLentMemory();
-  if (handedOver && !exchange) keepShown(backBuffer);  // lent by someone else: copied
+  windowPixelsInUse_ = nullptr;
   uint32_t* next = nullptr;
   if (sameRows) {
     useWindowSurface(target);
     next = static_cast<uint32_t*>(target->pixels);
-  } else {
+  }
+  keepInPicture(backBuffer, next);
+}
+
+// In memory of the display's own, or of the back buffer's own, which is then
+// handed over to the display as the first of its pictures.
+void SdlDisplay::keepInPicture(TSurface& backBuffer, uint32_t* next) {
+  const int composing = borrower_ == &backBuffer ? pictureComposing() : -1;
+  const bool handedOver = composing < 0;
+  shown_ = Shown::InPicture;
+  shownPicture_ = handedOver ? 0 : composing;
+  const bool exchange = handedOver && !backBuffer.ComposesIntoLentMemory();
+  if (handedOver && !exchange) keepShown(backBuffer);  // lent by someone else: copied
+  if (!next) {
     std::vector<uint32_t>& other = pictures_[1 - shownPicture_];
     other.resize(size_t(shownWidth_) * shownHeight_);
     next = other.data();
@@ -471,4 +512,39 @@ void SdlDisplay::lendTo(TSurface& backBuffer, std::vector<uint32_t>& picture) {
   backBuffer.ComposeInto(picture.data(), this);
   borrower_ = &backBuffer;
   lentMemory_ = picture.data();
+}
+
+// --- in strips through shared memory -----------------------------------------
+
+bool SdlDisplay::inStrips(int pictureWidth, int pictureHeight) const {
+  if (!strips_) return false;
+  int width = 0, height = 0;
+  SDL_GetWindowSizeInPixels(window_, &width, &height);
+  return width != pictureWidth || height != pictureHeight;
+}
+
+void SdlDisplay::presentInStrips(TSurface& backBuffer) {
+  // A back buffer composing in the window's surface of the old size takes
+  // its frame back first.
+  leaveWindowSurface();
+  backBuffer.Settle();
+  showInStrips(backBuffer.Pixels(), backBuffer.Width(), backBuffer.Height(), false);
+  shownWidth_ = backBuffer.Width();
+  shownHeight_ = backBuffer.Height();
+  keepInPicture(backBuffer, nullptr);
+}
+
+void SdlDisplay::showInStrips(const uint32_t* pixels, int width, int height, bool drawBars) {
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSizeInPixels(window_, &windowWidth, &windowHeight);
+  strips_->show(scaler_, {pixels, width, height, width}, windowWidth, windowHeight, drawBars);
+  stripsShown_ = true;
+}
+
+// SDL draws through its own connection to the X server, which could take
+// its picture before the strips still on their way: they are finished first.
+void SdlDisplay::leaveStrips() {
+  if (!stripsShown_) return;
+  strips_->finish();
+  stripsShown_ = false;
 }

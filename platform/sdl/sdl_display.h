@@ -9,7 +9,11 @@
 // window restored). On the window-surface path it is kept without a copy:
 // the next frame is composed elsewhere than where the last one stays, in
 // one of two pictures of the display's own or in the window's surface.
+// On X11, a window of another size than the picture's (full screen) gets it
+// scaled a strip at a time through memory shared with the X server, and no
+// window surface as large as the screen is made.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/picture_scaler.h"
@@ -28,15 +32,21 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+class X11Strips;
 
 class SdlDisplay : public PixelLender {
  public:
   enum class Path {
     Fastest,   // the window's surface when the renderer would be software
     Renderer,  // always a renderer, whichever SDL picks
+    // The window's surface alone, as on window systems other than X11:
+    // never the strips through shared memory.
+    WindowSurface,
   };
   // Raises EPlatformError when SDL has no way to draw into the window.
-  SdlDisplay(SDL_Window* window, DisplayPath path, ScaleMode scale = ScaleMode::Smooth);
+  // `strips`: where the own path may put scaled pictures in strips.
+  SdlDisplay(SDL_Window* window, DisplayPath path, ScaleMode scale = ScaleMode::Smooth,
+             bool strips = true);
   ~SdlDisplay();
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -56,6 +66,7 @@ class SdlDisplay : public PixelLender {
   // The renderer lost its textures (a device reset).
   void renderTargetsLost();
   bool throughRenderer() const { return renderer_ != nullptr; }
+  bool throughStrips() const { return strips_ != nullptr; }
 
   // What the window shows of the last presented picture, 0x00RRGGBB row by
   // row at the window's size in pixels.
@@ -81,6 +92,14 @@ class SdlDisplay : public PixelLender {
   void drawInto(SDL_Surface* target, const uint32_t* pixels, int width, int height);
   void presentToWindowSurface(TSurface& backBuffer);
   void lendTo(TSurface& backBuffer, std::vector<uint32_t>& picture);
+  // The picture just shown stays in one of pictures_ (or is handed over
+  // into it), and the next frame is composed in `next` or the other one.
+  void keepInPicture(TSurface& backBuffer, uint32_t* next);
+  // In strips through shared memory.
+  bool inStrips(int pictureWidth, int pictureHeight) const;
+  void presentInStrips(TSurface& backBuffer);
+  void showInStrips(const uint32_t* pixels, int width, int height, bool drawBars);
+  void leaveStrips();
   // The window's surface holds the picture shown or the one composed.
   void useWindowSurface(const SDL_Surface* target);
   int pictureComposing() const;
@@ -120,4 +139,7 @@ class SdlDisplay : public PixelLender {
   const void* windowPixelsInUse_ = nullptr;
   int windowWidthInUse_ = 0, windowHeightInUse_ = 0;
   int windowPitchInUse_ = 0;  // in pixels
+  // Null where the X server shares no memory, or strips were not asked for.
+  std::unique_ptr<X11Strips> strips_;
+  bool stripsShown_ = false;  // the window shows what the strips put there
 };

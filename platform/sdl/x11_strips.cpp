@@ -1,0 +1,236 @@
+#include "platform/sdl/x11_strips.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/sdl/sdl_display.h"
+
+// Last: Xlib's macros (None, Bool, Status...) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+namespace {
+
+// Each strip's size: small enough for the caches of one core, large enough
+// that a 1920 x 1080 screen takes about two dozen of them.
+constexpr int kStripBytes = 256 * 1024;
+constexpr int kMinStripRows = 8;
+// How long to wait for the X server to say it has copied a strip out before
+// asking it outright: far longer than a copy takes, so only a lost answer
+// waits that long.
+constexpr int kCompletionWaitMs = 100;
+
+// Set by the error handler while the X server is asked to attach our memory.
+bool attachFailed = false;
+int NoteAttachError(::Display*, XErrorEvent*) {
+  attachFailed = true;
+  return 0;
+}
+
+}  // namespace
+
+struct X11Strips::Impl {
+  ::Display* display = nullptr;  // a connection of our own: its events are ours alone
+  ::Window window = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  GC gc = nullptr;
+  int completionType = 0;
+
+  XShmSegmentInfo segment{};
+  XImage* image = nullptr;  // both strips, one above the other
+  int imageWidth = 0, stripRows = 0;
+  int turn = 0;     // the strip written next
+  int pending = 0;  // strips put that the X server has not said it copied out
+  int barsWidth = 0, barsHeight = 0;
+
+  ~Impl() {
+    dropImage();
+    if (gc) XFreeGC(display, gc);
+    if (display) XCloseDisplay(display);
+  }
+
+  void dropImage() {
+    if (!image) return;
+    finish();
+    XShmDetach(display, &segment);
+    XSync(display, False);
+    shmdt(segment.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    image = nullptr;
+    imageWidth = stripRows = 0;
+    turn = 0;
+  }
+
+  // Both strips for pictures `width` wide; false when the X server takes
+  // no shared memory of ours.
+  bool makeImage(int width) {
+    if (image && imageWidth == width) return true;
+    dropImage();
+    const int rows = std::max(kMinStripRows, kStripBytes / (width * 4));
+    image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment,
+                            unsigned(width), unsigned(2 * rows));
+    if (!image) return false;
+    const bool ours = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                      image->bytes_per_line == width * 4;
+    segment.shmid = ours ? shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * image->height,
+                                  IPC_CREAT | 0600)
+                         : -1;
+    segment.shmaddr = segment.shmid >= 0 ? static_cast<char*>(shmat(segment.shmid, nullptr, 0))
+                                         : reinterpret_cast<char*>(-1);
+    if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
+      if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);
+      XDestroyImage(image);
+      image = nullptr;
+      return false;
+    }
+    segment.readOnly = False;
+    image->data = segment.shmaddr;
+    // A server on another machine cannot attach: it answers with an error,
+    // which must not end the game.
+    attachFailed = false;
+    XSync(display, False);
+    auto* previous = XSetErrorHandler(NoteAttachError);
+    XShmAttach(display, &segment);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    // Gone from the system once both sides let go of it, even after a crash.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (attachFailed) {
+      shmdt(segment.shmaddr);
+      image->data = nullptr;
+      XDestroyImage(image);
+      image = nullptr;
+      return false;
+    }
+    imageWidth = width;
+    stripRows = rows;
+    return true;
+  }
+
+  // Waits until the oldest strip put is copied out.
+  void awaitOneCompletion() {
+    for (;;) {
+      while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == completionType) {
+          --pending;
+          return;
+        }
+      }
+      pollfd connection{ConnectionNumber(display), POLLIN, 0};
+      if (poll(&connection, 1, kCompletionWaitMs) <= 0) {
+        finish();  // no answer: ask for one
+        return;
+      }
+    }
+  }
+
+  void finish() {
+    XSync(display, False);
+    // Everything asked is done: the answers in the queue say nothing more.
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
+    pending = 0;
+  }
+
+  void fillBlack(const XRectangle* rectangles, int count) {
+    XSetForeground(display, gc, BlackPixel(display, DefaultScreen(display)));
+    XFillRectangles(display, window, gc, const_cast<XRectangle*>(rectangles), count);
+  }
+};
+
+std::unique_ptr<X11Strips> X11Strips::Open(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  if constexpr (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->display = XOpenDisplay(DisplayString(info.info.x11.display));
+  if (!impl->display || !XShmQueryExtension(impl->display)) return nullptr;
+  impl->window = info.info.x11.window;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(impl->display, impl->window, &attributes)) return nullptr;
+  const Visual* visual = attributes.visual;
+  if ((attributes.depth != 24 && attributes.depth != 32) || visual->red_mask != 0xFF0000 ||
+      visual->green_mask != 0x00FF00 || visual->blue_mask != 0x0000FF)
+    return nullptr;
+  impl->visual = attributes.visual;
+  impl->depth = attributes.depth;
+  impl->gc = XCreateGC(impl->display, impl->window, 0, nullptr);
+  impl->completionType = XShmGetEventBase(impl->display) + ShmCompletion;
+  // Tried once now, so that a server that shares nothing is known at once.
+  if (!impl->makeImage(800)) return nullptr;
+  return std::unique_ptr<X11Strips>(new X11Strips(std::move(impl)));
+}
+
+X11Strips::X11Strips(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+X11Strips::~X11Strips() = default;
+
+void X11Strips::show(PictureScaler& scaler, const PictureScaler::Picture& picture,
+                     int windowWidth, int windowHeight, bool drawBars) {
+  Impl& x = *impl_;
+  const LetterboxRect box = FitLetterbox(windowWidth, windowHeight, picture.width, picture.height);
+  if (box.width <= 0 || box.height <= 0 || !x.makeImage(box.width)) return;
+  if (drawBars || windowWidth != x.barsWidth || windowHeight != x.barsHeight) {
+    // Above and below, or left and right, of the picture.
+    const int right = box.x + box.width, bottom = box.y + box.height;
+    const XRectangle bars[4] = {
+        {0, 0, uint16_t(windowWidth), uint16_t(box.y)},
+        {0, int16_t(bottom), uint16_t(windowWidth), uint16_t(windowHeight - bottom)},
+        {0, int16_t(box.y), uint16_t(box.x), uint16_t(box.height)},
+        {int16_t(right), int16_t(box.y), uint16_t(windowWidth - right), uint16_t(box.height)}};
+    XRectangle drawn[4];
+    int count = 0;
+    for (const XRectangle& bar : bars)
+      if (bar.width > 0 && bar.height > 0) drawn[count++] = bar;
+    if (count > 0) x.fillBlack(drawn, count);
+    x.barsWidth = windowWidth;
+    x.barsHeight = windowHeight;
+  }
+  const int pitch = x.image->bytes_per_line / 4;
+  const bool sameSize = box.width == picture.width && box.height == picture.height;
+  for (int y = 0; y < box.height; y += x.stripRows) {
+    const int rows = std::min(x.stripRows, box.height - y);
+    // The strip about to be written is the older one: the X server may
+    // still be copying it out.
+    while (x.pending >= 2) x.awaitOneCompletion();
+    auto* strip = reinterpret_cast<uint32_t*>(x.image->data) + size_t(x.turn) * x.stripRows * pitch;
+    if (sameSize) {
+      for (int row = 0; row < rows; ++row)
+        std::memcpy(strip + size_t(row) * pitch, picture.pixels + size_t(y + row) * picture.pitch,
+                    size_t(box.width) * 4);
+    } else {
+      scaler.scaleBand(picture, box.width, box.height, y, {strip, box.width, rows, pitch});
+    }
+    XShmPutImage(x.display, x.window, x.gc, x.image, 0, x.turn * x.stripRows, box.x, box.y + y,
+                 unsigned(box.width), unsigned(rows), True);
+    XFlush(x.display);  // copied out while the next strip is scaled
+    ++x.pending;
+    x.turn ^= 1;
+  }
+}
+
+void X11Strips::showBlack(int windowWidth, int windowHeight) {
+  const XRectangle all{0, 0, uint16_t(windowWidth), uint16_t(windowHeight)};
+  impl_->fillBlack(&all, 1);
+  XFlush(impl_->display);
+  // The picture's place is black too: the next picture draws the bars anew.
+  impl_->barsWidth = impl_->barsHeight = 0;
+}
+
+void X11Strips::finish() {
+  impl_->finish();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Puts a scaled picture into an X11 window a strip at a time, through two
+// small images whose memory this process shares with the X server. The
+// picture is scaled into one strip while the server copies the other out,
+// so a full-screen picture never lies whole in this process's memory: at
+// 3840 x 2160 that is half a megabyte of strips instead of a 33 MB window
+// surface, and the strips stay in the caches while they are written.
+#include <memory>
+
+#include "platform/picture_scaler.h"
+
+struct SDL_Window;
+
+class X11Strips {
+ public:
+  // Null where that cannot be done: a window system other than X11, a
+  // remote X server (no memory to share) or pixels other than 0x00RRGGBB.
+  static std::unique_ptr<X11Strips> Open(SDL_Window* window);
+  ~X11Strips();
+  X11Strips(const X11Strips&) = delete;
+  X11Strips& operator=(const X11Strips&) = delete;
+
+  // The picture as large as fits in a window of windowWidth x windowHeight,
+  // centred. The black bars beside it are drawn when the window's size is
+  // new to this, or when `drawBars` says they may have been lost.
+  void show(PictureScaler& scaler, const PictureScaler::Picture& picture, int windowWidth,
+            int windowHeight, bool drawBars);
+  // The whole window black.
+  void showBlack(int windowWidth, int windowHeight);
+  // Returns once the X server has done everything asked of it so far: what
+  // another connection draws next then lands on top.
+  void finish();
+
+ private:
+  struct Impl;
+  explicit X11Strips(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
