@@ -159,6 +159,8 @@ void PictureScaler::prepare(const Picture& source, const Target& target) {
   mixedRow_.assign(size_t(inWidth_), 0);
   mixedFrom_ = nullptr;
   stretchedRows_.assign(2 * size_t(outWidth_), 0);
+  stretchedRow_[0] = stretchedRow_[1] = -1;
+  bandEnd_ = -1;
 }
 
 const uint32_t* PictureScaler::sourceRow(const Picture& source, const Tap& row) {
@@ -210,8 +212,16 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
     return;
   }
   prepare(source, {nullptr, width, height, width});
-  mixedFrom_ = nullptr;  // the source may have changed since the last call
-  stretchedRow_[0] = stretchedRow_[1] = -1;
+  // The source may have changed since the last call, unless this band
+  // goes on where the last one ended: its rows made from the source then
+  // still hold.
+  const bool goesOn = source.pixels == bandSource_ && firstRow == bandEnd_ && firstRow > 0;
+  if (!goesOn) {
+    mixedFrom_ = nullptr;
+    stretchedRow_[0] = stretchedRow_[1] = -1;
+  }
+  bandSource_ = source.pixels;
+  bandEnd_ = lastRow;
   if (height > source.height) {
     // Enlarging: each source row is stretched once, and every output row
     // mixes the two stretched rows it lies between. The costly stretch then

@@ -31,7 +31,9 @@ class PictureScaler {
   void scale(const Picture& source, const Target& target);
   // Rows `firstRow` on of the source stretched to `width` x `height`, as
   // many as `band` has, into `band`: a large picture made a strip at a time
-  // in memory that stays in the caches.
+  // in memory that stays in the caches. The bands of one picture go from
+  // the top down, one after another; the source is read again from a band
+  // at the top, or one that does not follow the last.
   void scaleBand(const Picture& source, int width, int height, int firstRow, const Target& band);
 
   // Where output pixel i of a line of `outSize` takes its colour from a
@@ -61,4 +63,7 @@ class PictureScaler {
   // Enlarging: two source rows stretched to the output's width, and which.
   std::vector<uint32_t> stretchedRows_;
   int stretchedRow_[2] = {-1, -1};
+  // Where the last band ended, and of which source.
+  const uint32_t* bandSource_ = nullptr;
+  int bandEnd_ = -1;
 };

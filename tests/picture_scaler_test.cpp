@@ -124,6 +124,24 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PictureScalerTest,
                                            ScaleCase{800, 600, 333, 257, ScaleMode::Sharp, 0},
                                            ScaleCase{5, 3, 17, 9, ScaleMode::Smooth, 0}));
 
+// The next frame, composed in the same memory, is read anew from its top
+// band on, though the bands before went on one from another.
+TEST(PictureScaler, BandsOfTheNextPictureInTheSameMemoryReadIt) {
+  Image source = Noise(80, 60);
+  PictureScaler scaler;
+  Image band(144, 13);
+  for (int y = 0; y < 108; y += 13) scaler.scaleBand(source.picture(), 144, 108, y, band.target());
+  for (uint32_t& p : source.pixels) p ^= 0x00FF00FF;
+  Image banded(144, 108);
+  for (int y = 0; y < 108; y += 13) {
+    scaler.scaleBand(source.picture(), 144, 108, y, band.target());
+    for (int row = 0; row < std::min(13, 108 - y); ++row)
+      std::copy_n(band.pixels.begin() + ptrdiff_t(row) * 144, 144,
+                  banded.pixels.begin() + ptrdiff_t(y + row) * 144);
+  }
+  EXPECT_EQ(banded.pixels, Scaled(source, 144, 108, ScaleMode::Smooth).pixels);
+}
+
 TEST(PictureScaler, FlatColourStaysExact) {
   Image source(800, 600);
   std::fill(source.pixels.begin(), source.pixels.end(), 0x00C08040u);

@@ -20,9 +20,12 @@
 namespace {
 
 // Each strip's size: small enough for the caches of one core, large enough
-// that a 1920 x 1080 screen takes about two dozen of them.
+// that a 1920 x 1080 screen takes about two dozen of them. Larger strips
+// (1 and 4 MB) cost the same CPU per frame in play, and more memory.
 constexpr int kStripBytes = 256 * 1024;
 constexpr int kMinStripRows = 8;
+// One strip is written while the X server copies the other out.
+constexpr int kStrips = 2;
 // How long to wait for the X server to say it has copied a strip out before
 // asking it outright: far longer than a copy takes, so only a lost answer
 // waits that long.
@@ -78,13 +81,13 @@ struct X11Strips::Impl {
     dropImage();
     const int rows = std::max(kMinStripRows, kStripBytes / (width * 4));
     image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment,
-                            unsigned(width), unsigned(2 * rows));
+                            unsigned(width), unsigned(kStrips * rows));
     if (!image) return false;
     const bool ours = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
                       image->bytes_per_line == width * 4;
-    segment.shmid = ours ? shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * image->height,
-                                  IPC_CREAT | 0600)
-                         : -1;
+    segment.shmid =
+        ours ? shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * image->height, IPC_CREAT | 0600)
+             : -1;
     segment.shmaddr = segment.shmid >= 0 ? static_cast<char*>(shmat(segment.shmid, nullptr, 0))
                                          : reinterpret_cast<char*>(-1);
     if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
@@ -179,8 +182,8 @@ std::unique_ptr<X11Strips> X11Strips::Open(SDL_Window* window) {
 X11Strips::X11Strips(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 X11Strips::~X11Strips() = default;
 
-void X11Strips::show(PictureScaler& scaler, const PictureScaler::Picture& picture,
-                     int windowWidth, int windowHeight, bool drawBars) {
+void X11Strips::show(PictureScaler& scaler, const PictureScaler::Picture& picture, int windowWidth,
+                     int windowHeight, bool drawBars) {
   Impl& x = *impl_;
   const LetterboxRect box = FitLetterbox(windowWidth, windowHeight, picture.width, picture.height);
   if (box.width <= 0 || box.height <= 0 || !x.makeImage(box.width)) return;
@@ -206,7 +209,7 @@ void X11Strips::show(PictureScaler& scaler, const PictureScaler::Picture& pictur
     const int rows = std::min(x.stripRows, box.height - y);
     // The strip about to be written is the older one: the X server may
     // still be copying it out.
-    while (x.pending >= 2) x.awaitOneCompletion();
+    while (x.pending >= kStrips) x.awaitOneCompletion();
     auto* strip = reinterpret_cast<uint32_t*>(x.image->data) + size_t(x.turn) * x.stripRows * pitch;
     if (sameSize) {
       for (int row = 0; row < rows; ++row)
@@ -219,7 +222,7 @@ void X11Strips::show(PictureScaler& scaler, const PictureScaler::Picture& pictur
                  unsigned(box.width), unsigned(rows), True);
     XFlush(x.display);  // copied out while the next strip is scaled
     ++x.pending;
-    x.turn ^= 1;
+    x.turn = (x.turn + 1) % kStrips;
   }
 }
 
