@@ -72,8 +72,13 @@ BENCHMARK(BM_PresentScaled)
     ->Unit(benchmark::kMicrosecond);
 
 // The same picture made a strip of `range(3)` rows at a time, in two strips
-// that take turns, as the window system is handed it strip by strip.
+// that take turns, as the window system is handed it strip by strip; with
+// the processor's widest kernels (range(4) 1) or SSE2 alone (0).
 void BM_PresentScaledInStrips(benchmark::State& state) {
+  if (!PictureScaler::AllowWideKernels(state.range(4) != 0)) {
+    state.SkipWithError("no wider kernels on this processor");
+    return;
+  }
   TPictureCollection pictures;
   pictures.LoadFromFile(kData + "/Grafik.dxg");
   TSurface frame(800, 600);
@@ -91,13 +96,12 @@ void BM_PresentScaledInStrips(benchmark::State& state) {
       benchmark::ClobberMemory();
     }
   }
+  PictureScaler::AllowWideKernels(true);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(width) * height * 4);
 }
 BENCHMARK(BM_PresentScaledInStrips)
-    ->Args({1440, 1080, 0, 64})
-    ->Args({1440, 1080, 1, 64})
-    ->Args({2880, 2160, 0, 32})
-    ->Args({2880, 2160, 1, 32})
+    ->ArgsProduct({{1440}, {1080}, {0, 1}, {45}, {0, 1}})
+    ->ArgsProduct({{2880}, {2160}, {0, 1}, {22}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 class Flyer : public TImageSprite {

@@ -7,6 +7,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TESSARIL_WIDE_KERNELS 1
+#endif
 
 namespace {
 
@@ -24,11 +28,54 @@ inline uint32_t MixPixels(uint32_t a, uint32_t b, int weight) {
          MixChannel(a, b, weight, 24);
 }
 
+#ifdef TESSARIL_WIDE_KERNELS
+// Eight pixels at a time where the processor has AVX2, to the bit as below:
+// mixing rows into a strip that stays in the caches is bound by arithmetic.
+__attribute__((target("avx2"))) int MixRowsWide(const uint32_t* a, const uint32_t* b, int weight,
+                                                int width, uint32_t* out, bool streamed) {
+  int x = 0;
+  if (streamed)
+    for (; x < width && (reinterpret_cast<uintptr_t>(out + x) & 31) != 0; ++x)
+      out[x] = MixPixels(a[x], b[x], weight);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i wa = _mm256_set1_epi16(int16_t(kWeightOne - weight));
+  const __m256i wb = _mm256_set1_epi16(int16_t(weight));
+  const __m256i round = _mm256_set1_epi16(kRounding);
+  for (; x + 8 <= width; x += 8) {
+    const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+    const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+    // Unpacked and packed again within each 128-bit half: the order holds.
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pa, zero), wa),
+                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(pb, zero), wb));
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pa, zero), wa),
+                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(pb, zero), wb));
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, round), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, round), 8);
+    const __m256i mixed = _mm256_packus_epi16(lo, hi);
+    if (streamed)
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), mixed);
+    else
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), mixed);
+  }
+  return x;
+}
+
+bool wideKernelsAllowed = true;
+
+bool HasWideKernels() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && wideKernelsAllowed;
+}
+#endif
+
 // Two rows mixed, b weighing `weight`, into `out`; streamed past the caches
 // when `out` is the target.
 void MixRows(const uint32_t* a, const uint32_t* b, int weight, int width, uint32_t* out,
              bool streamed = false) {
   int x = 0;
+#ifdef TESSARIL_WIDE_KERNELS
+  if (HasWideKernels()) x = MixRowsWide(a, b, weight, width, out, streamed);
+#endif
 #ifdef __SSE2__
   if (streamed)
     for (; x < width && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0; ++x)
@@ -107,7 +154,65 @@ void StretchRow(const uint32_t* row, const PictureScaler::Tap* columns, const ui
   for (; x < width; ++x) out[x] = StretchOne(row, columns[x]);
 }
 
+#ifdef TESSARIL_WIDE_KERNELS
+// Eight output pixels at a time where the processor has AVX2, to the bit as
+// StretchRow: each four take their source pixels from one load of four,
+// gathered by byte shuffles, and are mixed as a + (b - a) * weight.
+__attribute__((target("avx2"))) void StretchRowWide(const uint32_t* row,
+                                                    const PictureScaler::Tap* columns,
+                                                    const uint16_t* weights,
+                                                    const PictureScaler::Gather& gather, int width,
+                                                    uint32_t* out) {
+  const __m256i four = _mm256_set1_epi8(4);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const int group = x / 4;
+    const int first = gather.base[size_t(group)], second = gather.base[size_t(group) + 1];
+    if (first < 0 || second < 0) {
+      // Source pixels too far apart for one load: two at a time.
+      for (int i = x; i < x + 8; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(StretchTwo(row, columns, weights, i),
+                                          StretchTwo(row, columns, weights, i + 2)));
+      continue;
+    }
+    const __m256i source = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + second)), 1);
+    const __m256i pickLow =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gather.low.data() + 16 * group));
+    const __m256i pickHigh =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gather.high.data() + 16 * group));
+    // Each output pixel's first source pixel, and its neighbour four bytes on.
+    const __m256i aLow = _mm256_shuffle_epi8(source, pickLow);
+    const __m256i aHigh = _mm256_shuffle_epi8(source, pickHigh);
+    const __m256i bLow = _mm256_shuffle_epi8(source, _mm256_add_epi8(pickLow, four));
+    const __m256i bHigh = _mm256_shuffle_epi8(source, _mm256_add_epi8(pickHigh, four));
+    const __m256i wLow = _mm256_loadu_si256(
+        reinterpret_cast<const __m256i*>(gather.weightLow.data() + 8 * group));
+    const __m256i wHigh = _mm256_loadu_si256(
+        reinterpret_cast<const __m256i*>(gather.weightHigh.data() + 8 * group));
+    // (d * 128 * w + 2^14) >> 15 is (d * w + 128) >> 8: the same rounding.
+    const __m256i low = _mm256_add_epi16(
+        aLow, _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(bLow, aLow), 7), wLow));
+    const __m256i high = _mm256_add_epi16(
+        aHigh, _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(bHigh, aHigh), 7), wHigh));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(low, high));
+  }
+  for (; x < width; ++x) out[x] = StretchOne(row, columns[x]);
+}
+#endif
+
 }  // namespace
+
+bool PictureScaler::AllowWideKernels(bool allowed) {
+#ifdef TESSARIL_WIDE_KERNELS
+  wideKernelsAllowed = allowed;
+  return HasWideKernels() || !allowed;
+#else
+  return !allowed;
+#endif
+}
 
 std::vector<PictureScaler::Tap> PictureScaler::Taps(int inSize, int outSize, ScaleMode mode) {
   std::vector<Tap> taps(size_t(std::max(outSize, 0)));
@@ -158,9 +263,37 @@ void PictureScaler::prepare(const Picture& source, const Target& target) {
     }
   mixedRow_.assign(size_t(inWidth_), 0);
   mixedFrom_ = nullptr;
+  prepareGather();
   stretchedRows_.assign(2 * size_t(outWidth_), 0);
   stretchedRow_[0] = stretchedRow_[1] = -1;
   bandEnd_ = -1;
+}
+
+// For each four output pixels whose source pixels lie within four of the
+// first one's: where those four start, and the byte shuffles that pick each
+// output pixel's first source pixel into 16-bit channels; its weights.
+void PictureScaler::prepareGather() {
+  const size_t groups = columns_.size() / 4 + 1;
+  gather_.base.assign(groups, -1);
+  gather_.low.assign(16 * groups, 0x80);
+  gather_.high.assign(16 * groups, 0x80);
+  gather_.weightLow.assign(8 * groups, 0);
+  gather_.weightHigh.assign(8 * groups, 0);
+  for (size_t group = 0; group + 1 < groups; ++group) {
+    const Tap* four = columns_.data() + 4 * group;
+    const int first = four[0].index;
+    if (four[3].index + 1 - first > 3 || first + 4 > inWidth_) continue;
+    gather_.base[group] = first;
+    for (int j = 0; j < 4; ++j) {
+      std::vector<uint8_t>& pick = j < 2 ? gather_.low : gather_.high;
+      std::vector<int16_t>& weight = j < 2 ? gather_.weightLow : gather_.weightHigh;
+      for (int c = 0; c < 4; ++c) {
+        const size_t lane = 16 * group + 8 * size_t(j % 2) + 2 * size_t(c);
+        pick[lane] = uint8_t(4 * (four[j].index - first) + c);
+        weight[lane / 2] = int16_t(four[j].weight);
+      }
+    }
+  }
 }
 
 const uint32_t* PictureScaler::sourceRow(const Picture& source, const Tap& row) {
@@ -182,8 +315,13 @@ const uint32_t* PictureScaler::stretched(const Picture& source, int index) {
   const int slot = index & 1;
   uint32_t* row = stretchedRows_.data() + size_t(slot) * size_t(outWidth_);
   if (stretchedRow_[slot] != index) {
-    StretchRow(source.pixels + size_t(index) * source.pitch, columns_.data(), columnWeights_.data(),
-               outWidth_, row, false);
+    const uint32_t* from = source.pixels + size_t(index) * source.pitch;
+#ifdef TESSARIL_WIDE_KERNELS
+    if (HasWideKernels())
+      StretchRowWide(from, columns_.data(), columnWeights_.data(), gather_, outWidth_, row);
+    else
+#endif
+      StretchRow(from, columns_.data(), columnWeights_.data(), outWidth_, row, false);
     stretchedRow_[slot] = index;
   }
   return row;

@@ -46,8 +46,21 @@ class PictureScaler {
   };
   static std::vector<Tap> Taps(int inSize, int outSize, ScaleMode mode);
 
+  // Whether kernels wider than SSE2 may be used where the processor has
+  // them, for tests and benchmarks that compare both; true by default.
+  // Returns whether the wish can be had here.
+  static bool AllowWideKernels(bool allowed);
+
+  // The wide kernel's tables, by four output columns.
+  struct Gather {
+    std::vector<int32_t> base;  // first source pixel of the four, or -1
+    std::vector<uint8_t> low, high;  // shuffles for pixels 0 and 1, 2 and 3
+    std::vector<int16_t> weightLow, weightHigh;  // the second pixel's weight
+  };
+
  private:
   void prepare(const Picture& source, const Target& target);
+  void prepareGather();
   const uint32_t* sourceRow(const Picture& source, const Tap& row);
   const uint32_t* stretched(const Picture& source, int index);
 
@@ -56,6 +69,7 @@ class PictureScaler {
   std::vector<Tap> columns_, rows_;
   // Per column the weights of its two source pixels, four channels each.
   std::vector<uint16_t> columnWeights_;
+  Gather gather_;
   // Two source rows mixed, reused while the output rows take the same mix.
   std::vector<uint32_t> mixedRow_;
   const uint32_t* mixedFrom_ = nullptr;

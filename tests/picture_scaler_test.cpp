@@ -90,6 +90,18 @@ TEST_P(PictureScalerTest, MatchesTheDefinitionWithinRounding) {
   EXPECT_LE(worst, 2);
 }
 
+// The kernels wider than SSE2, where the processor has them, make the same
+// picture to the bit.
+TEST_P(PictureScalerTest, WideKernelsMakeTheSamePicture) {
+  const ScaleCase c = GetParam();
+  const Image source = Noise(c.fromWidth, c.fromHeight, c.fromWidth + 3);
+  ASSERT_TRUE(PictureScaler::AllowWideKernels(false));
+  const Image narrow = Scaled(source, c.toWidth, c.toHeight, c.mode, c.toPitch);
+  const bool wide = PictureScaler::AllowWideKernels(true);
+  if (!wide) GTEST_SKIP() << "no wider kernels on this processor";
+  EXPECT_EQ(Scaled(source, c.toWidth, c.toHeight, c.mode, c.toPitch).pixels, narrow.pixels);
+}
+
 // Made a band at a time, as strips for the window system are, with one
 // scaler and bands of a few sizes (the last one cut short), the picture is
 // the same to the bit as made whole.
@@ -122,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PictureScalerTest,
                                            ScaleCase{800, 600, 1080, 811, ScaleMode::Smooth, 1081},
                                            ScaleCase{800, 600, 333, 257, ScaleMode::Smooth, 0},
                                            ScaleCase{800, 600, 333, 257, ScaleMode::Sharp, 0},
-                                           ScaleCase{5, 3, 17, 9, ScaleMode::Smooth, 0}));
+                                           ScaleCase{5, 3, 17, 9, ScaleMode::Smooth, 0},
+                                           // Source pixels far apart and near: both gathers.
+                                           ScaleCase{800, 600, 1100, 1300, ScaleMode::Smooth, 0},
+                                           ScaleCase{23, 9, 97, 41, ScaleMode::Smooth, 0}));
 
 // The next frame, composed in the same memory, is read anew from its top
 // band on, though the bands before went on one from another.
