@@ -155,25 +155,32 @@ void StretchRow(const uint32_t* row, const PictureScaler::Tap* columns, const ui
 }
 
 #ifdef TESSARIL_WIDE_KERNELS
-// Eight output pixels at a time where the processor has AVX2, to the bit as
-// StretchRow: each four take their source pixels from one load of four,
+// Where the processor has AVX2, an enlarged picture's source rows are
+// stretched into 16-bit channels and its output rows mixed from those, to
+// the bit as with the SSE2 kernels. Each eight pixels of a stretched row are
+// kept as the kernels make them: pixels 0, 1, 4, 5, then 2, 3, 6, 7, so that
+// packing an output row's channels back into bytes puts them in order.
+
+// Each four output pixels take their source pixels from one load of four,
 // gathered by byte shuffles, and are mixed as a + (b - a) * weight.
+// `width` is a multiple of eight.
 __attribute__((target("avx2"))) void StretchRowWide(const uint32_t* row,
                                                     const PictureScaler::Tap* columns,
                                                     const uint16_t* weights,
                                                     const PictureScaler::Gather& gather, int width,
-                                                    uint32_t* out) {
+                                                    int16_t* out) {
   const __m256i four = _mm256_set1_epi8(4);
-  int x = 0;
-  for (; x + 8 <= width; x += 8) {
+  for (int x = 0; x < width; x += 8) {
+    auto* low = reinterpret_cast<__m256i*>(out + 4 * x);
+    auto* high = low + 1;
     const int group = x / 4;
     const int first = gather.base[size_t(group)], second = gather.base[size_t(group) + 1];
     if (first < 0 || second < 0) {
       // Source pixels too far apart for one load: two at a time.
-      for (int i = x; i < x + 8; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_packus_epi16(StretchTwo(row, columns, weights, i),
-                                          StretchTwo(row, columns, weights, i + 2)));
+      _mm256_storeu_si256(low, _mm256_set_m128i(StretchTwo(row, columns, weights, x + 4),
+                                                StretchTwo(row, columns, weights, x)));
+      _mm256_storeu_si256(high, _mm256_set_m128i(StretchTwo(row, columns, weights, x + 6),
+                                                 StretchTwo(row, columns, weights, x + 2)));
       continue;
     }
     const __m256i source = _mm256_inserti128_si256(
@@ -188,18 +195,57 @@ __attribute__((target("avx2"))) void StretchRowWide(const uint32_t* row,
     const __m256i aHigh = _mm256_shuffle_epi8(source, pickHigh);
     const __m256i bLow = _mm256_shuffle_epi8(source, _mm256_add_epi8(pickLow, four));
     const __m256i bHigh = _mm256_shuffle_epi8(source, _mm256_add_epi8(pickHigh, four));
-    const __m256i wLow = _mm256_loadu_si256(
-        reinterpret_cast<const __m256i*>(gather.weightLow.data() + 8 * group));
-    const __m256i wHigh = _mm256_loadu_si256(
-        reinterpret_cast<const __m256i*>(gather.weightHigh.data() + 8 * group));
+    const __m256i wLow =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gather.weightLow.data() + 8 * group));
+    const __m256i wHigh =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gather.weightHigh.data() + 8 * group));
     // (d * 128 * w + 2^14) >> 15 is (d * w + 128) >> 8: the same rounding.
-    const __m256i low = _mm256_add_epi16(
-        aLow, _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(bLow, aLow), 7), wLow));
-    const __m256i high = _mm256_add_epi16(
-        aHigh, _mm256_mulhrs_epi16(_mm256_slli_epi16(_mm256_sub_epi16(bHigh, aHigh), 7), wHigh));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(low, high));
+    _mm256_storeu_si256(
+        low, _mm256_add_epi16(aLow, _mm256_mulhrs_epi16(
+                                        _mm256_slli_epi16(_mm256_sub_epi16(bLow, aLow), 7), wLow)));
+    _mm256_storeu_si256(
+        high,
+        _mm256_add_epi16(aHigh, _mm256_mulhrs_epi16(
+                                    _mm256_slli_epi16(_mm256_sub_epi16(bHigh, aHigh), 7), wHigh)));
   }
-  for (; x < width; ++x) out[x] = StretchOne(row, columns[x]);
+}
+
+// Two stretched rows mixed, b weighing `weight` (0 to 256), into pixels.
+__attribute__((target("avx2"))) void MixStretchedRowsWide(const int16_t* a, const int16_t* b,
+                                                          int weight, int width, uint32_t* out,
+                                                          bool streamed) {
+  const __m256i w = _mm256_set1_epi16(int16_t(weight));
+  streamed = streamed && (reinterpret_cast<uintptr_t>(out) & 31) == 0;
+  if (weight == 0) {
+    // An output row on a source row, as every one is when sharp enlarges
+    // by a whole number: packed back into pixels alone.
+    for (int x = 0; x < width; x += 8) {
+      const auto* la = reinterpret_cast<const __m256i*>(a + 4 * x);
+      const __m256i pixels =
+          _mm256_packus_epi16(_mm256_loadu_si256(la), _mm256_loadu_si256(la + 1));
+      if (streamed)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), pixels);
+      else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixels);
+    }
+    return;
+  }
+  for (int x = 0; x < width; x += 8) {
+    const auto* la = reinterpret_cast<const __m256i*>(a + 4 * x);
+    const auto* lb = reinterpret_cast<const __m256i*>(b + 4 * x);
+    const __m256i aLow = _mm256_loadu_si256(la), aHigh = _mm256_loadu_si256(la + 1);
+    const __m256i low = _mm256_add_epi16(
+        aLow, _mm256_mulhrs_epi16(
+                  _mm256_slli_epi16(_mm256_sub_epi16(_mm256_loadu_si256(lb), aLow), 7), w));
+    const __m256i high = _mm256_add_epi16(
+        aHigh, _mm256_mulhrs_epi16(
+                   _mm256_slli_epi16(_mm256_sub_epi16(_mm256_loadu_si256(lb + 1), aHigh), 7), w));
+    const __m256i mixed = _mm256_packus_epi16(low, high);
+    if (streamed)
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), mixed);
+    else
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), mixed);
+  }
 }
 #endif
 
@@ -266,6 +312,8 @@ void PictureScaler::prepare(const Picture& source, const Target& target) {
   prepareGather();
   stretchedRows_.assign(2 * size_t(outWidth_), 0);
   stretchedRow_[0] = stretchedRow_[1] = -1;
+  wideRows_.clear();
+  wideRow_[0] = wideRow_[1] = -1;
   bandEnd_ = -1;
 }
 
@@ -311,17 +359,25 @@ const uint32_t* PictureScaler::sourceRow(const Picture& source, const Tap& row) 
 // Source row `index` stretched to the output's width. Rows next to each
 // other are kept in the two places by turns, so the pair an output row
 // mixes is always there together.
+#ifdef TESSARIL_WIDE_KERNELS
+const int16_t* PictureScaler::stretchedWide(const Picture& source, int index) {
+  const int slot = index & 1;
+  int16_t* row = wideRows_.data() + size_t(slot) * 4 * size_t(outWidth_);
+  if (wideRow_[slot] != index) {
+    StretchRowWide(source.pixels + size_t(index) * source.pitch, columns_.data(),
+                   columnWeights_.data(), gather_, outWidth_, row);
+    wideRow_[slot] = index;
+  }
+  return row;
+}
+#endif
+
 const uint32_t* PictureScaler::stretched(const Picture& source, int index) {
   const int slot = index & 1;
   uint32_t* row = stretchedRows_.data() + size_t(slot) * size_t(outWidth_);
   if (stretchedRow_[slot] != index) {
-    const uint32_t* from = source.pixels + size_t(index) * source.pitch;
-#ifdef TESSARIL_WIDE_KERNELS
-    if (HasWideKernels())
-      StretchRowWide(from, columns_.data(), columnWeights_.data(), gather_, outWidth_, row);
-    else
-#endif
-      StretchRow(from, columns_.data(), columnWeights_.data(), outWidth_, row, false);
+    StretchRow(source.pixels + size_t(index) * source.pitch, columns_.data(), columnWeights_.data(),
+               outWidth_, row, false);
     stretchedRow_[slot] = index;
   }
   return row;
@@ -357,6 +413,7 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
   if (!goesOn) {
     mixedFrom_ = nullptr;
     stretchedRow_[0] = stretchedRow_[1] = -1;
+    wideRow_[0] = wideRow_[1] = -1;
   }
   bandSource_ = source.pixels;
   bandEnd_ = lastRow;
@@ -364,6 +421,19 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
     // Enlarging: each source row is stretched once, and every output row
     // mixes the two stretched rows it lies between. The costly stretch then
     // runs once per source row instead of once per output row.
+#ifdef TESSARIL_WIDE_KERNELS
+    if (HasWideKernels() && width % 8 == 0) {
+      if (wideRows_.size() != 8 * size_t(width)) wideRows_.assign(8 * size_t(width), 0);
+      for (int y = firstRow; y < lastRow; ++y) {
+        const Tap tap = rows_[size_t(y)];
+        const int16_t* first = stretchedWide(source, tap.index);
+        const int16_t* second = tap.weight == 0 ? first : stretchedWide(source, tap.index + 1);
+        MixStretchedRowsWide(first, second, tap.weight, width, out(y), streamed);
+      }
+      if (streamed) _mm_sfence();
+      return;
+    }
+#endif
     for (int y = firstRow; y < lastRow; ++y) {
       const Tap tap = rows_[size_t(y)];
       const uint32_t* first = stretched(source, tap.index);

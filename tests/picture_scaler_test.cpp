@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PictureScalerTest,
                                            ScaleCase{5, 3, 17, 9, ScaleMode::Smooth, 0},
                                            // Source pixels far apart and near: both gathers.
                                            ScaleCase{800, 600, 1100, 1300, ScaleMode::Smooth, 0},
+                                           ScaleCase{800, 600, 400, 1200, ScaleMode::Smooth, 0},
+                                           ScaleCase{23, 9, 96, 41, ScaleMode::Sharp, 0},
                                            ScaleCase{23, 9, 97, 41, ScaleMode::Smooth, 0}));
 
 // The next frame, composed in the same memory, is read anew from its top
