@@ -19,10 +19,11 @@
 
 namespace {
 
-// Each strip's size: small enough for the caches of one core, large enough
-// that a 1920 x 1080 screen takes about two dozen of them. Larger strips
-// (1 and 4 MB) cost the same CPU per frame in play, and more memory.
-constexpr int kStripBytes = 256 * 1024;
+// Each strip's size: about a core's share of the caches. Every strip costs
+// a round of messages with the X server, so smaller ones (128 and 256 KB)
+// cost more CPU per frame in play; larger ones (2 and 4 MB) no less, and
+// more memory. A 1920 x 1080 screen takes six.
+constexpr int kStripBytes = 1024 * 1024;
 constexpr int kMinStripRows = 8;
 // One strip is written while the X server copies the other out.
 constexpr int kStrips = 2;

@@ -3,8 +3,8 @@
 // small images whose memory this process shares with the X server. The
 // picture is scaled into one strip while the server copies the other out,
 // so a full-screen picture never lies whole in this process's memory: at
-// 3840 x 2160 that is half a megabyte of strips instead of a 33 MB window
-// surface, and the strips stay in the caches while they are written.
+// 3840 x 2160 that is 2 MB of strips instead of a 33 MB window surface, and
+// the strips stay in the caches while they are written.
 #include <memory>
 
 #include "platform/picture_scaler.h"
