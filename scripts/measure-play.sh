@@ -2,7 +2,9 @@
 # Measures the game as a player runs it: starts a private Xvfb, starts the
 # game on it with no sound card, gets into a level with real key presses
 # (Return on "Start", then Space held to fire), and prints the CPU the game
-# takes per second of play and its peak resident memory.
+# takes per second of play, its peak resident memory and the frames it
+# showed a second over the last seconds of play (a game that cannot keep up
+# shows fewer frames, and costs less CPU for it).
 #
 # Usage: scripts/measure-play.sh [OPTIONS] [BUILD_DIR [SECONDS]]   (defaults: build, 10)
 #   --screen WxH        the screen's size (default 800x600)
@@ -42,7 +44,9 @@ for tool in "${tools[@]}"; do
 done
 
 xvfb_pid="" game_pid="" manager_pid=""
+said=$(mktemp)
 cleanup() {
+  rm -f "$said"
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
   [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -63,7 +67,7 @@ fi
 environment=(SDL_AUDIODRIVER=dummy TESSARIL_NO_MESSAGE_BOX=1)
 ((software)) && environment+=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
 env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION "${environment[@]}" \
-  "$game" "$mode" ${scale[@]+"${scale[@]}"} &
+  "$game" "$mode" --verbose ${scale[@]+"${scale[@]}"} 2>"$said" &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --pid "$game_pid" --onlyvisible 2>/dev/null | head -1) ||
   { echo "measure-play: the game opened no window" >&2; exit 1; }
@@ -100,3 +104,8 @@ awk -v d="$((ticks1 - ticks0))" -v hz="$hz" -v ns="$((t1 - t0))" -v s="$seconds"
   printf "CPU in play: %.1f %% of one core (%.2f s of CPU over %.1f s)\n", 100 * d / hz / (ns / 1e9), d / hz, ns / 1e9
 }'
 echo "peak RSS: $hwm"
+# Asked to quit, the game says on leaving how many frames it showed.
+kill -TERM "$game_pid"
+for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+frames=$(sed -n 's/^tessaril: frames: //p' "$said" | tail -1)
+echo "frames: ${frames:-not said (the game did not leave in time)}"

@@ -109,11 +109,15 @@ TEST(DisplayPathLine, TheGameNamesItsPathWhenVerbose) {
     const std::string err(std::istreambuf_iterator<char>(in), {});
     if (run.expected.empty()) {
       EXPECT_EQ(err.find("display:"), std::string::npos) << err;
+      EXPECT_EQ(err.find("frames:"), std::string::npos) << err;
       continue;
     }
-    EXPECT_EQ(err.rfind("tessaril: display: ", 0), 0u) << command << "\n" << err;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
-    EXPECT_NE(err.find(run.expected), std::string::npos) << err;
+    // The path, in one line, first; on leaving, the frames shown.
+    const std::string path = err.substr(0, err.find('\n'));
+    EXPECT_EQ(path.rfind("tessaril: display: ", 0), 0u) << command << "\n" << err;
+    EXPECT_NE(path.find(run.expected), std::string::npos) << err;
+    EXPECT_EQ(err.find("display:", path.size()), std::string::npos) << "one line: " << err;
+    EXPECT_NE(err.find("\ntessaril: frames: "), std::string::npos) << err;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/errors.h"
+#include "platform/frame_rate.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/sdl_gamepad.h"
 
@@ -25,6 +26,8 @@ constexpr int kWindowedWidth = 800;
 constexpr int kWindowedHeight = 600;
 // A GPU that takes longer than this to say its name is not worth waiting for.
 constexpr int kRendererProbeTimeoutMs = 3000;
+// The frame rate said on leaving, when verbose: over the last seconds.
+constexpr int kFrameRateSpanMs = 5000;
 
 // Whether an EWMH window manager runs on the window's X display: only such a
 // one makes a window full screen when asked. False on other window systems.
@@ -322,8 +325,16 @@ struct SdlBackend::Impl {
   // reported, nor is one while another source still holds the key.
   KeyHolders holders;
   std::unique_ptr<SdlPads> pads;
+  bool verbose = false;
+  FrameRateMeter frames;
 
   ~Impl() {
+    // Ended by a signal as well (SDL makes it a quit), as the measuring
+    // script ends the game.
+    if (verbose && frames.count() > 0)
+      std::fprintf(stderr, "tessaril: frames: %lld shown, %.1f a second over the last %d s\n",
+                   static_cast<long long>(frames.count()), frames.rate(kFrameRateSpanMs),
+                   kFrameRateSpanMs / 1000);
     pads.reset();
     display.reset();
     if (window) SDL_DestroyWindow(window);
@@ -392,13 +403,17 @@ SdlBackend::SdlBackend(const std::string& caption, const SdlWindowOptions& optio
                              : options.path == SdlDisplay::Path::WindowSurface
                                  ? DisplayPath::Own
                                  : ChooseDisplayPath(renderDriver, found);
-  if (VerboseRequested(options.verbose))
-    std::fprintf(stderr, "tessaril: display: %s\n",
-                 options.path == SdlDisplay::Path::Renderer
-                     ? "SDL's renderer, as asked"
-                     : DescribeDisplayPath(chosen, renderDriver, found).c_str());
   impl_->display = std::make_unique<SdlDisplay>(impl_->window, chosen, options.scale,
                                                 options.path != SdlDisplay::Path::WindowSurface);
+  impl_->verbose = VerboseRequested(options.verbose);
+  if (impl_->verbose)
+    std::fprintf(stderr, "tessaril: display: %s%s\n",
+                 options.path == SdlDisplay::Path::Renderer
+                     ? "SDL's renderer, as asked"
+                     : DescribeDisplayPath(chosen, renderDriver, found).c_str(),
+                 impl_->display->throughStrips()
+                     ? "; scaled, in strips of memory shared with the X server"
+                     : "");
   // After the renderer, which may have made the window anew for OpenGL.
   if (options.fullScreen) CoverTheScreenWithoutWindowManager(impl_->window);
   impl_->pads = std::make_unique<SdlPads>();
@@ -420,6 +435,7 @@ bool SdlBackend::canDraw() {
 
 void SdlBackend::present(TSurface& backBuffer) {
   impl_->display->present(backBuffer);
+  impl_->frames.shown(SdlClock().nowMs());
 }
 
 bool SdlBackend::throughRenderer() const {
