@@ -71,7 +71,8 @@ BENCHMARK(BM_PresentScaled)
     ->Args({2880, 2160, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// The same picture made a strip of `range(3)` rows at a time, in two strips
+// The same picture made a strip of `range(3)` rows at a time (1 MB, as the
+// window gets it), in two strips
 // that take turns, as the window system is handed it strip by strip; with
 // the processor's widest kernels (range(4) 1) or SSE2 alone (0).
 void BM_PresentScaledInStrips(benchmark::State& state) {
@@ -100,8 +101,8 @@ void BM_PresentScaledInStrips(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(width) * height * 4);
 }
 BENCHMARK(BM_PresentScaledInStrips)
-    ->ArgsProduct({{1440}, {1080}, {0, 1}, {45}, {0, 1}})
-    ->ArgsProduct({{2880}, {2160}, {0, 1}, {22}, {0, 1}})
+    ->ArgsProduct({{1440}, {1080}, {0, 1}, {182}, {0, 1}})
+    ->ArgsProduct({{2880}, {2160}, {0, 1}, {91}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 class Flyer : public TImageSprite {
