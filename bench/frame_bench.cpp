@@ -72,9 +72,9 @@ BENCHMARK(BM_PresentScaled)
     ->Unit(benchmark::kMicrosecond);
 
 // The same picture made a strip of `range(3)` rows at a time (1 MB, as the
-// window gets it), in two strips
-// that take turns, as the window system is handed it strip by strip; with
-// the processor's widest kernels (range(4) 1) or SSE2 alone (0).
+// window gets it), in two strips that take turns, as the window system is
+// handed it strip by strip; with the processor's widest kernels (range(4) 1)
+// or SSE2 alone (0).
 void BM_PresentScaledInStrips(benchmark::State& state) {
   if (!PictureScaler::AllowWideKernels(state.range(4) != 0)) {
     state.SkipWithError("no wider kernels on this processor");
