@@ -29,37 +29,7 @@ inline uint32_t MixPixels(uint32_t a, uint32_t b, int weight) {
 }
 
 #ifdef TESSARIL_WIDE_KERNELS
-// Eight pixels at a time where the processor has AVX2, to the bit as below:
-// mixing rows into a strip that stays in the caches is bound by arithmetic.
-__attribute__((target("avx2"))) int MixRowsWide(const uint32_t* a, const uint32_t* b, int weight,
-                                                int width, uint32_t* out, bool streamed) {
-  int x = 0;
-  if (streamed)
-    for (; x < width && (reinterpret_cast<uintptr_t>(out + x) & 31) != 0; ++x)
-      out[x] = MixPixels(a[x], b[x], weight);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i wa = _mm256_set1_epi16(int16_t(kWeightOne - weight));
-  const __m256i wb = _mm256_set1_epi16(int16_t(weight));
-  const __m256i round = _mm256_set1_epi16(kRounding);
-  for (; x + 8 <= width; x += 8) {
-    const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
-    const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-    // Unpacked and packed again within each 128-bit half: the order holds.
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pa, zero), wa),
-                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(pb, zero), wb));
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pa, zero), wa),
-                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(pb, zero), wb));
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, round), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, round), 8);
-    const __m256i mixed = _mm256_packus_epi16(lo, hi);
-    if (streamed)
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), mixed);
-    else
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), mixed);
-  }
-  return x;
-}
-
+// Tests and benchmarks may ask for SSE2 alone, to compare.
 bool wideKernelsAllowed = true;
 
 bool HasWideKernels() {
@@ -73,9 +43,6 @@ bool HasWideKernels() {
 void MixRows(const uint32_t* a, const uint32_t* b, int weight, int width, uint32_t* out,
              bool streamed = false) {
   int x = 0;
-#ifdef TESSARIL_WIDE_KERNELS
-  if (HasWideKernels()) x = MixRowsWide(a, b, weight, width, out, streamed);
-#endif
 #ifdef __SSE2__
   if (streamed)
     for (; x < width && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0; ++x)
