@@ -128,6 +128,15 @@ void StretchRow(const uint32_t* row, const PictureScaler::Tap* columns, const ui
 // kept as the kernels make them: pixels 0, 1, 4, 5, then 2, 3, 6, 7, so that
 // packing an output row's channels back into bytes puts them in order.
 
+// The wide kernels' weights are 256ths times 128, 1 to 255 of them (a
+// whole weight is a pick of the second pixel): (d * w * 128 + 2^14) >> 15
+// is (d * w + 128) >> 8, the SSE2 kernels' rounding.
+constexpr int kWideWeightShift = 7;
+
+__attribute__((target("avx2"))) inline __m256i MulWeight(__m256i difference, __m256i weight) {
+  return _mm256_mulhrs_epi16(difference, weight);
+}
+
 // Each four output pixels take their source pixels from one load of four,
 // gathered by byte shuffles, and are mixed as a + (b - a) * weight.
 // `width` is a multiple of eight.
@@ -137,11 +146,16 @@ __attribute__((target("avx2"))) void StretchRowWide(const uint32_t* row,
                                                     const PictureScaler::Gather& gather, int width,
                                                     int16_t* out) {
   const __m256i four = _mm256_set1_epi8(4);
+  // In locals: the stores below may alias anything, the tables' pointers too.
+  const int32_t* const bases = gather.base.data();
+  const uint8_t *const picksLow = gather.low.data(), *const picksHigh = gather.high.data();
+  const int16_t *const weightsLow = gather.weightLow.data(), *const weightsHigh =
+                                                                 gather.weightHigh.data();
   for (int x = 0; x < width; x += 8) {
     auto* low = reinterpret_cast<__m256i*>(out + 4 * x);
     auto* high = low + 1;
     const int group = x / 4;
-    const int first = gather.base[size_t(group)], second = gather.base[size_t(group) + 1];
+    const int first = bases[group], second = bases[group + 1];
     if (first < 0 || second < 0) {
       // Source pixels too far apart for one load: two at a time.
       _mm256_storeu_si256(low, _mm256_set_m128i(StretchTwo(row, columns, weights, x + 4),
@@ -154,64 +168,82 @@ __attribute__((target("avx2"))) void StretchRowWide(const uint32_t* row,
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + second)), 1);
     const __m256i pickLow =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gather.low.data() + 16 * group));
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picksLow + 16 * group));
     const __m256i pickHigh =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gather.high.data() + 16 * group));
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picksHigh + 16 * group));
     // Each output pixel's first source pixel, and its neighbour four bytes on.
     const __m256i aLow = _mm256_shuffle_epi8(source, pickLow);
     const __m256i aHigh = _mm256_shuffle_epi8(source, pickHigh);
     const __m256i bLow = _mm256_shuffle_epi8(source, _mm256_add_epi8(pickLow, four));
     const __m256i bHigh = _mm256_shuffle_epi8(source, _mm256_add_epi8(pickHigh, four));
     const __m256i wLow =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gather.weightLow.data() + 8 * group));
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weightsLow + 8 * group));
     const __m256i wHigh =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gather.weightHigh.data() + 8 * group));
-    // (d * 128 * w + 2^14) >> 15 is (d * w + 128) >> 8: the same rounding.
-    _mm256_storeu_si256(
-        low, _mm256_add_epi16(aLow, _mm256_mulhrs_epi16(
-                                        _mm256_slli_epi16(_mm256_sub_epi16(bLow, aLow), 7), wLow)));
-    _mm256_storeu_si256(
-        high,
-        _mm256_add_epi16(aHigh, _mm256_mulhrs_epi16(
-                                    _mm256_slli_epi16(_mm256_sub_epi16(bHigh, aHigh), 7), wHigh)));
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weightsHigh + 8 * group));
+    _mm256_storeu_si256(low, _mm256_add_epi16(aLow, MulWeight(_mm256_sub_epi16(bLow, aLow), wLow)));
+    _mm256_storeu_si256(high,
+                        _mm256_add_epi16(aHigh, MulWeight(_mm256_sub_epi16(bHigh, aHigh), wHigh)));
   }
 }
 
-// Two stretched rows mixed, b weighing `weight` (0 to 256), into pixels.
-__attribute__((target("avx2"))) void MixStretchedRowsWide(const int16_t* a, const int16_t* b,
-                                                          int weight, int width, uint32_t* out,
-                                                          bool streamed) {
-  const __m256i w = _mm256_set1_epi16(int16_t(weight));
+// A stretched row packed back into pixels, as an output row on a source
+// row is (every one, when sharp enlarges by a whole number).
+__attribute__((target("avx2"))) void PackStretchedRowWide(const int16_t* a, int width,
+                                                          uint32_t* out, bool streamed) {
   streamed = streamed && (reinterpret_cast<uintptr_t>(out) & 31) == 0;
-  if (weight == 0) {
-    // An output row on a source row, as every one is when sharp enlarges
-    // by a whole number: packed back into pixels alone.
-    for (int x = 0; x < width; x += 8) {
-      const auto* la = reinterpret_cast<const __m256i*>(a + 4 * x);
-      const __m256i pixels =
-          _mm256_packus_epi16(_mm256_loadu_si256(la), _mm256_loadu_si256(la + 1));
-      if (streamed)
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), pixels);
-      else
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixels);
-    }
-    return;
+  for (int x = 0; x < width; x += 8) {
+    const auto* la = reinterpret_cast<const __m256i*>(a + 4 * x);
+    const __m256i pixels = _mm256_packus_epi16(_mm256_loadu_si256(la), _mm256_loadu_si256(la + 1));
+    if (streamed)
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), pixels);
+    else
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixels);
+  }
+}
+
+// The output rows that lie between the same two stretched rows, `Rows` of
+// them, b weighing `weights[r]` in row r: the difference of the two is
+// worked out once for them all.
+constexpr int kMostRowsAtOnce = 4;
+constexpr size_t kLineBytes = 64, kLineShorts = kLineBytes / sizeof(int16_t);
+
+template <int Rows>
+__attribute__((target("avx2"))) void MixStretchedRowsWide(const int16_t* a, const int16_t* b,
+                                                          const int* weights, int width,
+                                                          uint32_t* const* out, bool streamed) {
+  __m256i w[Rows];
+  for (int r = 0; r < Rows; ++r) {
+    w[r] = _mm256_set1_epi16(int16_t(weights[r] << kWideWeightShift));
+    streamed = streamed && (reinterpret_cast<uintptr_t>(out[r]) & 31) == 0;
   }
   for (int x = 0; x < width; x += 8) {
     const auto* la = reinterpret_cast<const __m256i*>(a + 4 * x);
     const auto* lb = reinterpret_cast<const __m256i*>(b + 4 * x);
     const __m256i aLow = _mm256_loadu_si256(la), aHigh = _mm256_loadu_si256(la + 1);
-    const __m256i low = _mm256_add_epi16(
-        aLow, _mm256_mulhrs_epi16(
-                  _mm256_slli_epi16(_mm256_sub_epi16(_mm256_loadu_si256(lb), aLow), 7), w));
-    const __m256i high = _mm256_add_epi16(
-        aHigh, _mm256_mulhrs_epi16(
-                   _mm256_slli_epi16(_mm256_sub_epi16(_mm256_loadu_si256(lb + 1), aHigh), 7), w));
-    const __m256i mixed = _mm256_packus_epi16(low, high);
-    if (streamed)
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), mixed);
-    else
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), mixed);
+    const __m256i dLow = _mm256_sub_epi16(_mm256_loadu_si256(lb), aLow);
+    const __m256i dHigh = _mm256_sub_epi16(_mm256_loadu_si256(lb + 1), aHigh);
+    for (int r = 0; r < Rows; ++r) {
+      const __m256i mixed = _mm256_packus_epi16(_mm256_add_epi16(aLow, MulWeight(dLow, w[r])),
+                                                _mm256_add_epi16(aHigh, MulWeight(dHigh, w[r])));
+      if (streamed)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out[r] + x), mixed);
+      else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[r] + x), mixed);
+    }
+  }
+}
+
+void MixStretchedRowsWide(const int16_t* a, const int16_t* b, const int* weights, int rows,
+                          int width, uint32_t* const* out, bool streamed) {
+  switch (rows) {
+    case 1:
+      return MixStretchedRowsWide<1>(a, b, weights, width, out, streamed);
+    case 2:
+      return MixStretchedRowsWide<2>(a, b, weights, width, out, streamed);
+    case 3:
+      return MixStretchedRowsWide<3>(a, b, weights, width, out, streamed);
+    default:
+      return MixStretchedRowsWide<4>(a, b, weights, width, out, streamed);
   }
 }
 #endif
@@ -302,10 +334,11 @@ void PictureScaler::prepareGather() {
     for (int j = 0; j < 4; ++j) {
       std::vector<uint8_t>& pick = j < 2 ? gather_.low : gather_.high;
       std::vector<int16_t>& weight = j < 2 ? gather_.weightLow : gather_.weightHigh;
+      const bool whole = four[j].weight == kWeightOne;
       for (int c = 0; c < 4; ++c) {
         const size_t lane = 16 * group + 8 * size_t(j % 2) + 2 * size_t(c);
-        pick[lane] = uint8_t(4 * (four[j].index - first) + c);
-        weight[lane / 2] = int16_t(four[j].weight);
+        pick[lane] = uint8_t(4 * (four[j].index + (whole ? 1 : 0) - first) + c);
+        weight[lane / 2] = int16_t(whole ? 0 : four[j].weight << kWideWeightShift);
       }
     }
   }
@@ -329,7 +362,7 @@ const uint32_t* PictureScaler::sourceRow(const Picture& source, const Tap& row) 
 #ifdef TESSARIL_WIDE_KERNELS
 const int16_t* PictureScaler::stretchedWide(const Picture& source, int index) {
   const int slot = index & 1;
-  int16_t* row = wideRows_.data() + size_t(slot) * 4 * size_t(outWidth_);
+  int16_t* row = wideRowsAt_ + size_t(slot) * 4 * size_t(outWidth_);
   if (wideRow_[slot] != index) {
     StretchRowWide(source.pixels + size_t(index) * source.pitch, columns_.data(),
                    columnWeights_.data(), gather_, outWidth_, row);
@@ -390,12 +423,35 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
     // runs once per source row instead of once per output row.
 #ifdef TESSARIL_WIDE_KERNELS
     if (HasWideKernels() && width % 8 == 0) {
-      if (wideRows_.size() != 8 * size_t(width)) wideRows_.assign(8 * size_t(width), 0);
-      for (int y = firstRow; y < lastRow; ++y) {
+      if (wideRows_.size() != 8 * size_t(width) + kLineShorts) {
+        // On whole cache lines: a 32-byte access across two costs twice.
+        wideRows_.assign(8 * size_t(width) + kLineShorts, 0);
+        const auto at = reinterpret_cast<uintptr_t>(wideRows_.data());
+        wideRowsAt_ = wideRows_.data() + (kLineBytes - at % kLineBytes) % kLineBytes / 2;
+      }
+      // A row weighing the second source row whole is that row.
+      auto taken = [&](int y) {
         const Tap tap = rows_[size_t(y)];
-        const int16_t* first = stretchedWide(source, tap.index);
-        const int16_t* second = tap.weight == 0 ? first : stretchedWide(source, tap.index + 1);
-        MixStretchedRowsWide(first, second, tap.weight, width, out(y), streamed);
+        return tap.weight == kWeightOne ? Tap{tap.index + 1, 0} : tap;
+      };
+      for (int y = firstRow; y < lastRow;) {
+        const int index = taken(y).index;
+        int weights[kMostRowsAtOnce];
+        uint32_t* rows[kMostRowsAtOnce];
+        int count = 0, mixing = 0;
+        for (; count < kMostRowsAtOnce && y + count < lastRow && taken(y + count).index == index;
+             ++count) {
+          weights[count] = taken(y + count).weight;
+          rows[count] = out(y + count);
+          mixing |= weights[count];
+        }
+        const int16_t* first = stretchedWide(source, index);
+        if (mixing == 0)
+          for (int r = 0; r < count; ++r) PackStretchedRowWide(first, width, rows[r], streamed);
+        else
+          MixStretchedRowsWide(first, stretchedWide(source, index + 1), weights, count, width, rows,
+                               streamed);
+        y += count;
       }
       if (streamed) _mm_sfence();
       return;

@@ -55,7 +55,7 @@ class PictureScaler {
   struct Gather {
     std::vector<int32_t> base;                   // first source pixel of the four, or -1
     std::vector<uint8_t> low, high;              // shuffles for pixels 0 and 1, 2 and 3
-    std::vector<int16_t> weightLow, weightHigh;  // the second pixel's weight
+    std::vector<int16_t> weightLow, weightHigh;  // the second pixel's weight, times 128
   };
 
  private:
@@ -80,6 +80,7 @@ class PictureScaler {
   int stretchedRow_[2] = {-1, -1};
   // The same with the wide kernels: 16-bit channels, four per pixel.
   std::vector<int16_t> wideRows_;
+  int16_t* wideRowsAt_ = nullptr;  // where in wideRows_ they start
   int wideRow_[2] = {-1, -1};
   // Where the last band ended, and of which source.
   const uint32_t* bandSource_ = nullptr;
