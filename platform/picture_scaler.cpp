@@ -138,13 +138,15 @@ __attribute__((target("avx2"))) inline __m256i MulWeight(__m256i difference, __m
 }
 
 // Each four output pixels take their source pixels from one load of four,
-// gathered by byte shuffles, and are mixed as a + (b - a) * weight.
+// gathered by byte shuffles, and are mixed as a + (b - a) * weight. `Rows`
+// source rows go through together: they share the tables' loads.
 // `width` is a multiple of eight.
-__attribute__((target("avx2"))) void StretchRowWide(const uint32_t* row,
-                                                    const PictureScaler::Tap* columns,
-                                                    const uint16_t* weights,
-                                                    const PictureScaler::Gather& gather, int width,
-                                                    int16_t* out) {
+template <int Rows>
+__attribute__((target("avx2"))) void StretchRowsWide(const uint32_t* const* rows,
+                                                     const PictureScaler::Tap* columns,
+                                                     const uint16_t* weights,
+                                                     const PictureScaler::Gather& gather, int width,
+                                                     int16_t* const* out) {
   const __m256i four = _mm256_set1_epi8(4);
   // In locals: the stores below may alias anything, the tables' pointers too.
   const int32_t* const bases = gather.base.data();
@@ -152,37 +154,46 @@ __attribute__((target("avx2"))) void StretchRowWide(const uint32_t* row,
   const int16_t *const weightsLow = gather.weightLow.data(), *const weightsHigh =
                                                                  gather.weightHigh.data();
   for (int x = 0; x < width; x += 8) {
-    auto* low = reinterpret_cast<__m256i*>(out + 4 * x);
-    auto* high = low + 1;
     const int group = x / 4;
     const int first = bases[group], second = bases[group + 1];
     if (first < 0 || second < 0) {
       // Source pixels too far apart for one load: two at a time.
-      _mm256_storeu_si256(low, _mm256_set_m128i(StretchTwo(row, columns, weights, x + 4),
-                                                StretchTwo(row, columns, weights, x)));
-      _mm256_storeu_si256(high, _mm256_set_m128i(StretchTwo(row, columns, weights, x + 6),
-                                                 StretchTwo(row, columns, weights, x + 2)));
+      for (int r = 0; r < Rows; ++r) {
+        auto* low = reinterpret_cast<__m256i*>(out[r] + 4 * x);
+        _mm256_storeu_si256(low, _mm256_set_m128i(StretchTwo(rows[r], columns, weights, x + 4),
+                                                  StretchTwo(rows[r], columns, weights, x)));
+        _mm256_storeu_si256(low + 1,
+                            _mm256_set_m128i(StretchTwo(rows[r], columns, weights, x + 6),
+                                             StretchTwo(rows[r], columns, weights, x + 2)));
+      }
       continue;
     }
-    const __m256i source = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + first))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + second)), 1);
     const __m256i pickLow =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picksLow + 16 * group));
     const __m256i pickHigh =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picksHigh + 16 * group));
     // Each output pixel's first source pixel, and its neighbour four bytes on.
-    const __m256i aLow = _mm256_shuffle_epi8(source, pickLow);
-    const __m256i aHigh = _mm256_shuffle_epi8(source, pickHigh);
-    const __m256i bLow = _mm256_shuffle_epi8(source, _mm256_add_epi8(pickLow, four));
-    const __m256i bHigh = _mm256_shuffle_epi8(source, _mm256_add_epi8(pickHigh, four));
+    const __m256i nextLow = _mm256_add_epi8(pickLow, four);
+    const __m256i nextHigh = _mm256_add_epi8(pickHigh, four);
     const __m256i wLow =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weightsLow + 8 * group));
     const __m256i wHigh =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weightsHigh + 8 * group));
-    _mm256_storeu_si256(low, _mm256_add_epi16(aLow, MulWeight(_mm256_sub_epi16(bLow, aLow), wLow)));
-    _mm256_storeu_si256(high,
-                        _mm256_add_epi16(aHigh, MulWeight(_mm256_sub_epi16(bHigh, aHigh), wHigh)));
+    for (int r = 0; r < Rows; ++r) {
+      const __m256i source = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + first))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + second)), 1);
+      const __m256i aLow = _mm256_shuffle_epi8(source, pickLow);
+      const __m256i aHigh = _mm256_shuffle_epi8(source, pickHigh);
+      const __m256i bLow = _mm256_shuffle_epi8(source, nextLow);
+      const __m256i bHigh = _mm256_shuffle_epi8(source, nextHigh);
+      auto* low = reinterpret_cast<__m256i*>(out[r] + 4 * x);
+      _mm256_storeu_si256(low,
+                          _mm256_add_epi16(aLow, MulWeight(_mm256_sub_epi16(bLow, aLow), wLow)));
+      _mm256_storeu_si256(
+          low + 1, _mm256_add_epi16(aHigh, MulWeight(_mm256_sub_epi16(bHigh, aHigh), wHigh)));
+    }
   }
 }
 
@@ -312,7 +323,7 @@ void PictureScaler::prepare(const Picture& source, const Target& target) {
   stretchedRows_.assign(2 * size_t(outWidth_), 0);
   stretchedRow_[0] = stretchedRow_[1] = -1;
   wideRows_.clear();
-  wideRow_[0] = wideRow_[1] = -1;
+  std::fill(std::begin(wideRow_), std::end(wideRow_), -1);
   bandEnd_ = -1;
 }
 
@@ -360,15 +371,24 @@ const uint32_t* PictureScaler::sourceRow(const Picture& source, const Tap& row) 
 // other are kept in the two places by turns, so the pair an output row
 // mixes is always there together.
 #ifdef TESSARIL_WIDE_KERNELS
+// The same with the wide kernels, in four places: a row missing is
+// stretched together with the next one, which an enlarged picture always
+// needs next.
 const int16_t* PictureScaler::stretchedWide(const Picture& source, int index) {
-  const int slot = index & 1;
-  int16_t* row = wideRowsAt_ + size_t(slot) * 4 * size_t(outWidth_);
-  if (wideRow_[slot] != index) {
-    StretchRowWide(source.pixels + size_t(index) * source.pitch, columns_.data(),
-                   columnWeights_.data(), gather_, outWidth_, row);
-    wideRow_[slot] = index;
+  auto place = [&](int i) { return wideRowsAt_ + size_t(i & 3) * 4 * size_t(outWidth_); };
+  if (wideRow_[index & 3] != index) {
+    const uint32_t* rows[2] = {source.pixels + size_t(index) * source.pitch,
+                               source.pixels + size_t(index + 1) * source.pitch};
+    int16_t* out[2] = {place(index), place(index + 1)};
+    if (index + 1 < source.height) {
+      StretchRowsWide<2>(rows, columns_.data(), columnWeights_.data(), gather_, outWidth_, out);
+      wideRow_[(index + 1) & 3] = index + 1;
+    } else {
+      StretchRowsWide<1>(rows, columns_.data(), columnWeights_.data(), gather_, outWidth_, out);
+    }
+    wideRow_[index & 3] = index;
   }
-  return row;
+  return place(index);
 }
 #endif
 
@@ -413,7 +433,7 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
   if (!goesOn) {
     mixedFrom_ = nullptr;
     stretchedRow_[0] = stretchedRow_[1] = -1;
-    wideRow_[0] = wideRow_[1] = -1;
+    std::fill(std::begin(wideRow_), std::end(wideRow_), -1);
   }
   bandSource_ = source.pixels;
   bandEnd_ = lastRow;
@@ -423,9 +443,9 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
     // runs once per source row instead of once per output row.
 #ifdef TESSARIL_WIDE_KERNELS
     if (HasWideKernels() && width % 8 == 0) {
-      if (wideRows_.size() != 8 * size_t(width) + kLineShorts) {
+      if (wideRows_.size() != 16 * size_t(width) + kLineShorts) {
         // On whole cache lines: a 32-byte access across two costs twice.
-        wideRows_.assign(8 * size_t(width) + kLineShorts, 0);
+        wideRows_.assign(16 * size_t(width) + kLineShorts, 0);
         const auto at = reinterpret_cast<uintptr_t>(wideRows_.data());
         wideRowsAt_ = wideRows_.data() + (kLineBytes - at % kLineBytes) % kLineBytes / 2;
       }
