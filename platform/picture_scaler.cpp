@@ -17,6 +17,11 @@ namespace {
 constexpr int kWeightOne = 256;  // weights are 256ths: a mix is exact on flat colour
 constexpr int kRounding = kWeightOne / 2;
 
+// The wide kernels' weights are 256ths times 128, 1 to 255 of them (a
+// whole weight is a pick of the second pixel): (d * w * 128 + 2^14) >> 15
+// is (d * w + 128) >> 8, the SSE2 kernels' rounding.
+constexpr int kWideWeightShift = 7;
+
 // One channel byte of a and b mixed, b weighing `weight`.
 inline uint32_t MixChannel(uint32_t a, uint32_t b, int weight, int shift) {
   const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
@@ -127,11 +132,6 @@ void StretchRow(const uint32_t* row, const PictureScaler::Tap* columns, const ui
 // the bit as with the SSE2 kernels. Each eight pixels of a stretched row are
 // kept as the kernels make them: pixels 0, 1, 4, 5, then 2, 3, 6, 7, so that
 // packing an output row's channels back into bytes puts them in order.
-
-// The wide kernels' weights are 256ths times 128, 1 to 255 of them (a
-// whole weight is a pick of the second pixel): (d * w * 128 + 2^14) >> 15
-// is (d * w + 128) >> 8, the SSE2 kernels' rounding.
-constexpr int kWideWeightShift = 7;
 
 __attribute__((target("avx2"))) inline __m256i MulWeight(__m256i difference, __m256i weight) {
   return _mm256_mulhrs_epi16(difference, weight);
