@@ -212,12 +212,12 @@ __attribute__((target("avx2"))) void PackStretchedRowWide(const int16_t* a, int 
   }
 }
 
+constexpr int kMostRowsAtOnce = 4;  // output rows mixed from one difference
+constexpr size_t kLineBytes = 64, kLineShorts = kLineBytes / sizeof(int16_t);  // a cache line
+
 // The output rows that lie between the same two stretched rows, `Rows` of
 // them, b weighing `weights[r]` in row r: the difference of the two is
 // worked out once for them all.
-constexpr int kMostRowsAtOnce = 4;
-constexpr size_t kLineBytes = 64, kLineShorts = kLineBytes / sizeof(int16_t);
-
 template <int Rows>
 __attribute__((target("avx2"))) void MixStretchedRowsWide(const int16_t* a, const int16_t* b,
                                                           const int* weights, int width,
