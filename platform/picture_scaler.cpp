@@ -371,22 +371,23 @@ const uint32_t* PictureScaler::sourceRow(const Picture& source, const Tap& row) 
 // other are kept in the two places by turns, so the pair an output row
 // mixes is always there together.
 #ifdef TESSARIL_WIDE_KERNELS
-// The same with the wide kernels, in four places: a row missing is
+// The same with the wide kernels, in kWidePlaces places: a row missing is
 // stretched together with the next one, which an enlarged picture always
 // needs next.
 const int16_t* PictureScaler::stretchedWide(const Picture& source, int index) {
-  auto place = [&](int i) { return wideRowsAt_ + size_t(i & 3) * 4 * size_t(outWidth_); };
-  if (wideRow_[index & 3] != index) {
+  auto slot = [](int i) { return i & (kWidePlaces - 1); };
+  auto place = [&](int i) { return wideRowsAt_ + size_t(slot(i)) * 4 * size_t(outWidth_); };
+  if (wideRow_[slot(index)] != index) {
     const uint32_t* rows[2] = {source.pixels + size_t(index) * source.pitch,
                                source.pixels + size_t(index + 1) * source.pitch};
     int16_t* out[2] = {place(index), place(index + 1)};
     if (index + 1 < source.height) {
       StretchRowsWide<2>(rows, columns_.data(), columnWeights_.data(), gather_, outWidth_, out);
-      wideRow_[(index + 1) & 3] = index + 1;
+      wideRow_[slot(index + 1)] = index + 1;
     } else {
       StretchRowsWide<1>(rows, columns_.data(), columnWeights_.data(), gather_, outWidth_, out);
     }
-    wideRow_[index & 3] = index;
+    wideRow_[slot(index)] = index;
   }
   return place(index);
 }
@@ -443,9 +444,10 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
     // runs once per source row instead of once per output row.
 #ifdef TESSARIL_WIDE_KERNELS
     if (HasWideKernels() && width % 8 == 0) {
-      if (wideRows_.size() != 16 * size_t(width) + kLineShorts) {
+      const size_t shorts = size_t(kWidePlaces) * 4 * size_t(width) + kLineShorts;
+      if (wideRows_.size() != shorts) {
         // On whole cache lines: a 32-byte access across two costs twice.
-        wideRows_.assign(16 * size_t(width) + kLineShorts, 0);
+        wideRows_.assign(shorts, 0);
         const auto at = reinterpret_cast<uintptr_t>(wideRows_.data());
         wideRowsAt_ = wideRows_.data() + (kLineBytes - at % kLineBytes) % kLineBytes / 2;
       }

@@ -78,11 +78,12 @@ class PictureScaler {
   // Enlarging: two source rows stretched to the output's width, and which.
   std::vector<uint32_t> stretchedRows_;
   int stretchedRow_[2] = {-1, -1};
-  // The same with the wide kernels: 16-bit channels, four per pixel, in four
-  // places.
+  // The same with the wide kernels: 16-bit channels, four per pixel, in
+  // more places, as rows are stretched two at a time.
+  static constexpr int kWidePlaces = 4;  // a power of two
   std::vector<int16_t> wideRows_;
   int16_t* wideRowsAt_ = nullptr;  // where in wideRows_ they start
-  int wideRow_[4] = {-1, -1, -1, -1};
+  int wideRow_[kWidePlaces] = {-1, -1, -1, -1};
   // Where the last band ended, and of which source.
   const uint32_t* bandSource_ = nullptr;
   int bandEnd_ = -1;
