@@ -293,6 +293,15 @@ struct Area {
 // Checks that `area` of the shot shows the whole picture letterboxed: every
 // mark at its scaled place, the background between them, black bars.
 std::string PictureProblems(const TSurface& shot, const Area& area) {
+  // A window being restored or moved can stand partly off the screen for a
+  // moment; nothing of it can be read back there.
+  if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
+      area.x + area.width > shot.Width() || area.y + area.height > shot.Height()) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the window, %d x %d at (%d, %d), is not on the screen",
+                  area.width, area.height, area.x, area.y);
+    return text;
+  }
   const LetterboxRect box = FitLetterbox(area.width, area.height, 800, 600);
   auto at = [&](double gx, double gy) {
     const int x = area.x + box.x + int(gx * box.width / 800);
