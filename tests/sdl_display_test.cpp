@@ -293,42 +293,38 @@ struct Area {
 // Checks that `area` of the shot shows the whole picture letterboxed: every
 // mark at its scaled place, the background between them, black bars.
 std::string PictureProblems(const TSurface& shot, const Area& area) {
-  // A window being restored or moved can stand partly off the screen for a
-  // moment; nothing of it can be read back there.
-  if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
-      area.x + area.width > shot.Width() || area.y + area.height > shot.Height()) {
-    char text[96];
-    std::snprintf(text, sizeof text, "the window, %d x %d at (%d, %d), is not on the screen",
-                  area.width, area.height, area.x, area.y);
-    return text;
-  }
-  const LetterboxRect box = FitLetterbox(area.width, area.height, 800, 600);
-  auto at = [&](double gx, double gy) {
-    const int x = area.x + box.x + int(gx * box.width / 800);
-    const int y = area.y + box.y + int(gy * box.height / 600);
-    return shot.Pixel(x, y);
-  };
   std::string problems;
-  auto expect = [&](const std::string& what, uint32_t got, uint32_t want) {
+  // A window can stand partly off the screen (moved there, or for a moment
+  // while it is restored): nothing of it can be read back there.
+  auto expectAt = [&](const char* what, int x, int y, uint32_t want) {
+    char text[96];
+    if (x < 0 || y < 0 || x >= shot.Width() || y >= shot.Height()) {
+      std::snprintf(text, sizeof text, "%s: off the screen, at (%d, %d); ", what, x, y);
+      problems += text;
+      return;
+    }
+    const uint32_t got = shot.Pixel(x, y);
     if (got != want) {
-      char text[96];
-      std::snprintf(text, sizeof text, "%s: %06X, not %06X; ", what.c_str(), unsigned(got),
-                    unsigned(want));
+      std::snprintf(text, sizeof text, "%s: %06X, not %06X; ", what, unsigned(got), unsigned(want));
       problems += text;
     }
   };
-  for (const Mark& m : kMarks) expect(m.name, at(m.x, m.y), m.colour);
-  expect("between the marks", at(400, 100), kBackground);
-  expect("left of the centre", at(300, 300), kBackground);
+  if (area.width <= 0 || area.height <= 0) return "no window to read back";
+  const LetterboxRect box = FitLetterbox(area.width, area.height, 800, 600);
+  auto expectInPicture = [&](const char* what, double gx, double gy, uint32_t want) {
+    expectAt(what, area.x + box.x + int(gx * box.width / 800),
+             area.y + box.y + int(gy * box.height / 600), want);
+  };
+  for (const Mark& m : kMarks) expectInPicture(m.name, m.x, m.y, m.colour);
+  expectInPicture("between the marks", 400, 100, kBackground);
+  expectInPicture("left of the centre", 300, 300, kBackground);
   if (box.x > 2) {
-    expect("left bar", shot.Pixel(area.x + box.x / 2, area.y + area.height / 2), 0);
-    expect("right bar", shot.Pixel(area.x + area.width - box.x / 2 - 1, area.y + area.height / 2),
-           0);
+    expectAt("left bar", area.x + box.x / 2, area.y + area.height / 2, 0);
+    expectAt("right bar", area.x + area.width - box.x / 2 - 1, area.y + area.height / 2, 0);
   }
   if (box.y > 2) {
-    expect("top bar", shot.Pixel(area.x + area.width / 2, area.y + box.y / 2), 0);
-    expect("bottom bar", shot.Pixel(area.x + area.width / 2, area.y + area.height - box.y / 2 - 1),
-           0);
+    expectAt("top bar", area.x + area.width / 2, area.y + box.y / 2, 0);
+    expectAt("bottom bar", area.x + area.width / 2, area.y + area.height - box.y / 2 - 1, 0);
   }
   return problems;
 }
