@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -16,11 +17,6 @@ namespace {
 
 constexpr int kWeightOne = 256;  // weights are 256ths: a mix is exact on flat colour
 constexpr int kRounding = kWeightOne / 2;
-
-// The wide kernels' weights are 256ths times 128, 1 to 255 of them (a
-// whole weight is a pick of the second pixel): (d * w * 128 + 2^14) >> 15
-// is (d * w + 128) >> 8, the SSE2 kernels' rounding.
-constexpr int kWideWeightShift = 7;
 
 // One channel byte of a and b mixed, b weighing `weight`.
 inline uint32_t MixChannel(uint32_t a, uint32_t b, int weight, int shift) {
@@ -128,30 +124,38 @@ void StretchRow(const uint32_t* row, const PictureScaler::Tap* columns, const ui
 
 #ifdef TESSARIL_WIDE_KERNELS
 // Where the processor has AVX2, an enlarged picture's source rows are
-// stretched into 16-bit channels and its output rows mixed from those, to
-// the bit as with the SSE2 kernels. Each eight pixels of a stretched row are
-// kept as the kernels make them: pixels 0, 1, 4, 5, then 2, 3, 6, 7, so that
-// packing an output row's channels back into bytes puts them in order.
+// stretched to the output's width, and its output rows mixed from those, to
+// the bit as with the SSE2 kernels.
+//
+// Both mix pairs of bytes (a, b) in one multiply-add: (256 - w) * a + w * b,
+// w from 1 to 255. The multiply-add takes its second operand as signed
+// bytes: the pixels are taken less 128 (their top bit flipped), which adds
+// -128 * 256 to every sum and keeps it within 16 bits. Adding 128 * 256
+// back and 128 for rounding, then shifting, gives a + ((b - a) * w + 128) >> 8.
+__attribute__((target("avx2"))) inline __m256i MixPairs(__m256i flippedPairs, __m256i weights) {
+  const __m256i unflipAndRound = _mm256_set1_epi16(int16_t(128 * 256 + 128));
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_maddubs_epi16(weights, flippedPairs), unflipAndRound), 8);
+}
 
-__attribute__((target("avx2"))) inline __m256i MulWeight(__m256i difference, __m256i weight) {
-  return _mm256_mulhrs_epi16(difference, weight);
+__attribute__((target("avx2"))) inline __m256i Flipped(__m256i pixels) {
+  return _mm256_xor_si256(pixels, _mm256_set1_epi8(char(0x80)));
 }
 
 // Each four output pixels take their source pixels from one load of four,
-// gathered by byte shuffles, and are mixed as a + (b - a) * weight. `Rows`
-// source rows go through together: they share the tables' loads.
-// `width` is a multiple of eight.
+// gathered by byte shuffles into a pair per channel. `Rows` source rows go
+// through together: they share the tables' loads. `width` is a multiple of
+// eight.
 template <int Rows>
 __attribute__((target("avx2"))) void StretchRowsWide(const uint32_t* const* rows,
                                                      const PictureScaler::Tap* columns,
                                                      const uint16_t* weights,
                                                      const PictureScaler::Gather& gather, int width,
-                                                     int16_t* const* out) {
-  const __m256i four = _mm256_set1_epi8(4);
+                                                     uint32_t* const* out) {
   // In locals: the stores below may alias anything, the tables' pointers too.
   const int32_t* const bases = gather.base.data();
   const uint8_t *const picksLow = gather.low.data(), *const picksHigh = gather.high.data();
-  const int16_t *const weightsLow = gather.weightLow.data(), *const weightsHigh =
+  const uint8_t *const weightsLow = gather.weightLow.data(), *const weightsHigh =
                                                                  gather.weightHigh.data();
   for (int x = 0; x < width; x += 8) {
     const int group = x / 4;
@@ -159,83 +163,69 @@ __attribute__((target("avx2"))) void StretchRowsWide(const uint32_t* const* rows
     if (first < 0 || second < 0) {
       // Source pixels too far apart for one load: two at a time.
       for (int r = 0; r < Rows; ++r) {
-        auto* low = reinterpret_cast<__m256i*>(out[r] + 4 * x);
-        _mm256_storeu_si256(low, _mm256_set_m128i(StretchTwo(rows[r], columns, weights, x + 4),
-                                                  StretchTwo(rows[r], columns, weights, x)));
-        _mm256_storeu_si256(low + 1,
-                            _mm256_set_m128i(StretchTwo(rows[r], columns, weights, x + 6),
-                                             StretchTwo(rows[r], columns, weights, x + 2)));
+        const __m256i low = _mm256_set_m128i(StretchTwo(rows[r], columns, weights, x + 4),
+                                             StretchTwo(rows[r], columns, weights, x));
+        const __m256i high = _mm256_set_m128i(StretchTwo(rows[r], columns, weights, x + 6),
+                                              StretchTwo(rows[r], columns, weights, x + 2));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[r] + x), _mm256_packus_epi16(low, high));
       }
       continue;
     }
+    // Pixels 0 and 1 with 4 and 5 (one per half), 2 and 3 with 6 and 7:
+    // packed together, the eight come out in order.
     const __m256i pickLow =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picksLow + 16 * group));
     const __m256i pickHigh =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picksHigh + 16 * group));
-    // Each output pixel's first source pixel, and its neighbour four bytes on.
-    const __m256i nextLow = _mm256_add_epi8(pickLow, four);
-    const __m256i nextHigh = _mm256_add_epi8(pickHigh, four);
     const __m256i wLow =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weightsLow + 8 * group));
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weightsLow + 16 * group));
     const __m256i wHigh =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weightsHigh + 8 * group));
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weightsHigh + 16 * group));
     for (int r = 0; r < Rows; ++r) {
-      const __m256i source = _mm256_inserti128_si256(
+      const __m256i source = Flipped(_mm256_inserti128_si256(
           _mm256_castsi128_si256(
               _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + first))),
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + second)), 1);
-      const __m256i aLow = _mm256_shuffle_epi8(source, pickLow);
-      const __m256i aHigh = _mm256_shuffle_epi8(source, pickHigh);
-      const __m256i bLow = _mm256_shuffle_epi8(source, nextLow);
-      const __m256i bHigh = _mm256_shuffle_epi8(source, nextHigh);
-      auto* low = reinterpret_cast<__m256i*>(out[r] + 4 * x);
-      _mm256_storeu_si256(low,
-                          _mm256_add_epi16(aLow, MulWeight(_mm256_sub_epi16(bLow, aLow), wLow)));
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + second)), 1));
       _mm256_storeu_si256(
-          low + 1, _mm256_add_epi16(aHigh, MulWeight(_mm256_sub_epi16(bHigh, aHigh), wHigh)));
+          reinterpret_cast<__m256i*>(out[r] + x),
+          _mm256_packus_epi16(MixPairs(_mm256_shuffle_epi8(source, pickLow), wLow),
+                              MixPairs(_mm256_shuffle_epi8(source, pickHigh), wHigh)));
     }
   }
 }
 
-// A stretched row packed back into pixels, as an output row on a source
-// row is (every one, when sharp enlarges by a whole number).
-__attribute__((target("avx2"))) void PackStretchedRowWide(const int16_t* a, int width,
-                                                          uint32_t* out, bool streamed) {
-  streamed = streamed && (reinterpret_cast<uintptr_t>(out) & 31) == 0;
-  for (int x = 0; x < width; x += 8) {
-    const auto* la = reinterpret_cast<const __m256i*>(a + 4 * x);
-    const __m256i pixels = _mm256_packus_epi16(_mm256_loadu_si256(la), _mm256_loadu_si256(la + 1));
-    if (streamed)
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), pixels);
-    else
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixels);
+// An output row on a source row: its stretched row as it is.
+void CopyRow(const uint32_t* row, int width, uint32_t* out, bool streamed) {
+  if (!streamed || (reinterpret_cast<uintptr_t>(out) & 15) != 0 || width % 4 != 0) {
+    std::memcpy(out, row, size_t(width) * sizeof(uint32_t));
+    return;
   }
+  for (int x = 0; x < width; x += 4)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + x),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
 }
 
-constexpr int kMostRowsAtOnce = 4;  // output rows mixed from one difference
-constexpr size_t kLineBytes = 64, kLineShorts = kLineBytes / sizeof(int16_t);  // a cache line
+constexpr int kMostRowsAtOnce = 4;  // output rows mixed from one pair of rows
+constexpr size_t kLineBytes = 64, kLinePixels = kLineBytes / sizeof(uint32_t);  // a cache line
 
 // The output rows that lie between the same two stretched rows, `Rows` of
-// them, b weighing `weights[r]` in row r: the difference of the two is
-// worked out once for them all.
+// them, b weighing `weights[r]` (1 to 255) in row r: the pairs of the two
+// rows' bytes are made once for them all.
 template <int Rows>
-__attribute__((target("avx2"))) void MixStretchedRowsWide(const int16_t* a, const int16_t* b,
+__attribute__((target("avx2"))) void MixStretchedRowsWide(const uint32_t* a, const uint32_t* b,
                                                           const int* weights, int width,
                                                           uint32_t* const* out, bool streamed) {
   __m256i w[Rows];
   for (int r = 0; r < Rows; ++r) {
-    w[r] = _mm256_set1_epi16(int16_t(weights[r] << kWideWeightShift));
+    w[r] = _mm256_set1_epi16(int16_t((weights[r] << 8) | (kWeightOne - weights[r])));
     streamed = streamed && (reinterpret_cast<uintptr_t>(out[r]) & 31) == 0;
   }
   for (int x = 0; x < width; x += 8) {
-    const auto* la = reinterpret_cast<const __m256i*>(a + 4 * x);
-    const auto* lb = reinterpret_cast<const __m256i*>(b + 4 * x);
-    const __m256i aLow = _mm256_loadu_si256(la), aHigh = _mm256_loadu_si256(la + 1);
-    const __m256i dLow = _mm256_sub_epi16(_mm256_loadu_si256(lb), aLow);
-    const __m256i dHigh = _mm256_sub_epi16(_mm256_loadu_si256(lb + 1), aHigh);
+    const __m256i fa = Flipped(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x)));
+    const __m256i fb = Flipped(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x)));
+    const __m256i low = _mm256_unpacklo_epi8(fa, fb), high = _mm256_unpackhi_epi8(fa, fb);
     for (int r = 0; r < Rows; ++r) {
-      const __m256i mixed = _mm256_packus_epi16(_mm256_add_epi16(aLow, MulWeight(dLow, w[r])),
-                                                _mm256_add_epi16(aHigh, MulWeight(dHigh, w[r])));
+      const __m256i mixed = _mm256_packus_epi16(MixPairs(low, w[r]), MixPairs(high, w[r]));
       if (streamed)
         _mm256_stream_si256(reinterpret_cast<__m256i*>(out[r] + x), mixed);
       else
@@ -244,7 +234,7 @@ __attribute__((target("avx2"))) void MixStretchedRowsWide(const int16_t* a, cons
   }
 }
 
-void MixStretchedRowsWide(const int16_t* a, const int16_t* b, const int* weights, int rows,
+void MixStretchedRowsWide(const uint32_t* a, const uint32_t* b, const int* weights, int rows,
                           int width, uint32_t* const* out, bool streamed) {
   switch (rows) {
     case 1:
@@ -328,15 +318,17 @@ void PictureScaler::prepare(const Picture& source, const Target& target) {
 }
 
 // For each four output pixels whose source pixels lie within four of the
-// first one's: where those four start, and the byte shuffles that pick each
-// output pixel's first source pixel into 16-bit channels; its weights.
+// first one's: where those four start, the byte shuffles that pick each
+// output pixel's two source pixels into a pair per channel, and the pair's
+// weights. An output pixel on one source pixel takes it twice, at half
+// weight each: a weight of 256 does not fit in a byte.
 void PictureScaler::prepareGather() {
   const size_t groups = columns_.size() / 4 + 1;
   gather_.base.assign(groups, -1);
   gather_.low.assign(16 * groups, 0x80);
   gather_.high.assign(16 * groups, 0x80);
-  gather_.weightLow.assign(8 * groups, 0);
-  gather_.weightHigh.assign(8 * groups, 0);
+  gather_.weightLow.assign(16 * groups, 0);
+  gather_.weightHigh.assign(16 * groups, 0);
   for (size_t group = 0; group + 1 < groups; ++group) {
     const Tap* four = columns_.data() + 4 * group;
     const int first = four[0].index;
@@ -344,12 +336,17 @@ void PictureScaler::prepareGather() {
     gather_.base[group] = first;
     for (int j = 0; j < 4; ++j) {
       std::vector<uint8_t>& pick = j < 2 ? gather_.low : gather_.high;
-      std::vector<int16_t>& weight = j < 2 ? gather_.weightLow : gather_.weightHigh;
-      const bool whole = four[j].weight == kWeightOne;
+      std::vector<uint8_t>& weight = j < 2 ? gather_.weightLow : gather_.weightHigh;
+      const int w = four[j].weight;
+      const bool single = w == 0 || w == kWeightOne;
+      const int a = four[j].index + (w == kWeightOne ? 1 : 0) - first;
+      const int b = single ? a : a + 1;
       for (int c = 0; c < 4; ++c) {
         const size_t lane = 16 * group + 8 * size_t(j % 2) + 2 * size_t(c);
-        pick[lane] = uint8_t(4 * (four[j].index + (whole ? 1 : 0) - first) + c);
-        weight[lane / 2] = int16_t(whole ? 0 : four[j].weight << kWideWeightShift);
+        pick[lane] = uint8_t(4 * a + c);
+        pick[lane + 1] = uint8_t(4 * b + c);
+        weight[lane] = uint8_t(single ? kWeightOne / 2 : kWeightOne - w);
+        weight[lane + 1] = uint8_t(single ? kWeightOne / 2 : w);
       }
     }
   }
@@ -374,13 +371,13 @@ const uint32_t* PictureScaler::sourceRow(const Picture& source, const Tap& row) 
 // The same with the wide kernels, in kWidePlaces places: a row missing is
 // stretched together with the next one, which an enlarged picture always
 // needs next.
-const int16_t* PictureScaler::stretchedWide(const Picture& source, int index) {
+const uint32_t* PictureScaler::stretchedWide(const Picture& source, int index) {
   auto slot = [](int i) { return i & (kWidePlaces - 1); };
-  auto place = [&](int i) { return wideRowsAt_ + size_t(slot(i)) * 4 * size_t(outWidth_); };
+  auto place = [&](int i) { return wideRowsAt_ + size_t(slot(i)) * size_t(outWidth_); };
   if (wideRow_[slot(index)] != index) {
     const uint32_t* rows[2] = {source.pixels + size_t(index) * source.pitch,
                                source.pixels + size_t(index + 1) * source.pitch};
-    int16_t* out[2] = {place(index), place(index + 1)};
+    uint32_t* out[2] = {place(index), place(index + 1)};
     if (index + 1 < source.height) {
       StretchRowsWide<2>(rows, columns_.data(), columnWeights_.data(), gather_, outWidth_, out);
       wideRow_[slot(index + 1)] = index + 1;
@@ -444,12 +441,12 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
     // runs once per source row instead of once per output row.
 #ifdef TESSARIL_WIDE_KERNELS
     if (HasWideKernels() && width % 8 == 0) {
-      const size_t shorts = size_t(kWidePlaces) * 4 * size_t(width) + kLineShorts;
-      if (wideRows_.size() != shorts) {
+      const size_t pixels = size_t(kWidePlaces) * size_t(width) + kLinePixels;
+      if (wideRows_.size() != pixels) {
         // On whole cache lines: a 32-byte access across two costs twice.
-        wideRows_.assign(shorts, 0);
+        wideRows_.assign(pixels, 0);
         const auto at = reinterpret_cast<uintptr_t>(wideRows_.data());
-        wideRowsAt_ = wideRows_.data() + (kLineBytes - at % kLineBytes) % kLineBytes / 2;
+        wideRowsAt_ = wideRows_.data() + (kLineBytes - at % kLineBytes) % kLineBytes / 4;
       }
       // A row weighing the second source row whole is that row.
       auto taken = [&](int y) {
@@ -457,22 +454,23 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
         return tap.weight == kWeightOne ? Tap{tap.index + 1, 0} : tap;
       };
       for (int y = firstRow; y < lastRow;) {
-        const int index = taken(y).index;
+        // The rows on one source row, or the rows between the same two.
+        const Tap tap = taken(y);
         int weights[kMostRowsAtOnce];
         uint32_t* rows[kMostRowsAtOnce];
-        int count = 0, mixing = 0;
-        for (; count < kMostRowsAtOnce && y + count < lastRow && taken(y + count).index == index;
-             ++count) {
-          weights[count] = taken(y + count).weight;
+        int count = 0;
+        for (; count < kMostRowsAtOnce && y + count < lastRow; ++count) {
+          const Tap next = taken(y + count);
+          if (next.index != tap.index || (next.weight == 0) != (tap.weight == 0)) break;
+          weights[count] = next.weight;
           rows[count] = out(y + count);
-          mixing |= weights[count];
         }
-        const int16_t* first = stretchedWide(source, index);
-        if (mixing == 0)
-          for (int r = 0; r < count; ++r) PackStretchedRowWide(first, width, rows[r], streamed);
+        const uint32_t* first = stretchedWide(source, tap.index);
+        if (tap.weight == 0)
+          for (int r = 0; r < count; ++r) CopyRow(first, width, rows[r], streamed);
         else
-          MixStretchedRowsWide(first, stretchedWide(source, index + 1), weights, count, width, rows,
-                               streamed);
+          MixStretchedRowsWide(first, stretchedWide(source, tap.index + 1), weights, count, width,
+                               rows, streamed);
         y += count;
       }
       if (streamed) _mm_sfence();

@@ -55,7 +55,7 @@ class PictureScaler {
   struct Gather {
     std::vector<int32_t> base;                   // first source pixel of the four, or -1
     std::vector<uint8_t> low, high;              // shuffles for pixels 0 and 1, 2 and 3
-    std::vector<int16_t> weightLow, weightHigh;  // the second pixel's weight, times 128
+    std::vector<uint8_t> weightLow, weightHigh;  // the weights of each channel's pair
   };
 
  private:
@@ -63,7 +63,7 @@ class PictureScaler {
   void prepareGather();
   const uint32_t* sourceRow(const Picture& source, const Tap& row);
   const uint32_t* stretched(const Picture& source, int index);
-  const int16_t* stretchedWide(const Picture& source, int index);
+  const uint32_t* stretchedWide(const Picture& source, int index);
 
   ScaleMode mode_;
   int inWidth_ = 0, inHeight_ = 0, outWidth_ = 0, outHeight_ = 0;
@@ -78,11 +78,11 @@ class PictureScaler {
   // Enlarging: two source rows stretched to the output's width, and which.
   std::vector<uint32_t> stretchedRows_;
   int stretchedRow_[2] = {-1, -1};
-  // The same with the wide kernels: 16-bit channels, four per pixel, in
-  // more places, as rows are stretched two at a time.
+  // The same with the wide kernels, in more places, as rows are stretched
+  // two at a time.
   static constexpr int kWidePlaces = 4;  // a power of two
-  std::vector<int16_t> wideRows_;
-  int16_t* wideRowsAt_ = nullptr;  // where in wideRows_ they start
+  std::vector<uint32_t> wideRows_;
+  uint32_t* wideRowsAt_ = nullptr;  // where in wideRows_ they start
   int wideRow_[kWidePlaces] = {-1, -1, -1, -1};
   // Where the last band ended, and of which source.
   const uint32_t* bandSource_ = nullptr;
