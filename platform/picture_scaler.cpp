@@ -446,7 +446,8 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
         // On whole cache lines: a 32-byte access across two costs twice.
         wideRows_.assign(pixels, 0);
         const auto at = reinterpret_cast<uintptr_t>(wideRows_.data());
-        wideRowsAt_ = wideRows_.data() + (kLineBytes - at % kLineBytes) % kLineBytes / 4;
+        wideRowsAt_ =
+            wideRows_.data() + (kLineBytes - at % kLineBytes) % kLineBytes / sizeof(uint32_t);
       }
       // A row weighing the second source row whole is that row.
       auto taken = [&](int y) {
