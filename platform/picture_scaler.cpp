@@ -92,6 +92,13 @@ inline __m128i StretchTwo(const uint32_t* row, const PictureScaler::Tap* columns
   const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(ma, mb), _mm_unpackhi_epi64(ma, mb));
   return _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
 }
+
+// Four output pixels, packed back into bytes.
+inline __m128i StretchFour(const uint32_t* row, const PictureScaler::Tap* columns,
+                           const uint16_t* weights, int x) {
+  return _mm_packus_epi16(StretchTwo(row, columns, weights, x),
+                          StretchTwo(row, columns, weights, x + 2));
+}
 #endif
 
 inline uint32_t StretchOne(const uint32_t* row, PictureScaler::Tap t) {
@@ -108,8 +115,7 @@ void StretchRow(const uint32_t* row, const PictureScaler::Tap* columns, const ui
   for (; x < width && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0; ++x)
     out[x] = StretchOne(row, columns[x]);
   for (; x + 4 <= width; x += 4) {
-    const __m128i four = _mm_packus_epi16(StretchTwo(row, columns, weights, x),
-                                          StretchTwo(row, columns, weights, x + 2));
+    const __m128i four = StretchFour(row, columns, weights, x);
     if (streamed)
       _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), four);
     else
@@ -121,6 +127,22 @@ void StretchRow(const uint32_t* row, const PictureScaler::Tap* columns, const ui
 #endif
   for (; x < width; ++x) out[x] = StretchOne(row, columns[x]);
 }
+
+// An output row on a source row: its stretched row as it is.
+void CopyRow(const uint32_t* row, int width, uint32_t* out, bool streamed) {
+#ifdef __SSE2__
+  if (streamed && (reinterpret_cast<uintptr_t>(out) & 15) == 0 && width % 4 == 0) {
+    for (int x = 0; x < width; x += 4)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + x),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+    return;
+  }
+#endif
+  (void)streamed;
+  std::memcpy(out, row, size_t(width) * sizeof(uint32_t));
+}
+
+constexpr size_t kLineBytes = 64, kLinePixels = kLineBytes / sizeof(uint32_t);  // a cache line
 
 #ifdef TESSARIL_WIDE_KERNELS
 // Where the processor has AVX2, an enlarged picture's source rows are
@@ -163,11 +185,10 @@ __attribute__((target("avx2"))) void StretchRowsWide(const uint32_t* const* rows
     if (first < 0 || second < 0) {
       // Source pixels too far apart for one load: two at a time.
       for (int r = 0; r < Rows; ++r) {
-        const __m256i low = _mm256_set_m128i(StretchTwo(rows[r], columns, weights, x + 4),
-                                             StretchTwo(rows[r], columns, weights, x));
-        const __m256i high = _mm256_set_m128i(StretchTwo(rows[r], columns, weights, x + 6),
-                                              StretchTwo(rows[r], columns, weights, x + 2));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[r] + x), _mm256_packus_epi16(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out[r] + x),
+                         StretchFour(rows[r], columns, weights, x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out[r] + x + 4),
+                         StretchFour(rows[r], columns, weights, x + 4));
       }
       continue;
     }
@@ -194,19 +215,7 @@ __attribute__((target("avx2"))) void StretchRowsWide(const uint32_t* const* rows
   }
 }
 
-// An output row on a source row: its stretched row as it is.
-void CopyRow(const uint32_t* row, int width, uint32_t* out, bool streamed) {
-  if (!streamed || (reinterpret_cast<uintptr_t>(out) & 15) != 0 || width % 4 != 0) {
-    std::memcpy(out, row, size_t(width) * sizeof(uint32_t));
-    return;
-  }
-  for (int x = 0; x < width; x += 4)
-    _mm_stream_si128(reinterpret_cast<__m128i*>(out + x),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
-}
-
 constexpr int kMostRowsAtOnce = 4;  // output rows mixed from one pair of rows
-constexpr size_t kLineBytes = 64, kLinePixels = kLineBytes / sizeof(uint32_t);  // a cache line
 
 // The output rows that lie between the same two stretched rows, `Rows` of
 // them, b weighing `weights[r]` (1 to 255) in row r: the pairs of the two
@@ -310,10 +319,12 @@ void PictureScaler::prepare(const Picture& source, const Target& target) {
   mixedRow_.assign(size_t(inWidth_), 0);
   mixedFrom_ = nullptr;
   prepareGather();
-  stretchedRows_.assign(2 * size_t(outWidth_), 0);
-  stretchedRow_[0] = stretchedRow_[1] = -1;
-  wideRows_.clear();
-  std::fill(std::begin(wideRow_), std::end(wideRow_), -1);
+  stretchedRows_.assign(size_t(kStretchedPlaces) * size_t(outWidth_) + kLinePixels, 0);
+  // On whole cache lines: a 32-byte access across two costs twice.
+  const auto at = reinterpret_cast<uintptr_t>(stretchedRows_.data());
+  stretchedAt_ =
+      stretchedRows_.data() + (kLineBytes - at % kLineBytes) % kLineBytes / sizeof(uint32_t);
+  std::fill(std::begin(stretchedRow_), std::end(stretchedRow_), -1);
   bandEnd_ = -1;
 }
 
@@ -364,42 +375,49 @@ const uint32_t* PictureScaler::sourceRow(const Picture& source, const Tap& row) 
   return mixedRow_.data();
 }
 
-// Source row `index` stretched to the output's width. Rows next to each
-// other are kept in the two places by turns, so the pair an output row
-// mixes is always there together.
+// Source row `index` stretched to the output's width. The rows are kept in
+// kStretchedPlaces places by turns, so the pair an output row mixes is
+// always there together.
+uint32_t* PictureScaler::stretchedPlace(int index) {
+  return stretchedAt_ + size_t(index & (kStretchedPlaces - 1)) * size_t(outWidth_);
+}
+
+bool PictureScaler::isStretched(int index) const {
+  return stretchedRow_[index & (kStretchedPlaces - 1)] == index;
+}
+
+void PictureScaler::noteStretched(int index) {
+  stretchedRow_[index & (kStretchedPlaces - 1)] = index;
+}
+
+const uint32_t* PictureScaler::stretched(const Picture& source, int index) {
+  if (!isStretched(index)) {
+    StretchRow(source.pixels + size_t(index) * source.pitch, columns_.data(), columnWeights_.data(),
+               outWidth_, stretchedPlace(index), false);
+    noteStretched(index);
+  }
+  return stretchedPlace(index);
+}
+
 #ifdef TESSARIL_WIDE_KERNELS
-// The same with the wide kernels, in kWidePlaces places: a row missing is
-// stretched together with the next one, which an enlarged picture always
-// needs next.
+// The same with the wide kernels: a row missing is stretched together with
+// the next one, which an enlarged picture always needs next.
 const uint32_t* PictureScaler::stretchedWide(const Picture& source, int index) {
-  auto slot = [](int i) { return i & (kWidePlaces - 1); };
-  auto place = [&](int i) { return wideRowsAt_ + size_t(slot(i)) * size_t(outWidth_); };
-  if (wideRow_[slot(index)] != index) {
+  if (!isStretched(index)) {
     const uint32_t* rows[2] = {source.pixels + size_t(index) * source.pitch,
                                source.pixels + size_t(index + 1) * source.pitch};
-    uint32_t* out[2] = {place(index), place(index + 1)};
+    uint32_t* out[2] = {stretchedPlace(index), stretchedPlace(index + 1)};
     if (index + 1 < source.height) {
       StretchRowsWide<2>(rows, columns_.data(), columnWeights_.data(), gather_, outWidth_, out);
-      wideRow_[slot(index + 1)] = index + 1;
+      noteStretched(index + 1);
     } else {
       StretchRowsWide<1>(rows, columns_.data(), columnWeights_.data(), gather_, outWidth_, out);
     }
-    wideRow_[slot(index)] = index;
+    noteStretched(index);
   }
-  return place(index);
+  return stretchedPlace(index);
 }
 #endif
-
-const uint32_t* PictureScaler::stretched(const Picture& source, int index) {
-  const int slot = index & 1;
-  uint32_t* row = stretchedRows_.data() + size_t(slot) * size_t(outWidth_);
-  if (stretchedRow_[slot] != index) {
-    StretchRow(source.pixels + size_t(index) * source.pitch, columns_.data(), columnWeights_.data(),
-               outWidth_, row, false);
-    stretchedRow_[slot] = index;
-  }
-  return row;
-}
 
 void PictureScaler::scale(const Picture& source, const Target& target) {
   scaleBand(source, target.width, target.height, 0, target);
@@ -430,8 +448,7 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
   const bool goesOn = source.pixels == bandSource_ && firstRow == bandEnd_ && firstRow > 0;
   if (!goesOn) {
     mixedFrom_ = nullptr;
-    stretchedRow_[0] = stretchedRow_[1] = -1;
-    std::fill(std::begin(wideRow_), std::end(wideRow_), -1);
+    std::fill(std::begin(stretchedRow_), std::end(stretchedRow_), -1);
   }
   bandSource_ = source.pixels;
   bandEnd_ = lastRow;
@@ -441,14 +458,6 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
     // runs once per source row instead of once per output row.
 #ifdef TESSARIL_WIDE_KERNELS
     if (HasWideKernels() && width % 8 == 0) {
-      const size_t pixels = size_t(kWidePlaces) * size_t(width) + kLinePixels;
-      if (wideRows_.size() != pixels) {
-        // On whole cache lines: a 32-byte access across two costs twice.
-        wideRows_.assign(pixels, 0);
-        const auto at = reinterpret_cast<uintptr_t>(wideRows_.data());
-        wideRowsAt_ =
-            wideRows_.data() + (kLineBytes - at % kLineBytes) % kLineBytes / sizeof(uint32_t);
-      }
       // A row weighing the second source row whole is that row.
       auto taken = [&](int y) {
         const Tap tap = rows_[size_t(y)];
@@ -482,7 +491,7 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
       const Tap tap = rows_[size_t(y)];
       const uint32_t* first = stretched(source, tap.index);
       if (tap.weight == 0)
-        std::copy(first, first + width, out(y));
+        CopyRow(first, width, out(y), streamed);
       else
         MixRows(first, stretched(source, tap.index + 1), tap.weight, width, out(y), streamed);
     }

@@ -62,6 +62,9 @@ class PictureScaler {
   void prepare(const Picture& source, const Target& target);
   void prepareGather();
   const uint32_t* sourceRow(const Picture& source, const Tap& row);
+  uint32_t* stretchedPlace(int index);
+  bool isStretched(int index) const;
+  void noteStretched(int index);
   const uint32_t* stretched(const Picture& source, int index);
   const uint32_t* stretchedWide(const Picture& source, int index);
 
@@ -75,15 +78,12 @@ class PictureScaler {
   std::vector<uint32_t> mixedRow_;
   const uint32_t* mixedFrom_ = nullptr;
   int mixedWeight_ = -1;
-  // Enlarging: two source rows stretched to the output's width, and which.
+  // Enlarging: source rows stretched to the output's width, in places that
+  // start on cache lines, and which row each place holds.
+  static constexpr int kStretchedPlaces = 4;  // a power of two
   std::vector<uint32_t> stretchedRows_;
-  int stretchedRow_[2] = {-1, -1};
-  // The same with the wide kernels, in more places, as rows are stretched
-  // two at a time.
-  static constexpr int kWidePlaces = 4;  // a power of two
-  std::vector<uint32_t> wideRows_;
-  uint32_t* wideRowsAt_ = nullptr;  // where in wideRows_ they start
-  int wideRow_[kWidePlaces] = {-1, -1, -1, -1};
+  uint32_t* stretchedAt_ = nullptr;  // where in stretchedRows_ the first place starts
+  int stretchedRow_[kStretchedPlaces] = {-1, -1, -1, -1};
   // Where the last band ended, and of which source.
   const uint32_t* bandSource_ = nullptr;
   int bandEnd_ = -1;
