@@ -13,10 +13,10 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # Warnings fail the test builds; a player's build only shows them.
-scripts/setup.sh build -DTESSARIL_WERROR=ON
+scripts/setup.sh --for test build -DTESSARIL_WERROR=ON -DTESSARIL_TESTS=ON -DTESSARIL_BENCH=ON
 scripts/format.sh --check
 # The sanitizer build reuses the data the normal build generated.
-scripts/setup.sh build-asan -DTESSARIL_SANITIZE=ON -DTESSARIL_BENCH=OFF -DTESSARIL_WERROR=ON \
+scripts/setup.sh --for test build-asan -DTESSARIL_SANITIZE=ON -DTESSARIL_BENCH=OFF -DTESSARIL_WERROR=ON \
   -DTESSARIL_PREBUILT_DATA="$PWD/build/data"
 
 export SDL_AUDIODRIVER=dummy

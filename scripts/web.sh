@@ -33,7 +33,7 @@ while (($#)); do
 done
 
 # The desktop build paints and synthesises the data the page downloads.
-scripts/setup.sh build
+scripts/setup.sh --for play --for web build
 scripts/web-build.sh build-web
 
 if ((!serve)); then
