@@ -18,7 +18,7 @@ constexpr ShotKind kShotKinds[] = {
 };
 
 struct ShotMotion {
-  double dx, dy;  // px/ms; motion 5 steers instead of dy
+  double dx, dy;  // px/ms; ShotMotions::Steering steers instead of dy
 };
 
 // By Motion, 1 to 8.
@@ -42,7 +42,7 @@ void TGSchuss::DoMove(int MoveCount) {
   if (Motion >= 1 && Motion <= 8) {
     const ShotMotion& m = kMotions[Motion - 1];
     X += m.dx * MoveCount;
-    if (Motion == 5) {
+    if (Motion == ShotMotions::Steering) {
       // Closes in on the fighter's middle.
       if (Y > PlayerY + 33) Y -= 0.15 * MoveCount;
       if (Y < PlayerY + 33) Y += 0.15 * MoveCount;

@@ -3,6 +3,11 @@
 
 #include "enemies/gegner.h"
 
+// The one Motion that is not a straight line.
+namespace ShotMotions {
+inline constexpr int32_t Steering = 5;  // closes in on the fighter's height
+}  // namespace ShotMotions
+
 // A shot fired at the player. Its kind (EnemyShotKind at construction)
 // chooses picture and damage; its Motion, set by the creator, how it flies.
 class TGSchuss : public TGegner {

@@ -9,8 +9,8 @@ void TG10::DoMove(int MoveCount) {
   // away from its partner.
   if (X > 200 && X < 600) {
     X -= 0.5 * MoveCount;
-    if (Lane == 1) Y -= 0.2 * MoveCount;
-    if (Lane == 2) Y += 0.2 * MoveCount;
+    if (Lane == TG10Lanes::DriftsUp) Y -= 0.2 * MoveCount;
+    if (Lane == TG10Lanes::DriftsDown) Y += 0.2 * MoveCount;
   }
   if (LevelWithFighter(Y, 90) && !Fired) {
     Fired = true;

@@ -3,6 +3,12 @@
 
 #include "enemies/enemy_table_b.h"
 
+// The values of TG10's Lane.
+namespace TG10Lanes {
+inline constexpr int32_t DriftsUp = 1;
+inline constexpr int32_t DriftsDown = 2;
+}  // namespace TG10Lanes
+
 // Flies in as one of a pair, spreads away from its partner in the middle band
 // and fires one volley of two when level with the fighter.
 class TG10 : public TEnemyB<10> {
@@ -12,7 +18,7 @@ class TG10 : public TEnemyB<10> {
   void Explode() override;
 
   bool Fired = false;  // the single volley is spent
-  int32_t Lane = 0;    // 1 drifts up, 2 drifts down in the middle band
+  int32_t Lane = 0;    // set by the spawner, one of TG10Lanes
 
  protected:
   void DoMove(int MoveCount) override;

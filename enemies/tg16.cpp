@@ -2,6 +2,10 @@
 
 #include "enemies/enemy_table_b.h"
 
+namespace {
+constexpr int32_t kRowSpacing = 70;
+}  // namespace
+
 void TG16::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
   X -= 0.1 * MoveCount;
@@ -9,9 +13,9 @@ void TG16::DoMove(int MoveCount) {
   Collision();
   if (!Placed) {
     Placed = true;
-    if (Slot == 1) Y = WaveBaseY;
-    if (Slot == 2) Y = WaveBaseY + 70;
-    if (Slot == 3) Y = WaveBaseY + 140;
+    if (Slot == TG16Slots::Top) Y = WaveBaseY;
+    if (Slot == TG16Slots::Middle) Y = WaveBaseY + kRowSpacing;
+    if (Slot == TG16Slots::Bottom) Y = WaveBaseY + 2 * kRowSpacing;
   }
   EnemyRemovalTests(*this, kType.leftLimit);
 }

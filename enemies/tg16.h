@@ -3,6 +3,13 @@
 
 #include "enemies/enemy_table_b.h"
 
+// The values of TG16's Slot: its row in the column, from the top.
+namespace TG16Slots {
+inline constexpr int32_t Top = 1;
+inline constexpr int32_t Middle = 2;
+inline constexpr int32_t Bottom = 3;
+}  // namespace TG16Slots
+
 // Heavy column of three, spaced 70 pixels from WaveBaseY down; pays nothing.
 class TG16 : public TEnemyB<16> {
  public:
@@ -10,7 +17,7 @@ class TG16 : public TEnemyB<16> {
   using TEnemyB::TEnemyB;
   void Explode() override;
 
-  int32_t Slot = 0;     // 1, 2 or 3: its row in the column
+  int32_t Slot = 0;     // set by the spawner, one of TG16Slots
   bool Placed = false;  // Y taken from WaveBaseY and Slot
 
  protected:

@@ -18,8 +18,8 @@ void TG7::DoMove(int MoveCount) {
   // Tested with the new X: the frame that crosses into the band does both.
   if (kTG7BandLeft < X && X < kTG7BandRight) {
     X -= kTG7DashSpeed * MoveCount;
-    if (Lane == 1) Y += kTG7DashSpeed * MoveCount;
-    if (Lane == 2) Y -= kTG7DashSpeed * MoveCount;
+    if (Lane == TG7Lanes::CrossesDown) Y += kTG7DashSpeed * MoveCount;
+    if (Lane == TG7Lanes::CrossesUp) Y -= kTG7DashSpeed * MoveCount;
   }
   if (LevelWithFighter(Y, kType.levelBelow) && !Fired) {
     Fired = true;

@@ -90,6 +90,13 @@ inline constexpr int32_t GameOver = 9;    // "GameOver" shown; Return leaves for
 inline constexpr int32_t Exploding = 10;  // then Playing again, or GameOver
 }  // namespace PlayerStates
 
+// What Difficulty multiplies enemy and boss hit points and shot damage by.
+namespace Difficulties {
+inline constexpr uint8_t Easy = 1;
+inline constexpr uint8_t Normal = 2;  // the logo's default
+inline constexpr uint8_t Hard = 3;
+}  // namespace Difficulties
+
 namespace Weapons {
 inline constexpr uint8_t MiniGun = 1;
 inline constexpr uint8_t Laser = 2;

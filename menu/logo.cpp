@@ -18,7 +18,7 @@ void LogoSection() {
   ScreenTicks = ScreenTicks + 1;
   DrawOverlay("Morwick", 292, 228, 216, 144, int(std::trunc(Cos256(ScreenTicks) * 1000.0)));
   SoundOn = 1;
-  Difficulty = 2;
+  Difficulty = Difficulties::Normal;
   if (ScreenTicks >= 350) {
     GameScreen = GameScreens::TitleFade;
     ScreenTicks = 150;

@@ -46,13 +46,13 @@ void Apply(TImageSprite& arrow, OptionEntry entry) {
       arrow.Dead();
       break;
     case OptionEntry::Easy:
-      Difficulty = 1;
+      Difficulty = Difficulties::Easy;
       break;
     case OptionEntry::Normal:
-      Difficulty = 2;
+      Difficulty = Difficulties::Normal;
       break;
     case OptionEntry::Hard:
-      Difficulty = 3;
+      Difficulty = Difficulties::Hard;
       break;
     case OptionEntry::SoundOn:
       SoundOn = 1;

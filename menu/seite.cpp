@@ -10,24 +10,9 @@
 
 namespace {
 
-// The page's Y for each entry: Start, Option, Exit.
-constexpr double kStartY = 184;
-constexpr double kOptionY = 324;
-constexpr double kExitY = 464;
-
-double NextEntryDown(double y) {
-  if (y == kStartY) return kOptionY;
-  if (y == kOptionY) return kExitY;
-  if (y == kExitY) return kStartY;
-  return y;
-}
-
-double NextEntryUp(double y) {
-  if (y == kStartY) return kExitY;
-  if (y == kOptionY) return kStartY;
-  if (y == kExitY) return kOptionY;
-  return y;
-}
+// The page's Y for each entry, by MenuEntry.
+constexpr double kEntryY[] = {184, 324, 464};
+constexpr int kEntryCount = 3;
 
 // Positions move in steps of 0.05 px (1 ms of the slowest speed), which
 // doubles cannot hold exactly. Without this slack one page could reach an edge
@@ -60,15 +45,28 @@ void ExitProgram() {
 
 }  // namespace
 
+TMenuPage::TMenuPage(TSpriteEngine* AParent) : TImageSprite(AParent) {
+  Frame(MenuEntry::Start);
+}
+
+void TMenuPage::Frame(MenuEntry entry) {
+  Entry_ = entry;
+  Y = kEntryY[int(entry)];
+}
+
+void TMenuPage::Step(int step) {
+  Frame(MenuEntry((int(Entry_) + step + kEntryCount) % kEntryCount));
+}
+
 void TSeite1::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
-  if (Phase == 1) {
+  if (Phase == SeitePhases::SlidingIn) {
     X = X + 0.35 * MoveCount;
-    if (AtOrRightOf(X, 300)) Phase = 2;
+    if (AtOrRightOf(X, 300)) Phase = SeitePhases::Waiting;
   }
   // Also in the frame that ended the slide-in: a Return already held is
   // acted on the moment the page comes to rest.
-  if (Phase == 2) {
+  if (Phase == SeitePhases::Waiting) {
     if (BobDir == 0) {
       X = X - 0.05 * MoveCount;
       if (AtOrLeftOf(X, 280)) {
@@ -85,26 +83,26 @@ void TSeite1::DoMove(int MoveCount) {
     // Down first: when both are held, Down renews LastKey and Up is locked.
     if (KeyHeld(isDown) && Clock - LastKey >= 100) {
       PlayEffect("Select");
-      Y = NextEntryDown(Y);
+      Step(+1);
       LastKey = Clock;
     }
     if (KeyHeld(isUp) && Clock - LastKey >= 100) {
       PlayEffect("Select");
-      Y = NextEntryUp(Y);
+      Step(-1);
       LastKey = Clock;
     }
     if (KeyHeld(isButton2)) {
-      Phase = 3;
+      Phase = SeitePhases::SlidingOut;
       PlayEffect("Lock");
     }
   }
-  if (Phase == 3) {
+  if (Phase == SeitePhases::SlidingOut) {
     X = X - 0.35 * MoveCount;
     if (AtOrLeftOf(X, -40)) {
       Dead();
-      if (Y == kStartY) NewGameSetUp();
-      if (Y == kExitY) ExitProgram();
-      if (Y == kOptionY) OpenOptionsPage();
+      if (Entry() == MenuEntry::Start) NewGameSetUp();
+      if (Entry() == MenuEntry::Exit) ExitProgram();
+      if (Entry() == MenuEntry::Option) OpenOptionsPage();
     }
   }
   Clock = Clock + MoveCount;
@@ -112,11 +110,11 @@ void TSeite1::DoMove(int MoveCount) {
 
 void TSeite2::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
-  if (Phase == 1) {
+  if (Phase == SeitePhases::SlidingIn) {
     X = X - 0.35 * MoveCount;
-    if (AtOrLeftOf(X, 460)) Phase = 2;
+    if (AtOrLeftOf(X, 460)) Phase = SeitePhases::Waiting;
   }
-  if (Phase == 2) {
+  if (Phase == SeitePhases::Waiting) {
     if (BobDir == 0) {
       X = X + 0.05 * MoveCount;
       if (AtOrRightOf(X, 480)) {
@@ -132,16 +130,16 @@ void TSeite2::DoMove(int MoveCount) {
     }
     // The left page plays the sounds; one of each is enough.
     if (KeyHeld(isDown) && Clock - LastKey >= 100) {
-      Y = NextEntryDown(Y);
+      Step(+1);
       LastKey = Clock;
     }
     if (KeyHeld(isUp) && Clock - LastKey >= 100) {
-      Y = NextEntryUp(Y);
+      Step(-1);
       LastKey = Clock;
     }
-    if (KeyHeld(isButton2)) Phase = 3;
+    if (KeyHeld(isButton2)) Phase = SeitePhases::SlidingOut;
   }
-  if (Phase == 3) {
+  if (Phase == SeitePhases::SlidingOut) {
     X = X + 0.35 * MoveCount;
     if (AtOrRightOf(X, 800)) Dead();
   }

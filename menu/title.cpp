@@ -18,9 +18,8 @@ template <typename Page>
 void CreatePage(const char* picture, double x) {
   Page* page = new Page(Sprites());
   SetPicture(*page, picture);
-  page->Y = 184;
   page->X = x;
-  page->Phase = 1;
+  page->Phase = SeitePhases::SlidingIn;
   page->Z = 3;
 }
 

@@ -191,20 +191,20 @@ void TKampf::FiringStep() {
     PlayEffect("Missell");
     LastShotTime = FireClock;
     if (MegaReady == 0) {
-      if (MisselLevel == 1) FireMissile(0);
+      if (MisselLevel == 1) FireMissile(MisselLanes::Straight);
       if (MisselLevel == 2) {
-        FireMissile(1);
-        FireMissile(2);
+        FireMissile(MisselLanes::DriftsDown);
+        FireMissile(MisselLanes::DriftsUp);
       }
       if (MisselLevel == 3 || MisselLevel == 4) {
-        FireMissile(1);
-        FireMissile(2);
-        FireMissile(0);
+        FireMissile(MisselLanes::DriftsDown);
+        FireMissile(MisselLanes::DriftsUp);
+        FireMissile(MisselLanes::Straight);
       }
     } else {
       // The salvo must not be split between weapons.
       WeaponSwitchAllowed = 0;
-      FireMissile(0);
+      FireMissile(MisselLanes::Straight);
       SalvoLeft = uint8_t(SalvoLeft - 1);
       if (SalvoLeft == 0) {
         MegaReady = 0;

@@ -83,8 +83,8 @@ void TMissel::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
   if (Exploding == 0) {
     X += 0.5 * MoveCount;
-    if (Lane == 1) Y += 0.05 * MoveCount;
-    if (Lane == 2) Y -= 0.05 * MoveCount;
+    if (Lane == MisselLanes::DriftsDown) Y += 0.05 * MoveCount;
+    if (Lane == MisselLanes::DriftsUp) Y -= 0.05 * MoveCount;
     if (TrailClock - LastTrailTime >= 50) {
       TrailIsExplosion = 0;
       auto* flame = new TAntrieb(Parent());

@@ -27,6 +27,13 @@ class TLaser : public TImageSprite {
   void DoMove(int MoveCount) override;
 };
 
+// The values of a missile's Lane.
+namespace MisselLanes {
+inline constexpr uint8_t Straight = 0;
+inline constexpr uint8_t DriftsDown = 1;
+inline constexpr uint8_t DriftsUp = 2;
+}  // namespace MisselLanes
+
 // Missile; bursts into "Explok" when it hits and leaves exhaust flames.
 class TMissel : public TImageSprite {
  public:
@@ -35,7 +42,7 @@ class TMissel : public TImageSprite {
   virtual void Explode();
 
   uint8_t Exploding = 0;
-  uint8_t Lane = 0;  // 0 straight, 1 drifts down, 2 drifts up
+  uint8_t Lane = MisselLanes::Straight;
   int32_t LastTrailTime = 0;
   int32_t TrailClock = 0;
 

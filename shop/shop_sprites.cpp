@@ -147,14 +147,14 @@ TGKampf::TGKampf(TSpriteEngine* AParent) : TImageSprite(AParent) {
 void TGKampf::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
   // Separate tests: the fighter starts sinking in the frame it stops.
-  if (Phase == 0) {
+  if (Phase == GKampfPhases::FlyingLeft) {
     X = X - 0.15 * MoveCount;
-    if (X <= 50) Phase = 1;
+    if (X <= 50) Phase = GKampfPhases::Sinking;
   }
-  if (Phase == 1) {
+  if (Phase == GKampfPhases::Sinking) {
     Y = Y + 0.05 * MoveCount;
     if (Y >= 473) {
-      Phase = 2;
+      Phase = GKampfPhases::Landed;
       GamePhase = GamePhases::ShopOpen;
     }
   }

@@ -16,6 +16,13 @@ class TShop : public TImageSprite {
   void DoMove(int MoveCount) override;
 };
 
+// The values of TGKampf's Phase.
+namespace GKampfPhases {
+inline constexpr int32_t FlyingLeft = 0;
+inline constexpr int32_t Sinking = 1;  // onto the pad
+inline constexpr int32_t Landed = 2;   // the shop is open
+}  // namespace GKampfPhases
+
 // The fighter landing in the shop: flies left, sinks onto the pad and then
 // opens the shop (GamePhases::ShopOpen).
 class TGKampf : public TImageSprite {
@@ -23,7 +30,7 @@ class TGKampf : public TImageSprite {
   const char* TraceName() const override { return "TGKampf"; }
   explicit TGKampf(TSpriteEngine* AParent);
 
-  int32_t Phase = 0;  // 0 flying left, 1 sinking, 2 landed
+  int32_t Phase = GKampfPhases::FlyingLeft;
 
  protected:
   void DoMove(int MoveCount) override;

@@ -203,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(FrameLengths, MenuKeyLock,
 struct WrapCase {
   const char* name;
   Key key;
-  double fromY, toY;
+  MenuEntry from, to;
+  double toY;
 };
 
 class MenuWrap : public ::testing::TestWithParam<WrapCase> {};
@@ -212,24 +213,27 @@ TEST_P(MenuWrap, StepsBetweenTheThreeEntries) {
   const WrapCase c = GetParam();
   TitleMenu m;
   m.comeToRest();
-  m.left()->Y = c.fromY;
-  m.right()->Y = c.fromY;
+  m.left()->Frame(c.from);
+  m.right()->Frame(c.from);
   m.hold(c.key);
   m.g.frames(1);
+  EXPECT_EQ(m.left()->Entry(), c.to);
+  EXPECT_EQ(m.right()->Entry(), c.to);
   EXPECT_EQ(m.left()->Y, c.toY);
   EXPECT_EQ(m.right()->Y, c.toY);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, MenuWrap,
-    ::testing::Values(WrapCase{"UpFromStartGoesToExit", Key::Up, kStartY, kExitY},
-                      WrapCase{"DownFromExitGoesToStart", Key::Down, kExitY, kStartY},
-                      WrapCase{"DownFromStart", Key::Down, kStartY, kOptionY},
-                      WrapCase{"DownFromOption", Key::Down, kOptionY, kExitY},
-                      WrapCase{"UpFromOption", Key::Up, kOptionY, kStartY},
-                      WrapCase{"UpFromExit", Key::Up, kExitY, kOptionY},
-                      WrapCase{"KeypadDown", Key::KP2, kStartY, kOptionY},
-                      WrapCase{"LetterK", Key::K, kStartY, kExitY}),
+    ::testing::Values(
+        WrapCase{"UpFromStartGoesToExit", Key::Up, MenuEntry::Start, MenuEntry::Exit, kExitY},
+        WrapCase{"DownFromExitGoesToStart", Key::Down, MenuEntry::Exit, MenuEntry::Start, kStartY},
+        WrapCase{"DownFromStart", Key::Down, MenuEntry::Start, MenuEntry::Option, kOptionY},
+        WrapCase{"DownFromOption", Key::Down, MenuEntry::Option, MenuEntry::Exit, kExitY},
+        WrapCase{"UpFromOption", Key::Up, MenuEntry::Option, MenuEntry::Start, kStartY},
+        WrapCase{"UpFromExit", Key::Up, MenuEntry::Exit, MenuEntry::Option, kOptionY},
+        WrapCase{"KeypadDown", Key::KP2, MenuEntry::Start, MenuEntry::Option, kOptionY},
+        WrapCase{"LetterK", Key::K, MenuEntry::Start, MenuEntry::Exit, kExitY}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MenuPages, DownAndUpTogetherMoveDownOnly) {

@@ -10,7 +10,7 @@ struct PickupKind {
   const char* image;
 };
 
-// By Kind, 1 to 3.
+// By Kind, BonusKinds::Energy to BonusKinds::ExtraLife.
 constexpr PickupKind kPickupKinds[] = {{"Energy"}, {"Money"}, {"1Up"}};
 
 }  // namespace
@@ -18,9 +18,9 @@ constexpr PickupKind kPickupKinds[] = {{"Energy"}, {"Money"}, {"1Up"}};
 uint8_t BonusKindOf(int drop) {
   // 41 in 101 energy, 40 money, 20 an extra life. A roll above 100 cannot
   // come from the carrier; it counts as an extra life rather than nothing.
-  if (drop <= 40) return 1;
-  if (drop <= 80) return 2;
-  return 3;
+  if (drop <= 40) return BonusKinds::Energy;
+  if (drop <= 80) return BonusKinds::Money;
+  return BonusKinds::ExtraLife;
 }
 
 // --- TBonus ----------------------------------------------------------------
@@ -34,12 +34,12 @@ TBonus::TBonus(TSpriteEngine* AParent) : TGegner(AParent) {
 
 void TBonus::DoCollision(TSprite* Sprite, bool& /*Done*/) {
   if (!dynamic_cast<TKampf*>(Sprite)) return;
-  if (Kind == 1) {
+  if (Kind == BonusKinds::Energy) {
     Energy += 25;
     if (Energy > MaxEnergy) Energy = MaxEnergy;
   }
-  if (Kind == 2) Money += Level * 15;
-  if (Kind == 3) {
+  if (Kind == BonusKinds::Money) Money += Level * 15;
+  if (Kind == BonusKinds::ExtraLife) {
     Lives = int8_t(Lives + 1);
     if (Lives > 9) Lives = 9;
   }

@@ -5,7 +5,14 @@
 
 #include "enemies/gegner.h"
 
-// Kind 1 energy, 2 money, 3 extra life, chosen from BonusDrop when built.
+// The values of TBonus's Kind.
+namespace BonusKinds {
+inline constexpr uint8_t Energy = 1;
+inline constexpr uint8_t Money = 2;
+inline constexpr uint8_t ExtraLife = 3;
+}  // namespace BonusKinds
+
+// Its Kind is chosen from BonusDrop when built.
 class TBonus : public TGegner {
  public:
   const char* TraceName() const override { return "TBonus"; }
@@ -19,5 +26,5 @@ class TBonus : public TGegner {
   void DoMove(int MoveCount) override;
 };
 
-// What the fighter gets from a carrier's drop roll (0..100): 1, 2 or 3.
+// What the fighter gets from a carrier's drop roll (0..100), one of BonusKinds.
 uint8_t BonusKindOf(int drop);

@@ -76,8 +76,8 @@ void GroupOfTG6() {
 }
 
 void GroupOfTG7() {
-  Place(new TG7(Sprites()), 900, 10)->Lane = 1;
-  Place(new TG7(Sprites()), 900, 523)->Lane = 2;
+  Place(new TG7(Sprites()), 900, 10)->Lane = TG7Lanes::CrossesDown;
+  Place(new TG7(Sprites()), 900, 523)->Lane = TG7Lanes::CrossesUp;
 }
 
 void GroupOfTG8() {
@@ -88,8 +88,8 @@ void GroupOfTG9() {
 }
 
 void GroupOfTG10() {
-  Place(new TG10(Sprites()), 900, 213)->Lane = 1;
-  Place(new TG10(Sprites()), 900, 310)->Lane = 2;
+  Place(new TG10(Sprites()), 900, 213)->Lane = TG10Lanes::DriftsUp;
+  Place(new TG10(Sprites()), 900, 310)->Lane = TG10Lanes::DriftsDown;
 }
 
 void GroupOfTG11() {
@@ -111,7 +111,8 @@ void GroupOfTG15() {
 void GroupOfTG16() {
   // Each member places itself below WaveBaseY by its Slot on its first move.
   WaveBaseY = Random(400);
-  for (int32_t slot = 1; slot <= 3; ++slot) (new TG16(Sprites()))->Slot = slot;
+  for (int32_t slot = TG16Slots::Top; slot <= TG16Slots::Bottom; ++slot)
+    (new TG16(Sprites()))->Slot = slot;
 }
 
 // --- The tables ---------------------------------------------------------------
