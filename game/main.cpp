@@ -58,7 +58,10 @@ int main(int argc, char** argv) {
   std::vector<ScriptLine> replay;
   if (!command.replayPath.empty()) {
     try {
-      replay = ParseKeyScript(ReadKeyFile(command.replayPath), command.replayPath);
+      replay = ParseKeyScript(ReadKeyFile(command.replayPath), command.replayPath,
+                              [](const std::string& warning) {
+                                std::fprintf(stderr, "tessaril: %s\n", warning.c_str());
+                              });
     } catch (const std::invalid_argument& e) {
       return Fail(e.what());
     }

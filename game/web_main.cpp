@@ -64,7 +64,11 @@ int main(int argc, char** argv) {
   const bool replaying = !command.replayPath.empty();
   if (replaying) {
     try {
-      game.replay = ParseKeyScript(ReadKeyFile(command.replayPath), command.replayPath);
+      // The page's console shows what the program writes to stderr.
+      game.replay = ParseKeyScript(ReadKeyFile(command.replayPath), command.replayPath,
+                                   [](const std::string& warning) {
+                                     std::fprintf(stderr, "tessaril: %s\n", warning.c_str());
+                                   });
     } catch (const std::invalid_argument& e) {
       game.backend->showError(std::string("tessaril: ") + e.what());
       return 2;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -24,6 +25,26 @@ constexpr NamedKey kKeyNames[] = {
     {"Space", Key::Space}, {"Return", Key::Return}, {"M", Key::M},       {"Escape", Key::Escape},
     {"P", Key::P},         {"F2", Key::F2},
 };
+
+// The recorder ends every line with a line break and flushes it, so a last
+// line without one is what a crash or a full disk left of a line being
+// written: "9241 lag 16" may have become "9241 lag 1".
+struct TornLine {
+  size_t wholeLinesEnd;  // the text up to here is whole lines
+  int lineNo;            // the torn line's number; 0: none, or nothing but blanks and a comment
+};
+
+TornLine FindTornLine(const std::string& text) {
+  const size_t lastBreak = text.rfind('\n');
+  const size_t end = lastBreak == std::string::npos ? 0 : lastBreak + 1;
+  const std::string tail = text.substr(end, text.find('#', end) - end);
+  const bool holdsWords = std::any_of(tail.begin(), tail.end(), [](char c) {
+    return !std::isspace(static_cast<unsigned char>(c));
+  });
+  if (!holdsWords) return {text.size(), 0};
+  const auto breaks = std::count(text.begin(), text.begin() + ptrdiff_t(end), '\n');
+  return {end, int(breaks) + 1};
+}
 
 }  // namespace
 
@@ -60,8 +81,16 @@ std::string ReadKeyFile(const std::string& path) {
 }
 
 std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::string& origin) {
+  return ParseKeyScript(text, origin, [](const std::string& warning) {
+    std::fprintf(stderr, "%s\n", warning.c_str());
+  });
+}
+
+std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::string& origin,
+                                       const std::function<void(const std::string&)>& warn) {
+  const TornLine torn = FindTornLine(text);
   std::vector<ScriptLine> lines;
-  std::istringstream in(text);
+  std::istringstream in(text.substr(0, torn.wholeLinesEnd));
   std::string raw;
   int lineNo = 0;
   bool haveClock = false;
@@ -118,6 +147,9 @@ std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::strin
   }
   std::stable_sort(lines.begin(), lines.end(),
                    [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
+  if (torn.lineNo)
+    warn(origin + ":" + std::to_string(torn.lineNo) +
+         ": left out: the last line has no line break (cut off while being written)");
   return lines;
 }
 

@@ -5,6 +5,7 @@
 // clock before the first frame.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +43,12 @@ const char* KeyName(Key key);
 // std::invalid_argument naming the file, instead of giving an empty script.
 std::string ReadKeyFile(const std::string& path);
 // Raises std::invalid_argument with a one-line message naming origin:line.
+// Every line ends with a line break: a last line without one was cut off
+// while being written, and is left out with a one-line warning naming
+// origin:line, passed to `warn` (or written to stderr).
 std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::string& origin);
+std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::string& origin,
+                                       const std::function<void(const std::string&)>& warn);
 // One line of a key file, without the line break.
 std::string FormatScriptLine(const ScriptLine& line);
 // Whether a key file can hold a press of this character.

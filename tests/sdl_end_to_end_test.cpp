@@ -245,6 +245,49 @@ TEST(Record, AKilledGameLeavesItsRecordingUpToItsLastFrame) {
   }
 }
 
+// A recording cut inside its last line, as a game killed while writing it
+// leaves it: the program says which line it leaves out and replays to the
+// last whole line, as the simulator plays it.
+TEST(Replay, ARecordingCutInsideItsLastLineReplaysToTheLastWholeLine) {
+  constexpr int kWholeFrames = 40;
+  TempDir dir;
+  const std::string keys = dir.file("cut.keys");
+  {
+    std::ofstream out(keys);
+    out << "clock 5000\n";
+    for (int frame = 1; frame <= kWholeFrames; ++frame) out << frame << " lag 16\n";
+    out << kWholeFrames + 1 << " lag 1";  // of "lag 16"
+  }
+  const std::string game = std::string(TESSARIL_GAME) + " --window --data " + TESSARIL_DATA_DIR +
+                           " --replay " + keys + " --trace " + dir.file("game.trace") + " 2>" +
+                           dir.file("err");
+  ASSERT_EQ(std::system(("SDL_AUDIODRIVER=dummy TESSARIL_NO_MESSAGE_BOX=1 " + game).c_str()), 0)
+      << game;
+  std::ifstream err(dir.file("err"));
+  const std::string said(std::istreambuf_iterator<char>(err), {});
+  const int tornLineNo = 1 + kWholeFrames + 1;
+  EXPECT_NE(said.find("tessaril: " + keys + ":" + std::to_string(tornLineNo) +
+                      ": left out: the last line has no line break (cut off while being "
+                      "written)\n"),
+            std::string::npos)
+      << said;
+
+  const SimRun sim =
+      RunSim(std::string("--data ") + TESSARIL_DATA_DIR + " --keys " + keys + " --frames " +
+             std::to_string(kWholeFrames) + " --trace " + dir.file("sim.trace"));
+  ASSERT_EQ(sim.status, 0) << sim.out;
+  std::ifstream played(dir.file("game.trace")), simulated(dir.file("sim.trace"));
+  std::string a, b;
+  int frames = 0;
+  while (std::getline(simulated, b)) {
+    ASSERT_TRUE(std::getline(played, a)) << "the replay stopped at frame " << frames;
+    ++frames;
+    ASSERT_EQ(a, b) << "first difference at frame " << frames;
+  }
+  EXPECT_FALSE(std::getline(played, a)) << "the replay played the torn line's frame";
+  EXPECT_EQ(frames, kWholeFrames);
+}
+
 // The first seconds of the recorded level (the options page and the start
 // of a game), watched in the window: the program replays it exactly as the
 // simulator does, at the recording's pace, and ends with it.

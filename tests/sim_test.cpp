@@ -215,6 +215,44 @@ TEST(SimProgram, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
   EXPECT_EQ(noData.out.rfind("tessaril-sim: ", 0), 0u) << noData.out;
 }
 
+// A key file cut inside its last line (a game killed while recording, a full
+// disk) plays to its last whole line, with a warning naming the torn one,
+// instead of being refused or played with the torn line's other meaning.
+TEST(SimProgram, AKeyFileCutInsideItsLastLinePlaysToTheLastWholeLine) {
+  struct Cut {
+    const char* name;
+    std::string whole, torn;
+    int tornLineNo;
+  };
+  const std::string recorded = "clock 5000\n2 lag 20\n370 down Return\n";
+  constexpr int kRecordedLines = 3;
+  const Cut cuts[] = {
+      {"lag", recorded, "375 lag 1", kRecordedLines + 1},   // of "375 lag 16"
+      {"key", recorded, "375 up Ret", kRecordedLines + 1},  // of "375 up Return"
+      {"verb", recorded, "375 up", kRecordedLines + 1},     // of "375 up Return"
+      {"one-line", "", "370 down Return", 1},               // the whole file
+  };
+  TempDir dir;
+  WriteFixtureData(dir);
+  const std::string base = "--data " + dir.path().string() + " --frames 450 --trace - --keys ";
+  for (const Cut& c : cuts) {
+    const std::string whole = dir.file(std::string(c.name) + ".whole.keys");
+    const std::string cut = dir.file(std::string(c.name) + ".cut.keys");
+    std::ofstream(whole) << c.whole;
+    std::ofstream(cut) << c.whole << c.torn;
+    const SimRun wholeRun = RunSim(base + whole);
+    const SimRun cutRun = RunSim(base + cut);
+    ASSERT_EQ(wholeRun.status, 0) << wholeRun.out.substr(0, 500);
+    EXPECT_EQ(cutRun.status, 0) << c.name << "\n" << cutRun.out.substr(0, 500);
+    const std::string warning = "tessaril-sim: " + cut + ":" + std::to_string(c.tornLineNo) +
+                                ": left out: the last line has no line break (cut off while "
+                                "being written)\n";
+    EXPECT_EQ(cutRun.out.substr(0, warning.size()), warning) << c.name;
+    EXPECT_TRUE(cutRun.out.substr(warning.size()) == wholeRun.out)
+        << c.name << ": the cut file plays otherwise than its whole lines";
+  }
+}
+
 // The largest numbers each option takes run, and the clock does not overflow
 // at the far end of its range (the sanitizer build would report it).
 TEST(SimProgram, TheEdgesOfEveryRangeAreAccepted) {

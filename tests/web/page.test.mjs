@@ -93,6 +93,30 @@ test('a replay of the recorded level 1 ends on the simulator\'s digest', async (
   });
 });
 
+test('a recording cut inside its last line replays to its last whole line, saying so', async () => {
+  // The first 600 frames of the recorded level, and the next frame's lag cut
+  // to "1", as a game killed while writing it leaves it.
+  const wholeFrames = 600;
+  const level = await fs.readFile(path.join(recordings, 'level1.keys'), 'utf8');
+  const whole = level.split('\n').filter((line) => line !== '' && (!/^\d/.test(line) ||
+                                                    Number(line.split(' ')[0]) <= wholeFrames));
+  const keys = whole.join('\n') + '\n' + (wholeFrames + 1) + ' lag 1';
+  await withPage({'/cut.keys': Buffer.from(keys)}, async (tab, url, problems) => {
+    const said = [];
+    tab.on('console', (message) => said.push(message.text()));
+    await tab.goto(url + '?replay=cut.keys&fast');
+    await tab.waitForFunction(() => window.tessaril.replay || window.tessaril.error,
+                              {timeout: 120000, polling: 200});
+    const replay = await tab.evaluate(() => window.tessaril.replay);
+    assert.ok(replay, await tab.evaluate(() => window.tessaril.error));
+    assert.equal(replay.frames, wholeFrames);
+    assert.ok(said.includes(`tessaril: /replay/cut.keys:${whole.length + 1}: left out: the last ` +
+                            'line has no line break (cut off while being written)'),
+              said.join('\n'));
+    assert.deepEqual(problems, []);
+  });
+});
+
 test('sound starts with the first key, and reaches the output', async () => {
   await withPage({}, async (tab, url) => {
     await tab.goto(url);

@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
         options.startClockMs = ParseInteger(value(), "--start-clock", 0, kMaxStartClockMs);
       } else if (arg == "--keys") {
         const std::string path = value();
-        auto lines = ParseKeyScript(ReadKeyFile(path), path);
+        auto lines = ParseKeyScript(ReadKeyFile(path), path, [](const std::string& warning) {
+          std::fprintf(stderr, "tessaril-sim: %s\n", warning.c_str());
+        });
         const auto isClock = [](const ScriptLine& l) { return l.kind == ScriptLine::Kind::Clock; };
         if (std::any_of(lines.begin(), lines.end(), isClock) &&
             std::any_of(options.script.begin(), options.script.end(), isClock))
