@@ -9,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/vorbis_headers.h"
+
 namespace {
 
 // The largest Ogg page: header, a full segment table and 255 full segments.
@@ -178,14 +180,23 @@ long memoryTell(void* source) {
   return long(static_cast<MemoryFile*>(source)->position);
 }
 
+// libvorbis is given only headers it can decode with safely, whoever made
+// the stream.
+void refuseUnsafeHeaders(std::span<const uint8_t> stream) {
+  const std::string problem = VorbisHeadersProblem(stream);
+  if (!problem.empty()) throw std::runtime_error(problem);
+}
+
 }  // namespace
 
 std::string InspectVorbis(std::span<const uint8_t> stream, VorbisStreamInfo& info) {
   if (stream.size() < kMinStreamSize)
     return "only " + byteCount(stream.size()) + ", too short for an Ogg Vorbis stream";
   if (std::memcmp(stream.data(), "OggS", 4) != 0) return "not an Ogg stream (no page at its start)";
+  std::string problem = VorbisHeadersProblem(stream);
+  if (!problem.empty()) return problem;
   HeaderParse headers;
-  std::string problem = headers.run(stream);
+  problem = headers.run(stream);
   if (!problem.empty()) return problem;
   uint64_t frames = 0;
   problem = readLastPage(stream, headers.serial(), frames);
@@ -197,6 +208,7 @@ std::string InspectVorbis(std::span<const uint8_t> stream, VorbisStreamInfo& inf
 }
 
 std::vector<int16_t> DecodeVorbis(std::span<const uint8_t> stream) {
+  refuseUnsafeHeaders(stream);
   MemoryFile file{stream, 0};
   OggVorbis_File vf;
   const ov_callbacks callbacks = {memoryRead, memorySeek, nullptr, memoryTell};
@@ -234,6 +246,7 @@ struct VorbisDecoder::State {
 
 VorbisDecoder::VorbisDecoder(std::shared_ptr<const std::vector<uint8_t>> stream)
     : stream_(std::move(stream)), state_(std::make_unique<State>()) {
+  refuseUnsafeHeaders(*stream_);
   state_->file = MemoryFile{std::span<const uint8_t>(*stream_), 0};
   const ov_callbacks callbacks = {memoryRead, memorySeek, nullptr, memoryTell};
   if (ov_open_callbacks(&state_->file, &state_->vf, nullptr, 0, callbacks) != 0)
