@@ -155,7 +155,8 @@ TEST_P(Volley, PlacesItsProjectilesOnTheFighter) {
   ASSERT_EQ(shots.size(), c.shots.size());
   for (size_t i = 0; i < shots.size(); ++i) {
     SCOPED_TRACE("projectile " + std::to_string(i));
-    EXPECT_TRUE(typeid(*shots[i]) == *c.type);
+    const TImageSprite& shot = *shots[i];
+    EXPECT_TRUE(typeid(shot) == *c.type);
     EXPECT_EQ(shots[i]->Image, Picture(g, c.picture));
     EXPECT_DOUBLE_EQ(shots[i]->X, kampf->X + c.shots[i].dx);
     EXPECT_DOUBLE_EQ(shots[i]->Y, kampf->Y + c.shots[i].dy);
