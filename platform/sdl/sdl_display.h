@@ -34,7 +34,7 @@ struct SDL_Texture;
 struct SDL_Surface;
 class X11Strips;
 
-class SdlDisplay : public PixelLender {
+class SdlDisplay final : public PixelLender {
  public:
   enum class Path {
     Fastest,   // the window's surface when the renderer would be software
