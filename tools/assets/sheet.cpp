@@ -143,6 +143,7 @@ namespace {
 void drawSheetInto(const std::vector<ImageEntry>& entries, const std::string& imageList,
                    const std::string& outPng) {
   std::vector<Cell> cells;
+  cells.reserve(entries.size());
   for (const ImageEntry& e : entries) cells.push_back({&e, labelOf(e)});
 
   SurfacePtr scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1), &cairo_surface_destroy);
