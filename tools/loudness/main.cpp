@@ -19,7 +19,7 @@ void Print(const std::string& what, const LoudnessFigures& f) {
   std::printf("%-24s %7.2f s  %6.1f LUFS  %6.1f dBTP  %6.1f dBFS  %lld clipped (%.1f per minute)\n",
               what.c_str(), f.seconds, f.integratedLufs, f.truePeakDbtp, f.samplePeakDbfs,
               static_cast<long long>(f.clippedSamples),
-              f.seconds > 0 ? f.clippedSamples * 60.0 / f.seconds : 0.0);
+              f.seconds > 0 ? double(f.clippedSamples) * 60.0 / f.seconds : 0.0);
 }
 
 int Data(const std::string& dir) {
