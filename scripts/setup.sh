@@ -12,7 +12,8 @@
 #            and Chromium for the browser tests
 #   windows  the Windows build: mingw-w64, wine, NSIS
 #   test     every test of every platform: all of the above, the test
-#            frameworks, Xvfb, a window manager and the validators
+#            frameworks, Xvfb, a window manager, the validators, and clang
+#            with its sanitizer runtimes and clang-tidy
 # --list prints the packages of a purpose, one a line, and installs nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +35,7 @@ TEST_ONLY_PACKAGES=(
   git libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox clang-format
   desktop-file-utils appstream dpkg-dev file
+  clang clang-tidy libclang-rt-14-dev llvm
 )
 
 packages_for() {
