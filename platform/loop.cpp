@@ -8,7 +8,8 @@
 #include "platform/wave_list.h"
 
 int64_t FramePacer::nextDeadline(int64_t nowMs) {
-  if (deadline_ < 0 || double(nowMs) - deadline_ > periodMs_) deadline_ = double(nowMs);  // fell behind
+  if (deadline_ < 0 || double(nowMs) - deadline_ > periodMs_)
+    deadline_ = double(nowMs);  // fell behind
   return int64_t(std::ceil(deadline_));
 }
 
