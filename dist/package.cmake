@@ -15,7 +15,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TESSARIL_HOMEPAGE})
-# Libraries come from dpkg-shlibdeps; the font is opened by its path at run time.
+# Libraries come from dpkg-shlibdeps; the font ships in the data.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
 include(CPack)

@@ -17,7 +17,7 @@
 #include "platform/key_script.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/text_ttf.h"
+#include "platform/text_rasterizer.h"
 #include "platform/wave_list.h"
 
 namespace {
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   try {
     std::unique_ptr<AudioDevice> audio = MakeSdlAudioDevice();
     SetAudioDevice(audio.get());
-    std::unique_ptr<TextRasterizer> text = MakeTtfTextRasterizer();
+    std::unique_ptr<TextRasterizer> text = MakeTextRasterizer();
     SetTextRasterizer(text.get());
     {
       // The form goes before the audio device: its wave lists hold voices.

@@ -15,8 +15,8 @@
 #include "platform/application.h"
 #include "platform/asset_path.h"
 #include "platform/key_script.h"
+#include "platform/text_rasterizer.h"
 #include "platform/wave_list.h"
-#include "platform/web/text_stb.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_loop.h"
@@ -24,8 +24,6 @@
 namespace {
 
 constexpr const char* kFlatOutOption = "--flat-out";
-// The page downloads the font with the data.
-constexpr const char* kFontFile = "LiberationSans-Regular.ttf";
 
 // Everything the loop uses, alive for as long as the page.
 struct Game {
@@ -83,7 +81,7 @@ int main(int argc, char** argv) {
   game.audio = MakeWebAudioDevice();
   SetAudioDevice(game.audio.get());
   try {
-    game.text = MakeStbTextRasterizer(ResolveAssetPath(kFontFile));
+    game.text = MakeTextRasterizer();
     SetTextRasterizer(game.text.get());
     game.form = std::make_unique<TForm1>();
     Form1 = game.form.get();

@@ -28,6 +28,7 @@ fail() {
 key_files=(
   bin/tessaril bin/tessaril-sim
   share/tessaril/Grafik.dxg share/tessaril/Sound.dxw share/tessaril/Musik1.dxw
+  share/tessaril/LiberationSans-Regular.ttf share/tessaril/LiberationSans-Regular-LICENSE.txt
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
   share/icons/hicolor/48x48/apps/$id.png
@@ -114,8 +115,12 @@ for f in "${key_files[@]}"; do
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tessaril ] || fail "the package is not named tessaril"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 fonts-liberation; do
+for dep in libsdl2-2.0-0 libsdl2-mixer-2.0-0; do
   grep -q "$dep" <<<"$depends" || fail "the package does not depend on $dep"
+done
+# The font ships in the package's data; no font library draws it.
+for dep in libsdl2-ttf-2.0-0 libfreetype6; do
+  ! grep -q "$dep" <<<"$depends" || fail "the package depends on $dep, which the game does not use"
 done
 
 echo "== the packaged game, unpacked"

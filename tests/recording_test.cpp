@@ -18,7 +18,7 @@
 #include "platform/headless_backend.h"
 #include "platform/key_script.h"
 #include "platform/random.h"
-#include "platform/sdl/text_ttf.h"
+#include "platform/text_rasterizer.h"
 #include "platform/wave_list.h"
 #include "support/fixtures.h"
 #include "support/param_name.h"
@@ -221,7 +221,7 @@ TEST(RecordedGame, TheLoopOnUnevenTimeRecordsWhatTheSimulatorReplays) {
     SetBackend(&window);
     std::unique_ptr<AudioDevice> audio = MakeSilentAudioDevice();
     SetAudioDevice(audio.get());
-    std::unique_ptr<TextRasterizer> text = MakeTtfTextRasterizer();
+    std::unique_ptr<TextRasterizer> text = MakeTextRasterizer();
     SetTextRasterizer(text.get());
     SetAssetDirectory(dir.path().string());
     std::FILE* record = std::tmpfile();

@@ -1,26 +1,33 @@
-// The web build's text (stb_truetype) against the desktop's (SDL_ttf): the
-// same font at the same em, so the head-up display's lines come out the same
-// size in the same place.
-#include "platform/web/text_stb.h"
+// The text rasterizer of every build: Liberation Sans at a 96 dpi canvas's
+// em, strokes fitted to the pixel grid, the font named when it is missing.
+#include "platform/portable/text_stb.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
 
+#include "platform/asset_path.h"
 #include "platform/errors.h"
-#include "platform/sdl/text_ttf.h"
+#include "platform/surface.h"
+#include "platform/text_rasterizer.h"
 
 namespace {
 
+constexpr uint8_t kFullCoverage = 255;
+// stb's coverage of a pixel wholly inside the outline, after rounding.
+constexpr uint8_t kSolidCoverage = 250;
+
 struct Ink {
   int top = -1, bottom = -1, left = -1, right = -1;
+  int height() const { return top < 0 ? 0 : bottom - top + 1; }
 };
 
 Ink InkOf(const TextRasterizer::Mask& mask) {
   Ink ink;
   for (int y = 0; y < mask.height; ++y)
     for (int x = 0; x < mask.width; ++x)
-      if (mask.coverage[size_t(y) * mask.width + x] > 127) {
+      if (mask.coverage[size_t(y) * mask.width + x] != 0) {
         if (ink.top < 0) ink.top = y;
         ink.bottom = y;
         if (ink.left < 0 || x < ink.left) ink.left = x;
@@ -29,40 +36,176 @@ Ink InkOf(const TextRasterizer::Mask& mask) {
   return ink;
 }
 
-struct LineCase {
+struct SizeCase {
   int pointSize;
-  const char* text;
+  int emPixels;  // what a 96 dpi canvas makes of the point size
 };
 
-class StbTextTest : public ::testing::TestWithParam<LineCase> {};
+class TextSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
-TEST_P(StbTextTest, LineHasTheDesktopsSizeAndBaseline) {
-  const LineCase c = GetParam();
-  const TextRasterizer::Mask desktop =
-      MakeTtfTextRasterizer()->render("Arial", c.pointSize, c.text);
-  const TextRasterizer::Mask web = MakeStbTextRasterizer()->render("Arial", c.pointSize, c.text);
-  ASSERT_EQ(web.coverage.size(), size_t(web.width) * web.height);
-  EXPECT_EQ(web.height, desktop.height);
-  EXPECT_LE(std::abs(web.width - desktop.width), 2) << "desktop " << desktop.width;
-  const Ink a = InkOf(desktop), b = InkOf(web);
-  // The baseline is where the ink of capitals and digits ends.
-  EXPECT_LE(std::abs(a.bottom - b.bottom), 1);
-  EXPECT_LE(std::abs(a.top - b.top), 1);
-  EXPECT_LE(std::abs(a.left - b.left), 1);
-  EXPECT_LE(std::abs(a.right - b.right), 2);
+TEST_P(TextSizeTest, LineIsAsTallAsTheFontsEmAndLeading) {
+  const SizeCase c = GetParam();
+  auto text = MakeTextRasterizer();
+  const TextRasterizer::Mask mask = text->render("Arial", c.pointSize, "Hg");
+  ASSERT_EQ(mask.coverage.size(), size_t(mask.width) * mask.height);
+  // The line is ascent plus descent, a little more than the em; the ink of
+  // a capital and a descender spans most of the em.
+  EXPECT_GE(mask.height, c.emPixels);
+  EXPECT_LE(mask.height, c.emPixels + c.emPixels / 5 + 1);
+  EXPECT_GE(InkOf(mask).height(), c.emPixels * 3 / 4);
+  EXPECT_LE(InkOf(mask).height(), c.emPixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(HeadUpDisplayLines, StbTextTest,
-                         ::testing::Values(LineCase{14, "Money 1234"}, LineCase{14, "Level 3"},
-                                           LineCase{16, "Total 120000"}, LineCase{10, "AVWATo"}));
+INSTANTIATE_TEST_SUITE_P(WindowsPointSizes, TextSizeTest,
+                         ::testing::Values(SizeCase{10, 13}, SizeCase{14, 19}, SizeCase{16, 21},
+                                           SizeCase{24, 32}));
 
-TEST(StbText, MissingFontNamesTheFile) {
-  try {
-    MakeStbTextRasterizer("/nonexistent/Font.ttf");
-    FAIL() << "no error";
-  } catch (const EPlatformError& e) {
-    EXPECT_NE(std::string(e.what()).find("/nonexistent/Font.ttf"), std::string::npos) << e.what();
+// A capital's horizontal strokes are whole rows of full ink, as a hinted
+// font draws them: down a column that crosses only those strokes, every
+// pixel is either empty or solid, never a grey row half in a stroke.
+struct StrokeCase {
+  const char* letter;
+  int pointSize;
+};
+
+class HorizontalStrokeTest : public ::testing::TestWithParam<StrokeCase> {};
+
+TEST_P(HorizontalStrokeTest, StrokesAreWholeRows) {
+  const StrokeCase c = GetParam();
+  const TextRasterizer::Mask mask = MakeTextRasterizer()->render("Arial", c.pointSize, c.letter);
+  const Ink ink = InkOf(mask);
+  ASSERT_GT(ink.height(), 0);
+  const int column = (ink.left + ink.right) / 2;
+  int solidRows = 0;
+  for (int y = 0; y < mask.height; ++y) {
+    const uint8_t coverage = mask.coverage[size_t(y) * mask.width + column];
+    EXPECT_TRUE(coverage == 0 || coverage >= kSolidCoverage)
+        << c.letter << " at " << c.pointSize << " points: row " << y << " has " << int(coverage);
+    if (coverage >= kSolidCoverage) ++solidRows;
   }
+  EXPECT_GT(solidRows, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Capitals, HorizontalStrokeTest,
+                         ::testing::Values(StrokeCase{"E", 10}, StrokeCase{"E", 14},
+                                           StrokeCase{"E", 16}, StrokeCase{"H", 14},
+                                           StrokeCase{"H", 24}, StrokeCase{"L", 14},
+                                           StrokeCase{"F", 16}));
+
+TEST(Text, CapitalsAndDigitsStandOnTheBaselineAndReachOneHeight) {
+  auto text = MakeTextRasterizer();
+  const Ink capitals = InkOf(text->render("Arial", 14, "HEL"));
+  const Ink digits = InkOf(text->render("Arial", 14, "1234"));
+  const Ink round = InkOf(text->render("Arial", 14, "OCS"));
+  EXPECT_EQ(capitals.bottom, digits.bottom);
+  EXPECT_EQ(capitals.bottom, round.bottom);
+  EXPECT_EQ(capitals.top, round.top);
+}
+
+TEST(Text, ArialFourteenHasSolidInk) {
+  auto text = MakeTextRasterizer();
+  const TextRasterizer::Mask mask = text->render("Arial", 14, "Money 1234");
+  EXPECT_GT(mask.width, 60);
+  EXPECT_EQ(*std::max_element(mask.coverage.begin(), mask.coverage.end()), kFullCoverage);
+  const auto inked =
+      std::count_if(mask.coverage.begin(), mask.coverage.end(), [](uint8_t c) { return c != 0; });
+  EXPECT_GT(inked, mask.width * 2);
+  EXPECT_LT(size_t(inked), mask.coverage.size() / 2);
+}
+
+TEST(Text, LineIsAsWideAsItsAdvances) {
+  auto text = MakeTextRasterizer();
+  const int one = text->render("Arial", 14, "1").width;
+  // Digits share one advance, so a number's width is its digits' count times it.
+  EXPECT_EQ(text->render("Arial", 14, "1000000").width, 7 * one);
+  EXPECT_LT(text->render("Arial", 14, "il").width, text->render("Arial", 14, "WM").width);
+}
+
+TEST(Text, EveryFontNameUsesTheSameFace) {
+  auto text = MakeTextRasterizer();
+  const TextRasterizer::Mask arial = text->render("Arial", 16, "Total");
+  const TextRasterizer::Mask other = text->render("Courier New", 16, "Total");
+  EXPECT_EQ(arial.width, other.width);
+  EXPECT_EQ(arial.coverage, other.coverage);
+}
+
+TEST(Text, RenderingIsRepeatable) {
+  auto first = MakeTextRasterizer();
+  auto second = MakeTextRasterizer();
+  const TextRasterizer::Mask a = first->render("Arial", 14, "Level 3");
+  first->render("Arial", 16, "other size in between");
+  EXPECT_EQ(a.coverage, first->render("Arial", 14, "Level 3").coverage);
+  EXPECT_EQ(a.coverage, second->render("Arial", 14, "Level 3").coverage);
+}
+
+TEST(Text, EmptyTextGivesAnEmptyMask) {
+  auto text = MakeTextRasterizer();
+  const TextRasterizer::Mask mask = text->render("Arial", 14, "");
+  EXPECT_EQ(mask.width, 0);
+  EXPECT_TRUE(mask.coverage.empty());
+}
+
+TEST(Text, MissingFontFileIsNamedInTheError) {
+  const std::string path = "/nonexistent/fonts/NoSuchFont.ttf";
+  try {
+    MakeStbTextRasterizer(path);
+    FAIL() << "no error for a missing font";
+  } catch (const EPlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+}
+
+TEST(Text, AFileThatIsNoFontIsNamedInTheError) {
+  const std::string path = std::string(TESSARIL_TEST_OUTPUT_DIR) + "/not-a-font.ttf";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("no font here", f);
+  std::fclose(f);
+  try {
+    MakeStbTextRasterizer(path);
+    FAIL() << "no error for a file that is no font";
+  } catch (const EPlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+}
+
+// The font comes with the data where the data have it (the build's, the
+// installed game's, the page's), and from the system where they do not
+// (a test's own small data).
+TEST(Text, FontIsTheDataDirectorysWhereItHasOne) {
+  SetAssetDirectory(TESSARIL_DATA_DIR);
+  const std::string inData = FontFilePath();
+  SetAssetDirectory(TESSARIL_TEST_OUTPUT_DIR);
+  const std::string elsewhere = FontFilePath();
+  SetAssetDirectory("");
+  EXPECT_EQ(std::filesystem::path(inData).parent_path(), std::filesystem::path(TESSARIL_DATA_DIR));
+  EXPECT_TRUE(std::filesystem::is_regular_file(elsewhere)) << elsewhere;
+  EXPECT_NE(std::filesystem::path(elsewhere).parent_path(),
+            std::filesystem::path(TESSARIL_TEST_OUTPUT_DIR));
+  EXPECT_EQ(std::filesystem::path(inData).filename(), std::filesystem::path(elsewhere).filename());
+}
+
+TEST(Text, CanvasWritesTheFontColourOnTheSurface) {
+  auto text = MakeTextRasterizer();
+  SetTextRasterizer(text.get());
+  TSurface surface(120, 40);
+  surface.Canvas().Brush.Style = TBrushStyle::bsClear;
+  surface.Canvas().Font.Size = 14;
+  surface.Canvas().Font.Color = 0xFF0000;  // blue, as the game writes it
+  surface.Canvas().TextOut(4, 4, "8888");
+  SetTextRasterizer(nullptr);
+  int solidBlue = 0, other = 0;
+  for (int y = 0; y < surface.Height(); ++y)
+    for (int x = 0; x < surface.Width(); ++x) {
+      const uint32_t p = surface.Pixel(x, y);
+      if (p == 0x0000FF)
+        ++solidBlue;
+      else if ((p & 0xFFFF00) != 0)
+        ++other;
+    }
+  EXPECT_GT(solidBlue, 20);
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(surface.Pixel(0, 0), 0u);
 }
 
 }  // namespace
