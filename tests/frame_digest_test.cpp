@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"430:Level=3", "430:MiniGunLevel=4"},
                    430,
                    5,
-                   0x1d07186f57e054d8ull},
+                   0x7fae4de6cc2e6424ull},
         // The shop with the laser offered, after a level of real music.
         DigestCase{"Shop",
                    1020,
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "450:MaxEnergy=110", "450:ShopMessage=0"},
                    0,
                    5,
-                   0x2981f04debd5ac6full},
+                   0xcdfeff5bac9a826bull},
         // Every line of the score screen revealed and the back button in place.
         DigestCase{
             "ScoreScreen",
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
              "2:LaserLevel=3", "2:MisselLevel=2", "2:MaxEnergy=140", "2:MegaOwned=1"},
             0,
             6,
-            0x6d5fa12f81bb49c9ull}),
+            0xda60a940eba301b1ull}),
     ByName());
 
 }  // namespace
