@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game in a web browser: sets up (packages, the desktop build and its
-# data), builds the page into build-web/ and serves it on 127.0.0.1.
+# data), builds the page into build-web/site/ and serves that folder on
+# 127.0.0.1.
 # Usage: scripts/web.sh [--port N] [--build-only]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,8 +38,8 @@ scripts/setup.sh --for play --for web build
 scripts/web-build.sh build-web
 
 if ((!serve)); then
-  echo "web.sh: the page is in build-web/ (open index.html through a web server)"
+  echo "web.sh: the page is in build-web/site/ (serve that folder with any web server)"
   exit 0
 fi
-echo "web.sh: serving build-web/ at http://127.0.0.1:$port/ (Ctrl+C ends)"
-exec python3 -m http.server --bind 127.0.0.1 --directory build-web "$port"
+echo "web.sh: serving build-web/site/ at http://127.0.0.1:$port/ (Ctrl+C ends)"
+exec python3 -m http.server --bind 127.0.0.1 --directory build-web/site "$port"

@@ -1,8 +1,15 @@
 // Debian's headless Chromium through puppeteer-core, which never downloads
 // a browser of its own.
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
 import puppeteer from 'puppeteer-core';
 
 export const CHROMIUM = process.env.TESSARIL_CHROMIUM || '/usr/bin/chromium';
+export const repoDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+// The folder a web server would serve: the page, the program and the data.
+export const siteDir =
+    path.resolve(process.env.TESSARIL_WEB_DIR || path.join(repoDir, 'build-web/site'));
 
 export function launch() {
   return puppeteer.launch({
@@ -11,7 +18,8 @@ export function launch() {
     // Root (as in CI) cannot have the sandbox; a page in the background must
     // keep its animation frames coming; sound waits for a key or a click, as
     // in a browser with a head (headless Chromium would not wait).
-    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--disable-background-timer-throttling',
+    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+           '--autoplay-policy=user-gesture-required', '--disable-background-timer-throttling',
            '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
            '--mute-audio'],
   });

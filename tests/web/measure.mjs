@@ -22,7 +22,7 @@ import {serve} from './server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
-const root = path.resolve(process.env.TESSARIL_WEB_DIR || path.join(repo, 'build-web'));
+const root = path.resolve(process.env.TESSARIL_WEB_DIR || path.join(repo, 'build-web/site'));
 
 function option(name, fallback) {
   const at = process.argv.indexOf(name);
@@ -36,7 +36,7 @@ const loads = Number(option('--loads', '5'));
 // from the simulator's trace of it (build-web/tessaril-sim.js in node).
 function musicChanges(frames) {
   const trace = execFileSync(process.execPath, [
-    path.join(root, 'tessaril-sim.js'), '--data', path.join(repo, 'build/data'), '--keys',
+    path.join(repo, 'build-web/tessaril-sim.js'), '--data', path.join(repo, 'build/data'), '--keys',
     path.join(repo, 'tests/recordings/level1.keys'), '--frames', String(frames), '--trace', '-',
   ], {maxBuffer: 1 << 30, encoding: 'utf8'});
   const changes = [];

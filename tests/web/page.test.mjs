@@ -12,7 +12,7 @@ import {serve} from './server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
-const page = path.resolve(process.env.TESSARIL_WEB_DIR || path.join(repo, 'build-web'));
+const page = path.resolve(process.env.TESSARIL_WEB_DIR || path.join(repo, 'build-web/site'));
 const recordings = path.join(repo, 'tests/recordings');
 
 let browser;

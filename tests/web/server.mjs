@@ -1,4 +1,4 @@
-// A static server of build-web/ on 127.0.0.1 and a free port, for the
+// A static server of the page's folder (build-web/site/) on 127.0.0.1 and a free port, for the
 // browser tests and the measurements. `overrides` maps a path of the server
 // to the bytes it serves instead (a recording, a broken data file), or to
 // null for a file that is not there.
