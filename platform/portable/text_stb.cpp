@@ -254,13 +254,13 @@ class StbTextRasterizer : public TextRasterizer {
     for (size_t i = 0; i < text.size(); ++i) {
       const int glyph = stbtt_FindGlyphIndex(&font_, static_cast<unsigned char>(text[i]));
       if (!glyphs.empty())
-        pen +=
-            int(std::lround(stbtt_GetGlyphKernAdvance(&font_, glyphs.back(), glyph) * line.scale));
+        pen += int(std::lround(float(stbtt_GetGlyphKernAdvance(&font_, glyphs.back(), glyph)) *
+                               line.scale));
       int advance = 0, bearing = 0;
       stbtt_GetGlyphHMetrics(&font_, glyph, &advance, &bearing);
       glyphs.push_back(glyph);
       pens.push_back(pen);
-      pen += int(std::lround(advance * line.scale));
+      pen += int(std::lround(float(advance) * line.scale));
     }
     mask.width = pen;
     mask.height = line.height;
@@ -300,8 +300,8 @@ class StbTextRasterizer : public TextRasterizer {
     stbtt_GetFontVMetrics(&font_, &ascent, &descent, &gap);
     LineMetrics m;
     m.scale = stbtt_ScaleForMappingEmToPixels(&font_, float(em));
-    m.ascent = int(std::ceil(ascent * m.scale));
-    m.height = int(std::ceil((ascent - descent) * m.scale));
+    m.ascent = int(std::ceil(float(ascent) * m.scale));
+    m.height = int(std::ceil(float(ascent - descent) * m.scale));
     metrics_.emplace(em, m);
     return m;
   }
@@ -319,8 +319,8 @@ class StbTextRasterizer : public TextRasterizer {
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (int i = 0; i < count; ++i) {
       stbtt_vertex& v = fitted[size_t(i)];
-      const float x = v.x * scale * kSubpixels, y = grid(v.y) * kSubpixels;
-      const float cx = v.cx * scale * kSubpixels, cy = grid(v.cy) * kSubpixels;
+      const float x = float(v.x) * scale * kSubpixels, y = grid(v.y) * kSubpixels;
+      const float cx = float(v.cx) * scale * kSubpixels, cy = grid(v.cy) * kSubpixels;
       v.x = stbtt_vertex_type(std::lround(x));
       v.y = stbtt_vertex_type(std::lround(y));
       v.cx = stbtt_vertex_type(std::lround(cx));
@@ -357,7 +357,7 @@ class StbTextRasterizer : public TextRasterizer {
 
 std::string FontFilePath() {
   const std::filesystem::path system = TESSARIL_SYSTEM_FONT;
-  const std::string inData = ResolveAssetPath(system.filename().string());
+  std::string inData = ResolveAssetPath(system.filename().string());
   std::error_code ec;
   if (std::filesystem::is_regular_file(inData, ec)) return inData;
   return system.string();
