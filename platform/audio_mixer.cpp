@@ -41,7 +41,7 @@ Limiter::Limiter(int rate, float ceiling, double lookAheadMs, double releaseMs)
 
 void Limiter::process(float* stereo, int frames) {
   for (int i = 0; i < frames; ++i) {
-    float* frame = stereo + 2 * i;
+    float* frame = stereo + 2 * size_t(i);
     const float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
     const float need = peak > ceiling_ ? ceiling_ / peak : 1.0f;
     const float outLeft = delay_[2 * size_t(at_)];
@@ -92,8 +92,8 @@ struct EffectSound {
         }
       }
       const float g = p.gain * kEffectGain;
-      out[2 * i] += stereo[2 * p.frame] * g;
-      out[2 * i + 1] += stereo[2 * p.frame + 1] * g;
+      out[2 * size_t(i)] += stereo[2 * p.frame] * g;
+      out[2 * size_t(i) + 1] += stereo[2 * p.frame + 1] * g;
       ++p.frame;
       p.gain += p.step;
       if (p.gain <= 0.0f) p.active = false;
@@ -145,8 +145,8 @@ struct MixEngine::Music {
       firstFrame = keepFrom;
       const int channels = decoder.channels();
       for (int i = 0; i < got; ++i) {
-        const float left = decoded[size_t(i * channels)];
-        const float right = channels > 1 ? decoded[size_t(i * channels + 1)] : left;
+        const float left = decoded[size_t(i) * size_t(channels)];
+        const float right = channels > 1 ? decoded[size_t(i) * size_t(channels) + 1] : left;
         frames.push_back(left);
         frames.push_back(right);
       }
@@ -170,8 +170,8 @@ struct MixEngine::Music {
         right += (frames[at + 3] - right) * fraction;
       }
       const float g = gain * kMusicGain;
-      out[2 * i] += left * g;
-      out[2 * i + 1] += right * g;
+      out[2 * size_t(i)] += left * g;
+      out[2 * size_t(i) + 1] += right * g;
       position += ratio;
       gain = std::min(1.0f, gain + step);
       if (gain <= 0.0f) {
