@@ -13,6 +13,7 @@
 #include "platform/image_list.h"
 #include "platform/pad_keys.h"
 #include "platform/wave_list.h"
+#include "platform/web/web_touch.h"
 
 extern "C" {
 int tessaril_display_open();
@@ -261,6 +262,7 @@ void WebBackend::pumpEvents(const FormEvents& events) {
   std::vector<KeyEvent> pending;
   pending.swap(impl_->pending);
   for (const KeyEvent& e : pending) impl_->deliver(e, events);
+  DeliverTouchKeys(impl_->holders, events);
   // Keys and buttons let go while another window has the keyboard never
   // report their release here.
   if (impl_->lostFocus) {

@@ -273,6 +273,9 @@
       tessaril.state = 'running';
       Module.callMain(args);
       tessaril.audio = Module.tessarilAudio || null;
+      window.TessarilTouch.start(function(code, down) {
+        Module.ccall('tessaril_touch_key', 'number', ['string', 'number'], [code, down ? 1 : 0]);
+      });
       // The first frame loads these; read now, they cost it nothing.
       FIRST_FILES.forEach(readAhead);
       mainRan = true;
