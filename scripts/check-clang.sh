@@ -23,7 +23,9 @@ echo "== clang-tidy: $dir"
 sources="$PWD/(game|menu|player|enemies|waves|shop|platform|tools)/"
 log="$dir/clang-tidy.log"
 status=0
-run-clang-tidy -p "$dir" -j "$jobs" -quiet "$sources" >"$log" 2>&1 || status=$?
+# run-clang-tidy always asks for colours; the log is for reading.
+run-clang-tidy -p "$dir" -j "$jobs" -quiet "$sources" 2>&1 | sed 's/\x1b\[[0-9;]*m//g' >"$log" ||
+  status=$?
 # Without each file's command line and the counts of the system headers'
 # silenced warnings, which would bury the findings.
 grep -v -e '^clang-tidy-[0-9]* ' -e ' warnings\? generated\.$' -e '^Suppressed ' \
