@@ -85,10 +85,10 @@ inline __m128i StretchTwo(const uint32_t* row, const PictureScaler::Tap* columns
       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[x].index)), zero);
   const __m128i pb = _mm_unpacklo_epi8(
       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[x + 1].index)), zero);
-  const __m128i ma =
-      _mm_mullo_epi16(pa, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * x)));
-  const __m128i mb =
-      _mm_mullo_epi16(pb, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * (x + 1))));
+  const __m128i ma = _mm_mullo_epi16(
+      pa, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * size_t(x))));
+  const __m128i mb = _mm_mullo_epi16(
+      pb, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * size_t(x + 1))));
   const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(ma, mb), _mm_unpackhi_epi64(ma, mb));
   return _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
 }
@@ -195,13 +195,13 @@ __attribute__((target("avx2"))) void StretchRowsWide(const uint32_t* const* rows
     // Pixels 0 and 1 with 4 and 5 (one per half), 2 and 3 with 6 and 7:
     // packed together, the eight come out in order.
     const __m256i pickLow =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picksLow + 16 * group));
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picksLow + 16 * size_t(group)));
     const __m256i pickHigh =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picksHigh + 16 * group));
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picksHigh + 16 * size_t(group)));
     const __m256i wLow =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weightsLow + 16 * group));
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weightsLow + 16 * size_t(group)));
     const __m256i wHigh =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weightsHigh + 16 * group));
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weightsHigh + 16 * size_t(group)));
     for (int r = 0; r < Rows; ++r) {
       const __m256i source = Flipped(_mm256_inserti128_si256(
           _mm256_castsi128_si256(
