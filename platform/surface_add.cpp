@@ -81,7 +81,7 @@ void TSurface::drawAdd(const TRect& dest, const uint32_t* src, int srcStride, in
   }
   const int c0 = column.front(), c1 = column.back() + 1;
   std::vector<int>& firstOf = t_firstOf;
-  firstOf.assign(size_t(c1 - c0 + 1), n);
+  firstOf.assign(size_t(c1 - c0) + 1, n);
   for (int i = n - 1; i >= 0; --i) firstOf[column[i] - c0] = i;
   for (int c = c1 - c0 - 1; c >= 0; --c) firstOf[c] = std::min(firstOf[c], firstOf[c + 1]);
   // The destination spans of the source row's pictured (not transparent)
