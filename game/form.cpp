@@ -17,7 +17,7 @@ static bool Playing() {
 }
 
 void TForm1::FormKeyDown(uint16_t Key) {
-  if (Key != 27 || !Playing()) return;
+  if (!IsEscapeKey(Key) || !Playing()) return;
   ReturnToTitle = 1;
   GegnerT.SetEnabled(false);
   pausedWaveTimer_ = false;

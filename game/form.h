@@ -9,9 +9,6 @@
 #include "platform/timers.h"
 #include "platform/wave_list.h"
 
-// The sound device component; the audio device itself is the platform's.
-class TDXSound {};
-
 // The game's one form: its components, in declaration order, and handlers.
 class TForm1 {
  public:
@@ -22,7 +19,6 @@ class TForm1 {
   TDXSpriteEngine DXSprite;
   TDXImageList DXImageList;
   TDXWaveList DXWaveList;
-  TDXSound DXSound;
   TDXInput DXInput;
   TTimer GegnerT;
   TDXWaveList DXMusikList;

@@ -13,7 +13,7 @@ void TApplication::Run(TDXTimer& frameClock, const FormEvents& events, const Run
     // Only a way out: the recorded keys are the game's.
     live = FormEvents{};
     live.keyDown = [this](uint16_t virtualKey) {
-      if (virtualKey == VirtualKeyCode(Key::Escape)) Terminate();
+      if (IsEscapeKey(virtualKey)) Terminate();
     };
     live.closeRequested = events.closeRequested;
   }

@@ -5,49 +5,7 @@
 #include <optional>
 #include <vector>
 
-// The physical keys the game binds, independent of any windowing library.
-enum class Key {
-  Up,
-  Down,
-  Left,
-  Right,
-  H,
-  J,
-  K,
-  L,
-  KP2,
-  KP4,
-  KP6,
-  KP8,
-  Space,
-  Return,
-  M,
-  Escape,
-  P,
-  F2,
-  Count
-};
-
-// Virtual key code of a key, as a key-down handler receives it.
-uint16_t VirtualKeyCode(Key key);
-
-enum TDXInputState {
-  isUp,
-  isDown,
-  isLeft,
-  isRight,
-  isButton1,
-  isButton2,
-  isButton3,
-  isButton4,
-  isButton5,
-  isButton6,
-  isButton7,
-  isButton8,
-  isButton9,
-  isButton10,
-  isStateCount
-};
+#include "platform/keys.h"
 
 class TDXInputStates {
  public:

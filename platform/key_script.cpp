@@ -13,19 +13,6 @@
 
 namespace {
 
-struct NamedKey {
-  const char* name;
-  Key key;
-};
-
-constexpr NamedKey kKeyNames[] = {
-    {"Up", Key::Up},       {"Down", Key::Down},     {"Left", Key::Left}, {"Right", Key::Right},
-    {"H", Key::H},         {"J", Key::J},           {"K", Key::K},       {"L", Key::L},
-    {"KP2", Key::KP2},     {"KP4", Key::KP4},       {"KP6", Key::KP6},   {"KP8", Key::KP8},
-    {"Space", Key::Space}, {"Return", Key::Return}, {"M", Key::M},       {"Escape", Key::Escape},
-    {"P", Key::P},         {"F2", Key::F2},
-};
-
 // The recorder ends every line with a line break and flushes it, so a last
 // line without one is what a crash or a full disk left of a line being
 // written: "9241 lag 16" may have become "9241 lag 1".
@@ -60,12 +47,6 @@ int64_t ParseInteger(const std::string& text, const std::string& what, int64_t m
   if (ec != std::errc() || ptr != end || text.empty())
     throw std::invalid_argument(what + " must be a whole number, got '" + text + "'");
   return value;
-}
-
-std::optional<Key> KeyByName(const std::string& name) {
-  for (const NamedKey& k : kKeyNames)
-    if (name == k.name) return k.key;
-  return std::nullopt;
 }
 
 std::string ReadKeyFile(const std::string& path) {
@@ -151,12 +132,6 @@ std::vector<ScriptLine> ParseKeyScript(const std::string& text, const std::strin
     warn(origin + ":" + std::to_string(torn.lineNo) +
          ": left out: the last line has no line break (cut off while being written)");
   return lines;
-}
-
-const char* KeyName(Key key) {
-  for (const NamedKey& k : kKeyNames)
-    if (k.key == key) return k.name;
-  return "?";
 }
 
 bool CanScriptPress(char c) {

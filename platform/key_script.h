@@ -36,9 +36,6 @@ inline constexpr int64_t kMaxStartClockMs = 1'000'000'000'000'000'000;
 int64_t ParseInteger(const std::string& text, const std::string& what, int64_t minimum,
                      int64_t maximum);
 
-std::optional<Key> KeyByName(const std::string& name);
-const char* KeyName(Key key);
-
 // The whole of a key file; a directory or a file that cannot be read raises
 // std::invalid_argument naming the file, instead of giving an empty script.
 std::string ReadKeyFile(const std::string& path);

@@ -4,24 +4,10 @@
 
 namespace {
 
-// The key each button stands for, and the character that key types without
-// a modifier.
-struct PadBinding {
-  Key key;
-  char typed;
+// The key each button stands for; it types what that key types.
+constexpr std::array<Key, size_t(PadButton::Count)> kButtonKeys = {
+    Key::Up, Key::Down, Key::Left, Key::Right, Key::Space, Key::Return, Key::M, Key::P, Key::Escape,
 };
-
-constexpr std::array<PadBinding, size_t(PadButton::Count)> kBindings = {{
-    {Key::Up, 0},
-    {Key::Down, 0},
-    {Key::Left, 0},
-    {Key::Right, 0},
-    {Key::Space, ' '},
-    {Key::Return, '\r'},
-    {Key::M, 'm'},
-    {Key::P, 'p'},
-    {Key::Escape, '\x1b'},
-}};
 
 // The stick's directions are controls of their own, numbered after the buttons.
 enum StickDirection { kStickLeft = int(PadButton::Count), kStickRight, kStickUp, kStickDown };
@@ -31,11 +17,11 @@ enum StickDirection { kStickLeft = int(PadButton::Count), kStickRight, kStickUp,
 constexpr double kStickPress = 0.5;
 constexpr double kStickRelease = 0.25;
 
-void Press(KeyHolders& holders, KeyHolders::Source source, Key key, char typed,
-           const FormEvents& events) {
+void Press(KeyHolders& holders, KeyHolders::Source source, Key key, const FormEvents& events) {
   if (holders.holds(source)) return;
   if (holders.press(source, key) && events.keyChanged) events.keyChanged(key, true);
   if (events.keyDown) events.keyDown(VirtualKeyCode(key));
+  const char typed = KeyInfo(key).typed;
   if (typed && events.keyPress) events.keyPress(typed);
 }
 
@@ -54,10 +40,9 @@ struct Lean {
 }  // namespace
 
 void PadKeys::button(int32_t pad, PadButton button, bool down, const FormEvents& events) {
-  const PadBinding& binding = kBindings[size_t(button)];
   const KeyHolders::Source source{pad, int32_t(button)};
   if (down)
-    Press(holders_, source, binding.key, binding.typed, events);
+    Press(holders_, source, kButtonKeys[size_t(button)], events);
   else
     Release(holders_, source, events);
 }
@@ -77,7 +62,7 @@ void PadKeys::stick(int32_t pad, PadAxis axis, double lean, const FormEvents& ev
   for (const Lean& side : sides) {
     const KeyHolders::Source source{pad, side.direction};
     if (!holders_.holds(source) && side.deflection >= kStickPress)
-      Press(holders_, source, side.key, 0, events);
+      Press(holders_, source, side.key, events);
   }
 }
 

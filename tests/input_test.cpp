@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                 isLeft,
                 {{"+H", true}, {"+Left -Left", true}, {"", true}, {"-H", false}}},
         TapCase{"TapsOfOtherStatesDoNotLeak", isRight, {{"+Return -Return +KP4 -KP4", false}}},
-        TapCase{"AReleaseAloneSetsNothing", isButton4, {{"-Escape", false}, {"", false}}}),
+        TapCase{"AReleaseAloneSetsNothing", isButton1, {{"-Space", false}, {"", false}}}),
     ByName());
 
 TEST(Input, ReleaseAllForgetsTapsNotYetSeen) {

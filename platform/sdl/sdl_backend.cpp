@@ -88,49 +88,10 @@ bool VerboseRequested(bool option) {
 
 // The game binds physical keys, like the keyboard device it was written for,
 // so the binding goes by scancode, not by what the layout prints on the key.
+// SDL numbers scancodes as USB HID keyboard usages.
+static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_UP == 0x52 && SDL_SCANCODE_KP_ENTER == 0x58);
 std::optional<Key> BoundKey(SDL_Scancode scancode) {
-  switch (scancode) {
-    case SDL_SCANCODE_UP:
-      return Key::Up;
-    case SDL_SCANCODE_DOWN:
-      return Key::Down;
-    case SDL_SCANCODE_LEFT:
-      return Key::Left;
-    case SDL_SCANCODE_RIGHT:
-      return Key::Right;
-    case SDL_SCANCODE_H:
-      return Key::H;
-    case SDL_SCANCODE_J:
-      return Key::J;
-    case SDL_SCANCODE_K:
-      return Key::K;
-    case SDL_SCANCODE_L:
-      return Key::L;
-    case SDL_SCANCODE_KP_2:
-      return Key::KP2;
-    case SDL_SCANCODE_KP_4:
-      return Key::KP4;
-    case SDL_SCANCODE_KP_6:
-      return Key::KP6;
-    case SDL_SCANCODE_KP_8:
-      return Key::KP8;
-    case SDL_SCANCODE_SPACE:
-      return Key::Space;
-    case SDL_SCANCODE_RETURN:
-      return Key::Return;
-    case SDL_SCANCODE_KP_ENTER:
-      return Key::Return;
-    case SDL_SCANCODE_M:
-      return Key::M;
-    case SDL_SCANCODE_ESCAPE:
-      return Key::Escape;
-    case SDL_SCANCODE_P:
-      return Key::P;
-    case SDL_SCANCODE_F2:
-      return Key::F2;
-    default:
-      return std::nullopt;
-  }
+  return KeyAtUsbUsage(uint16_t(scancode));
 }
 
 // The control characters a key-press handler receives besides typed text,

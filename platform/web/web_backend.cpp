@@ -31,37 +31,8 @@ namespace {
 
 // The game binds physical keys, so the binding goes by the key's place on
 // the keyboard (KeyboardEvent.code), not by what the layout prints on it.
-struct CodeBinding {
-  const char* code;
-  Key key;
-};
-
-constexpr CodeBinding kBoundKeys[] = {
-    {"ArrowUp", Key::Up},
-    {"ArrowDown", Key::Down},
-    {"ArrowLeft", Key::Left},
-    {"ArrowRight", Key::Right},
-    {"KeyH", Key::H},
-    {"KeyJ", Key::J},
-    {"KeyK", Key::K},
-    {"KeyL", Key::L},
-    {"Numpad2", Key::KP2},
-    {"Numpad4", Key::KP4},
-    {"Numpad6", Key::KP6},
-    {"Numpad8", Key::KP8},
-    {"Space", Key::Space},
-    {"Enter", Key::Return},
-    {"NumpadEnter", Key::Return},
-    {"KeyM", Key::M},
-    {"Escape", Key::Escape},
-    {"KeyP", Key::P},
-    {"F2", Key::F2},
-};
-
 std::optional<Key> BoundKey(const char* code) {
-  for (const CodeBinding& b : kBoundKeys)
-    if (std::strcmp(b.code, code) == 0) return b.key;
-  return std::nullopt;
+  return KeyAtDomCode(code);
 }
 
 // The control characters a key-press handler receives besides typed text.

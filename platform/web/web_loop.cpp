@@ -36,7 +36,7 @@ class BrowserLoop {
       // Only a way out: the recorded keys are the game's.
       live_ = FormEvents{};
       live_.keyDown = [](uint16_t virtualKey) {
-        if (virtualKey == VirtualKeyCode(Key::Escape)) Application.Terminate();
+        if (IsEscapeKey(virtualKey)) Application.Terminate();
       };
       live_.closeRequested = events.closeRequested;
     }
