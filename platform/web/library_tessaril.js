@@ -131,8 +131,11 @@ mergeInto(LibraryManager.library, {
       TessarilDisplay.present2d(ptr, width, height);
   },
 
+  // Hidden, or held by the page after being hidden: the game waits, as if
+  // no time passed.
   tessaril_page_visible: function() {
-    return document.visibilityState === 'hidden' ? 0 : 1;
+    if (document.visibilityState === 'hidden') return 0;
+    return Module['tessarilHolding'] && Module['tessarilHolding']() ? 0 : 1;
   },
 
   tessaril_show_cursor: function(visible) {

@@ -43,6 +43,25 @@ export async function waitForGame(page, predicate, what, timeout = 30000) {
   }
 }
 
+export async function press(tab, key) {
+  await tab.keyboard.down(key);
+  await new Promise((resolve) => setTimeout(resolve, 80));
+  await tab.keyboard.up(key);
+}
+
+// The menu takes Return only once its pages have slid in: Return, again
+// and again, until the game has started.
+export async function startGame(tab) {
+  await waitForGame(tab, (s) => s.GameScreen === 3, 'the title with the main menu');
+  for (let tries = 0; tries < 40; ++tries) {
+    const state = await gameState(tab);
+    if (state.GameScreen === 5) break;
+    await press(tab, 'Enter');
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  return waitForGame(tab, (s) => s.GameScreen === 5 && s.GamePhase === 1, 'a game');
+}
+
 // The canvas's picture as 800 x 600 RGBA bytes, whichever way it is drawn.
 export async function picture(page) {
   const bytes = await page.evaluate(() => {

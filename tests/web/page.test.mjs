@@ -7,7 +7,7 @@ import fs from 'node:fs/promises';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {gameState, launch, litPixels, picture, waitForGame} from './browser.mjs';
+import {gameState, launch, litPixels, picture, press, startGame, waitForGame} from './browser.mjs';
 import {serve} from './server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -34,25 +34,6 @@ async function withPage(overrides, run) {
     await tab.close();
     await server.close();
   }
-}
-
-async function press(tab, key) {
-  await tab.keyboard.down(key);
-  await new Promise((resolve) => setTimeout(resolve, 80));
-  await tab.keyboard.up(key);
-}
-
-// The menu takes Return only once its pages have slid in: Return, again
-// and again, until the game has started.
-async function startGame(tab) {
-  await waitForGame(tab, (s) => s.GameScreen === 3, 'the title with the main menu');
-  for (let tries = 0; tries < 40; ++tries) {
-    const state = await gameState(tab);
-    if (state.GameScreen === 5) break;
-    await press(tab, 'Enter');
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-  return waitForGame(tab, (s) => s.GameScreen === 5 && s.GamePhase === 1, 'a game');
 }
 
 test('the page reaches the title, and Return starts a game with its display', async () => {

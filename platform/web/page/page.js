@@ -70,6 +70,64 @@
     canvas.focus();
   });
 
+  // A page hidden while the game runs: its sound is suspended, and on its
+  // return the page holds the loop over the last frame until a key, a tap
+  // or a pad's button. The key or tap that ends the hold is the page's, not
+  // the game's. The game itself changes nothing: it only sees no frames.
+  var hold = {
+    holding: false,
+    soundWasOn: false,
+    element: document.getElementById('hold'),
+
+    hidden: function() {
+      if (tessaril.state !== 'running' || !tessaril.frames) return;
+      var context = tessaril.audio && tessaril.audio.context;
+      if (!hold.holding) hold.soundWasOn = !!context && context.state === 'running';
+      if (context) context.suspend();
+      hold.holding = true;
+    },
+
+    shown: function() {
+      if (!hold.holding) return;
+      hold.element.hidden = false;
+      hold.watchPads();
+    },
+
+    end: function(e) {
+      if (!hold.holding || document.visibilityState === 'hidden') return;
+      if (e) {
+        e.preventDefault();
+        e.stopImmediatePropagation();
+      }
+      hold.holding = false;
+      hold.element.hidden = true;
+      var context = tessaril.audio && tessaril.audio.context;
+      if (context && hold.soundWasOn) context.resume();
+      canvas.focus();
+    },
+
+    watchPads: function() {
+      if (!navigator.getGamepads) return;
+      (function look() {
+        if (!hold.holding) return;
+        var pads = navigator.getGamepads();
+        for (var i = 0; i < pads.length; ++i)
+          if (pads[i] && pads[i].buttons.some(function(b) { return b.pressed; })) return hold.end();
+        requestAnimationFrame(look);
+      })();
+    },
+  };
+  tessaril.holding = function() { return hold.holding; };
+  document.addEventListener('visibilitychange', function() {
+    if (document.visibilityState === 'hidden')
+      hold.hidden();
+    else
+      hold.shown();
+  });
+  ['keydown', 'touchstart', 'mousedown'].forEach(function(type) {
+    window.addEventListener(type, hold.end, {capture: true, passive: false});
+  });
+
   // Downloads a file whole, reporting the bytes as they come.
   function download(name, onBytes) {
     return fetch(name).then(function(response) {
@@ -210,6 +268,7 @@
           }
         },
         tessarilToggleFullScreen: toggleFullScreen,
+        tessarilHolding: function() { return hold.holding; },
         tessarilDisplayOpened: function(kind) { tessaril.display = kind; },
         tessarilPresentTimed: function(ms) {
           if (measuring) tessaril.presentMs.push(ms);
