@@ -5,9 +5,14 @@
 #include "game/form.h"
 #include "game/overlay.h"
 #include "game/sections.h"
+#include "game/services.h"
 #include "game/state.h"
 
 void StartupSection() {
+  // Loading replaces the lists. At program start there are no sprites; a
+  // start-up entered later (the simulator's --set) begins afresh too, so no
+  // sprite is left drawing a picture of the old list.
+  Sprites()->Clear();
   ScreenTicks = 150;
   GameScreen = GameScreens::Logo;
   Form1->DXWaveList.Items.LoadFromFile("Sound.dxw");

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "support/fixtures.h"
+#include "support/level_session.h"
+#include "support/session_access.h"
 
 namespace {
 
@@ -55,6 +57,27 @@ TEST(Robustness, RandomGameStatesNeverCrashTheFrame) {
   }
   // Most rounds must run through; a crash would have ended the test binary.
   EXPECT_LT(errors, 12);
+}
+
+// Start-up loads the pictures again, replacing the list; a sprite of the game
+// left on the screen would then draw, and be traced, from freed pictures.
+TEST(Robustness, StartUpEnteredDuringAGameBeginsWithoutItsSprites) {
+  GameSession g;
+  FlyIn(g);
+  ASSERT_GT(Engine(g)->Sprites().size(), 0u);
+  FindStateVariable("GameScreen")->set(GameScreens::Startup);  // as --set F:GameScreen=0 does
+  g.frames(1);
+  EXPECT_EQ(GameScreen, GameScreens::Logo);
+  EXPECT_TRUE(Engine(g)->Sprites().empty());
+  g.frames(2);  // drawn and traced again
+  EXPECT_FALSE(g.sim().traceRecord().empty());
+}
+
+TEST(Robustness, TheSimulatorSetsStartUpDuringAGameAndPlaysOn) {
+  const SimRun run = RunSim("--data " + std::string(TESSARIL_DATA_DIR) + " --frames 1100 --keys " +
+                            std::string(TESSARIL_RECORDINGS_DIR) +
+                            "/level1.keys --set 1000:GameScreen=0 --trace /dev/null");
+  EXPECT_EQ(run.status, 0) << run.out;
 }
 
 }  // namespace
