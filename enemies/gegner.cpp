@@ -23,7 +23,7 @@ void EnemyHitRule(TGegner& enemy, int32_t& HitPoints, int rammingCost, TSprite* 
   HitPoints -= contact.damage;
   if (contact.fighter) {
     HitPoints = 0;  // ramming destroys any enemy
-    Energy -= rammingCost;
+    Energy = ClampedSum(Energy, -rammingCost);
     if (Energy <= 0) contact.fighter->Explode();
   }
   if (HitPoints <= 0) enemy.Explode();
@@ -34,7 +34,7 @@ bool BeginEnemyExplosion(TGegner& enemy, bool& Exploded, int reward) {
   if (Exploded) return false;
   Exploded = true;
   enemy.Collisioned = false;
-  Money += reward;
+  Money = ClampedSum(Money, reward);
   return true;
 }
 

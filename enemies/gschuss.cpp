@@ -57,7 +57,7 @@ void TGSchuss::DoMove(int MoveCount) {
 void TGSchuss::DoCollision(TSprite* Sprite, bool& Done) {
   auto* fighter = dynamic_cast<TKampf*>(Sprite);
   if (!fighter) return;
-  Energy -= Damage;
+  Energy = ClampedSum(Energy, -int64_t(Damage));
   if (Energy <= 0) fighter->Explode();
   Done = false;
   Dead();

@@ -34,7 +34,7 @@ void WorkOutMissel() {
 }
 void WorkOutPower() {
   // Only in the line's first frames, 381 to 389.
-  if (PhaseTicks < 390) ScorePower = (MaxEnergy - 100) / 10 * 250;
+  if (PhaseTicks < 390) ScorePower = ClampedSum((int64_t(MaxEnergy) - 100) / 10 * 250);
 }
 void WorkOutMega() {
   if (MegaOwned == 1) ScoreMega = 700;
@@ -91,7 +91,7 @@ void ScoreSection() {
   DrawOverlay("Extro", 351, 20, 98, 93, FullStrength());
   DrawOverlay("Total", kLabelX, kTotalY, 100, 40, FullStrength());
   // The mega bonus is shown but does not count.
-  ScoreTotal = ScorePoints + ScoreLaser + ScoreMiniGun + ScoreMissel + ScorePower;
+  ScoreTotal = ClampedSum(ScorePoints, ScoreLaser, ScoreMiniGun, ScoreMissel, ScorePower);
 
   // Printed before the values are worked out: a line's number follows one
   // frame after its label.

@@ -1,6 +1,7 @@
 #pragma once
 // The game's shared state: process-wide scalars that every handler and
 // sprite reads and writes by name. All are 0 at program start.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,6 +61,15 @@ inline int32_t ScorePower = 0;
 inline int32_t ScoreTotal = 0;
 inline uint8_t ScoreBackCreated = 0;
 inline uint8_t SpawnTicks = 0;
+
+// A sum of game values that stays at the end of int32 it would pass. The
+// game's own values stay far inside, so this changes nothing in play; a value
+// set from outside (the simulator's --set) may stand at either end.
+template <typename... Terms>
+int32_t ClampedSum(Terms... terms) {
+  const int64_t sum = (int64_t(terms) + ...);
+  return int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
 
 // The values of the state machines above, by name. The variables keep their
 // widths and numbers, which the trace and --set show.

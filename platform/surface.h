@@ -6,14 +6,20 @@
 
 #include "platform/alpha_runs.h"
 
+// Sums of coordinates stay at the end of the int range they would pass: a
+// rectangle that reaches beyond it is clipped to the surface anyway.
+inline int ClampedCoordinate(int64_t v) {
+  return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 struct TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
+  int Width() const { return ClampedCoordinate(int64_t(Right) - Left); }
+  int Height() const { return ClampedCoordinate(int64_t(Bottom) - Top); }
 };
 
 inline TRect Bounds(int x, int y, int w, int h) {
-  return TRect{x, y, x + w, y + h};
+  return TRect{x, y, ClampedCoordinate(int64_t(x) + w), ClampedCoordinate(int64_t(y) + h)};
 }
 
 // A colour as the game writes it: bytes blue, green, red from the top

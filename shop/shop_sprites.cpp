@@ -77,7 +77,8 @@ bool BelowMaximum(const ShopWare& ware) {
 // program-start zeros, an item already at its maximum) take the nearest step.
 int32_t PriceOf(const ShopWare& ware) {
   const int32_t steps = (ware.maximum - ware.lowest) / ware.step;
-  const int32_t index = std::clamp((ware.value() - ware.lowest) / ware.step, 0, steps - 1);
+  const int64_t index =
+      std::clamp<int64_t>((int64_t(ware.value()) - ware.lowest) / ware.step, 0, steps - 1);
   return ware.prices[size_t(index)];
 }
 
@@ -181,7 +182,7 @@ void TBuy::Purchase() {
   if (Money > ItemCost) {
     const ShopWare* ware = WareOffered(ShopMessage);
     if (ware && BelowMaximum(*ware)) {
-      Money = Money - ItemCost;
+      Money = ClampedSum(Money, -int64_t(ItemCost));
       ware->setValue(ware->value() + ware->step);
       if (AtMaximum(*ware)) ShopMessage = ShopMessages::Maxed;
     }

@@ -2,10 +2,16 @@
 // error; it never crashes. Runs under the sanitizers in the test command.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fstream>
+#include <functional>
 #include <random>
+#include <sstream>
 
+#include "platform/surface.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
+#include "support/param_name.h"
 #include "support/session_access.h"
 
 namespace {
@@ -78,6 +84,88 @@ TEST(Robustness, TheSimulatorSetsStartUpDuringAGameAndPlaysOn) {
                             std::string(TESSARIL_RECORDINGS_DIR) +
                             "/level1.keys --set 1000:GameScreen=0 --trace /dev/null");
   EXPECT_EQ(run.status, 0) << run.out;
+}
+
+// A value set at either end of its int32 range: the game's sums stay at that
+// end instead of overflowing (which the sanitizer build stops at), and what
+// follows in play is what the value says.
+struct ExtremeCase {
+  std::string name;
+  const char* variable;
+  int32_t value;
+  std::function<void()> expect;  // at the end of the run
+  // In play from frame 1000 on, and set again in case the game changed it.
+  std::vector<int> setAt = {1000, 2000, 3000};
+};
+
+class ExtremeValue : public ::testing::TestWithParam<ExtremeCase> {};
+
+TEST_P(ExtremeValue, TheRecordedLevelPlaysOnWithIt) {
+  const ExtremeCase& c = GetParam();
+  std::ifstream file(std::string(TESSARIL_RECORDINGS_DIR) + "/level1.keys");
+  std::stringstream keys;
+  keys << file.rdbuf();
+  SimOptions options;
+  options.dataDir = TESSARIL_DATA_DIR;
+  options.frames = 4000;
+  options.script = ParseKeyScript(keys.str(), "level1.keys");
+  for (int frame : c.setAt)
+    options.assignments.push_back(
+        ParseAssignment(std::to_string(frame) + ":" + c.variable + "=" + std::to_string(c.value)));
+  Simulator sim(std::move(options));
+  sim.run(nullptr);
+  EXPECT_EQ(GameScreen, GameScreens::InGame);
+  c.expect();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtTheEnds, ExtremeValue,
+    ::testing::Values(ExtremeCase{"MoneyAtTheTopStaysThereAsEnemiesPay", "Money", INT32_MAX,
+                                  [] { EXPECT_EQ(Money, INT32_MAX); }},
+                      ExtremeCase{"WavesLeftAtTheBottomEndsTheLevel", "WavesLeft", INT32_MIN,
+                                  [] { EXPECT_LT(WavesLeft, 0); }},
+                      ExtremeCase{"EnergyAtTheBottomLetsTheNextHitDestroyTheFighter", "Energy",
+                                  INT32_MIN, [] { EXPECT_LE(Energy, MaxEnergy); }},
+                      // Set for the last frame, which draws the power bar that wide.
+                      ExtremeCase{"EnergyAtTheTopDrawsTheBarToTheEdge",
+                                  "Energy",
+                                  INT32_MAX,
+                                  [] { EXPECT_GT(Energy, MaxEnergy); },
+                                  {3000, 4000}},
+                      ExtremeCase{"MaxEnergyAtTheTop", "MaxEnergy", INT32_MAX, [] {}},
+                      ExtremeCase{"MaxEnergyAtTheBottom", "MaxEnergy", INT32_MIN, [] {}},
+                      ExtremeCase{"WaveEnemiesLeftAtTheBottom", "WaveEnemiesLeft", INT32_MIN,
+                                  [] { EXPECT_LE(WaveEnemiesLeft, 0); }}),
+    ByName{});
+
+TEST(Robustness, TheScoreScreenSumsExtremeLinesWithoutWrapping) {
+  GameSession g;
+  g.frames(1);
+  GameScreen = GameScreens::Score;
+  PhaseTicks = 385;  // the energy line is worked out
+  Money = INT32_MAX;
+  ScoreLaser = INT32_MAX;
+  MaxEnergy = INT32_MAX;
+  g.frames(2);
+  EXPECT_EQ(ScorePower, INT32_MAX);
+  EXPECT_EQ(ScoreTotal, INT32_MAX);
+  MaxEnergy = INT32_MIN;
+  ScoreLaser = INT32_MIN;
+  Money = INT32_MIN;
+  PhaseTicks = 385;
+  g.frames(2);
+  EXPECT_EQ(ScorePower, INT32_MIN);
+  EXPECT_EQ(ScoreTotal, INT32_MIN);
+}
+
+TEST(Robustness, ARectangleBeyondTheIntRangeEndsAtItsEdge) {
+  const TRect bar = Bounds(350, 15, INT32_MAX, 20);
+  EXPECT_EQ(bar.Right, INT32_MAX);
+  EXPECT_EQ(bar.Width(), INT32_MAX - 350);
+  const TRect wide = Bounds(-100, INT32_MIN, INT32_MAX, INT32_MIN);
+  EXPECT_EQ(wide.Width(), INT32_MAX);
+  EXPECT_EQ(wide.Bottom, INT32_MIN);
+  EXPECT_EQ(Bounds(350, 15, 100, 20).Width(), 100);  // in the game's range, plain sums
 }
 
 }  // namespace

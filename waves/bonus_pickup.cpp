@@ -35,10 +35,10 @@ TBonus::TBonus(TSpriteEngine* AParent) : TGegner(AParent) {
 void TBonus::DoCollision(TSprite* Sprite, bool& /*Done*/) {
   if (!dynamic_cast<TKampf*>(Sprite)) return;
   if (Kind == BonusKinds::Energy) {
-    Energy += 25;
+    Energy = ClampedSum(Energy, 25);
     if (Energy > MaxEnergy) Energy = MaxEnergy;
   }
-  if (Kind == BonusKinds::Money) Money += Level * 15;
+  if (Kind == BonusKinds::Money) Money = ClampedSum(Money, Level * 15);
   if (Kind == BonusKinds::ExtraLife) {
     Lives = int8_t(Lives + 1);
     if (Lives > 9) Lives = 9;

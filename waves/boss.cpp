@@ -25,7 +25,7 @@ void BossHitRule(int32_t& HitPoints, int32_t& Phase, const BossRamming& ramming,
     if (ramming.killsFighter) {
       contact.fighter->Explode();
     } else {
-      Energy -= ramming.energy;
+      Energy = ClampedSum(Energy, -ramming.energy);
       if (Energy <= 0) contact.fighter->Explode();
     }
   }

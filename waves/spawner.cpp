@@ -202,12 +202,12 @@ void SpawnStep() {
     Form1->GegnerT.SetInterval(row.interval);
     WaveStarting = 0;
   }
-  WaveEnemiesLeft = WaveEnemiesLeft - 1;
+  WaveEnemiesLeft = ClampedSum(WaveEnemiesLeft, -1);
   row.spawnGroup();
 }
 
 void CloseWave() {
-  WavesLeft = WavesLeft - 1;
+  WavesLeft = ClampedSum(WavesLeft, -1);
   WaveActive = 0;
   LastWaveKind = WaveKind;
 }
