@@ -14,7 +14,7 @@ struct CommandLine {
   std::string replayPath;  // empty: play, not watch
   std::string tracePath;   // empty: no trace
   ScaleMode scale = ScaleMode::Smooth;
-  bool verbose = false;  // say on stderr how the frames are shown
+  bool verbose = false;  // say on stderr how the frames are shown and why there is no sound
   std::string error;     // one line, for Action::Error
 };
 

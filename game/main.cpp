@@ -102,7 +102,9 @@ int main(int argc, char** argv) {
   run.replay = command.replayPath.empty() ? nullptr : &replay;
   run.record = record.get();
   try {
-    std::unique_ptr<AudioDevice> audio = MakeSdlAudioDevice();
+    SdlAudioOptions sound;
+    sound.verbose = command.verbose;
+    std::unique_ptr<AudioDevice> audio = MakeSdlAudioDevice(sound);
     SetAudioDevice(audio.get());
     std::unique_ptr<TextRasterizer> text = MakeTextRasterizer();
     SetTextRasterizer(text.get());

@@ -191,9 +191,45 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-TEST_F(SdlAudioTest, ADriverThatDoesNotOpenIsNamedOnOneLine) {
+// Without a sound device the player reads one line in the game's words and
+// nothing from the libraries below; the game plays on, on the next driver
+// or the silent device.
+TEST_F(SdlAudioTest, WithoutASoundDeviceOneLineSaysSo) {
   struct Case {
-    const char* environment;  // SDL_AUDIODRIVER, or nullptr for none
+    const char* environment;  // SDL_AUDIODRIVER; "" for the system's choice
+    std::vector<std::string> drivers;
+    const char* inUse;
+  };
+  const Case cases[] = {
+      {"no-such-driver", {"", "dummy"}, "dummy"},
+      {"", {"other-driver", "dummy"}, "dummy"},
+      {"", {"no-such-driver"}, ""},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv env("SDL_AUDIODRIVER", c.environment);
+    ::testing::internal::CaptureStderr();
+    auto device = MakeSdlAudioDevice(c.drivers);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SdlAudioDriverInUse(), c.inUse);
+    EXPECT_EQ(err, std::string(kNoSoundDeviceMessage) + "\n");
+    auto voice = device->load(Tone(22050, 1, 1.0));
+    voice->play(false);
+    EXPECT_TRUE(voice->playing());
+  }
+}
+
+TEST_F(SdlAudioTest, ASoundDeviceThatOpensSaysNothing) {
+  ::testing::internal::CaptureStderr();
+  auto device = MakeSdlAudioDevice({"dummy"});
+  EXPECT_EQ(SdlAudioDriverInUse(), "dummy");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// Verbose, each driver that does not open is named with SDL's reason, then
+// the one that plays.
+TEST_F(SdlAudioTest, VerboseNamesEveryDriverTried) {
+  struct Case {
+    const char* environment;
     std::vector<std::string> drivers;
     const char* named;
   };
@@ -203,13 +239,19 @@ TEST_F(SdlAudioTest, ADriverThatDoesNotOpenIsNamedOnOneLine) {
   };
   for (const Case& c : cases) {
     ScopedEnv env("SDL_AUDIODRIVER", c.environment);
+    SdlAudioOptions options;
+    options.drivers = c.drivers;
+    options.verbose = true;
     ::testing::internal::CaptureStderr();
-    auto device = MakeSdlAudioDevice(c.drivers);
+    auto device = MakeSdlAudioDevice(options);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(SdlAudioDriverInUse(), "dummy");
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(std::string("no sound on audio driver ") + c.named), std::string::npos)
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+    EXPECT_NE(err.find(std::string("no sound on audio driver ") + c.named + ": "),
+              std::string::npos)
         << err;
+    EXPECT_NE(err.find("sound: audio driver 'dummy'"), std::string::npos) << err;
+    EXPECT_NE(err.find(kNoSoundDeviceMessage), std::string::npos) << err;
     EXPECT_EQ(err.find("default"), std::string::npos) << err;
   }
 }

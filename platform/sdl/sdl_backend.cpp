@@ -81,11 +81,6 @@ bool MayHaveLostThePicture(Uint8 windowEvent) {
   }
 }
 
-bool VerboseRequested(bool option) {
-  const char* variable = std::getenv("TESSARIL_VERBOSE");
-  return option || (variable && *variable && std::string(variable) != "0");
-}
-
 // The game binds physical keys, like the keyboard device it was written for,
 // so the binding goes by scancode, not by what the layout prints on the key.
 // SDL numbers scancodes as USB HID keyboard usages.
@@ -508,4 +503,9 @@ std::unique_ptr<Backend> MakeSdlBackend(const std::string& caption) {
 Clock& SdlClock() {
   static SteadyClock clock;
   return clock;
+}
+
+bool VerboseRequested(bool option) {
+  const char* variable = std::getenv("TESSARIL_VERBOSE");
+  return option || (variable && *variable && std::string(variable) != "0");
 }

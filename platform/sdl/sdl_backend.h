@@ -14,6 +14,10 @@
 // Windows virtual key code of an SDL key code, 0 for keys without one.
 uint16_t VirtualKeyOfSdlKey(int32_t sdlKeycode);
 
+// Whether the platform says how it works on standard error: asked for by
+// the option, or by TESSARIL_VERBOSE set to anything but 0.
+bool VerboseRequested(bool option);
+
 struct SdlWindowOptions {
   bool fullScreen = true;
   SdlDisplay::Path path = SdlDisplay::Path::Fastest;
