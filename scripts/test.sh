@@ -52,6 +52,7 @@ echo "== web: the WebAssembly simulator in node"
 scripts/web-build.sh build-web
 tests/web/replay_level1.sh build-web build/data
 tests/web/corrupt_data.sh build-web build/data build/tessaril-sim
+tests/web/same_pictures.sh build-web build/data build/tessaril-sim
 echo "== install and package: build"
 DISPLAY=$display SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 tests/install_test.sh build
 echo "== the page in headless Chromium: build-web"
