@@ -8,6 +8,7 @@
 #include "game/state.h"
 #include "game/trace.h"
 #include "support/fixtures.h"
+#include "support/game_screen.h"
 #include "support/level_session.h"
 
 namespace {
@@ -42,10 +43,10 @@ uint32_t ExpectedLogoPixel(int alpha) {
 TEST(Logo, RunsTwoHundredFramesWithItsFade) {
   GameSession g;
   g.frames(1);
-  EXPECT_EQ(GameScreen, 1);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::Logo));
   EXPECT_EQ(ScreenTicks, 151);
   EXPECT_EQ(SoundOn, 1);
-  EXPECT_EQ(Difficulty, 2);
+  EXPECT_EQ(Difficulty, Difficulties::Normal);
   EXPECT_EQ(LogoPixel(g), 0u);  // the first logo frame is black
   // Its flip came before anything had been drawn.
   const TSurface* shown = g.sim().backend().lastPresented();
@@ -54,7 +55,7 @@ TEST(Logo, RunsTwoHundredFramesWithItsFade) {
       std::all_of(shown->Pixels(), shown->Pixels() + 800 * 600, [](uint32_t p) { return p == 0; }));
   for (int frame = 2; frame <= 199; ++frame) {
     g.frames(1);
-    ASSERT_EQ(GameScreen, 1) << frame;
+    ASSERT_TRUE(TheGameIsOn(GameScreens::Logo)) << frame;
     ASSERT_EQ(ScreenTicks, 150 + frame);
     const int alpha = int(std::trunc(Cos256(ScreenTicks) * 1000.0));
     ASSERT_EQ(LogoPixel(g), ExpectedLogoPixel(alpha)) << "ScreenTicks " << ScreenTicks;
@@ -147,9 +148,9 @@ class KeysDuringPlay : public ::testing::Test {
     g.frames(1);  // loads the assets
     g.form().DXMusikList.Items.LoadFromFile("Musik1.dxw");
     g.form().DXMusikList.Items.Find("Musik")->Play(false);
-    GameScreen = 5;
-    GamePhase = 1;
-    PlayerState = 1;
+    GameScreen = GameScreens::InGame;
+    GamePhase = GamePhases::LevelRunning;
+    PlayerState = PlayerStates::Playing;
     WavesLeft = 12;
     g.form().GegnerT.SetEnabled(true);
   }
@@ -200,7 +201,7 @@ TEST_F(KeysDuringPlay, EscapeWhilePausedReturnsAfterTheResume) {
   EXPECT_FALSE(waveTimer());  // Escape forgot what the pause remembered
   g.frames(1);
   EXPECT_EQ(ReturnToTitle, 0);
-  EXPECT_NE(GameScreen, 5);
+  EXPECT_NE(GameScreen, GameScreens::InGame);
 }
 
 TEST_F(KeysDuringPlay, KeysDoNothingOutsidePlay) {
@@ -217,8 +218,8 @@ TEST_F(KeysDuringPlay, KeysDoNothingOutsidePlay) {
     EXPECT_EQ(ReturnToTitle, 0) << c.screen << "/" << c.state;
     EXPECT_TRUE(waveTimer());
   }
-  GameScreen = 5;
-  PlayerState = 1;
+  GameScreen = GameScreens::InGame;
+  PlayerState = PlayerStates::Playing;
   keyDown(13);  // only Escape acts
   EXPECT_EQ(ReturnToTitle, 0);
 }
@@ -232,7 +233,7 @@ TEST(GameState, VariablesKeepTheirWidths) {
   EXPECT_EQ(Lives, -1);
   EXPECT_EQ(FindStateVariable("Lives")->get(), -1);
   FindStateVariable("GameScreen")->set(261);
-  EXPECT_EQ(GameScreen, 5);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
   FindStateVariable("Money")->set(123456);
   EXPECT_EQ(Money, 123456);
   EXPECT_EQ(FindStateVariable("Form1"), nullptr);
@@ -285,18 +286,18 @@ TEST(Frame, StepsRunInTheirFixedOrder) {
 TEST(Frame, AReturnRequestedDuringTheMoveIsHandledInTheSameFrame) {
   GameSession g;
   g.frames(1);
-  GameScreen = 5;
-  GamePhase = 1;
+  GameScreen = GameScreens::InGame;
+  GamePhase = GamePhases::LevelRunning;
   auto* probe = new FrameProbe(g.form().DXSprite.Engine);
   probe->backend = &g.sim().backend();
   probe->requestTitle = true;
   g.frames(1);
   EXPECT_EQ(ReturnToTitle, 0);
-  EXPECT_EQ(GameScreen >= 2 && GameScreen != 5, true);
+  EXPECT_EQ(GameScreen >= 2 && GameScreen != GameScreens::InGame, true);
   EXPECT_GE(ScreenTicks, 250);
   for (TSprite* s : g.form().DXSprite.Engine->Sprites())
     EXPECT_EQ(dynamic_cast<FrameProbe*>(s), nullptr);
-  EXPECT_EQ(GamePhase, 1);  // the return keeps the rest of the state
+  EXPECT_EQ(GamePhase, GamePhases::LevelRunning);  // the return keeps the rest of the state
 }
 
 }  // namespace

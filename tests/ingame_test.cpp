@@ -12,6 +12,7 @@
 #include "player/waffenlevel.h"
 #include "player/waffenwahl.h"
 #include "support/fixtures.h"
+#include "support/game_screen.h"
 #include "support/level_session.h"
 #include "support/screen_checks.h"
 #include "support/sim_screenshot.h"
@@ -69,11 +70,11 @@ TEST(LevelSetUp, BuildsTheLevelInOneFrame) {
     GameSession g;
     StartLevel(g);
     MiniGunLevel = uint8_t(miniGunLevel);
-    SelectedWeapon = 3;  // left from the last game
+    SelectedWeapon = Weapons::Missel;  // left from the last game
     MegaReady = 1;
-    PlayerState = 9;
+    PlayerState = PlayerStates::GameOver;
     g.frames(1);
-    EXPECT_EQ(GamePhase, 1);
+    EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
     const auto& sprites = g.form().DXSprite.Engine->Sprites();
     ASSERT_EQ(sprites.size(), 6u);
 
@@ -86,8 +87,8 @@ TEST(LevelSetUp, BuildsTheLevelInOneFrame) {
     EXPECT_EQ(kampf->Height, 50);
     EXPECT_EQ(kampf->Image->Name(), "KampfAni");
     EXPECT_TRUE(kampf->Collisioned);
-    EXPECT_EQ(PlayerState, 0);
-    EXPECT_EQ(SelectedWeapon, 1);
+    EXPECT_EQ(PlayerState, PlayerStates::FlyingIn);
+    EXPECT_EQ(SelectedWeapon, Weapons::MiniGun);
     EXPECT_EQ(MegaReady, 0);
 
     auto* display = dynamic_cast<TWaffenlevel*>(sprites[1]);
@@ -256,7 +257,7 @@ TEST(HudAfterGameOver, ShowsMinusOneLives) {
   HideLayers(g);
   Lives = 0;
   kampf->Explode();
-  g.runUntil([] { return PlayerState == 9; }, 100);
+  g.runUntil([] { return PlayerState == PlayerStates::GameOver; }, 100);
   g.frames(1);
   EXPECT_EQ(Lives, -1);
   EXPECT_TRUE(ShowsText(BackBuffer(g), 740, 17, "X -1", 14));
@@ -272,15 +273,15 @@ TEST(LevelEnd, TheFighterLeavingEndsTheLevel) {
     Level = uint8_t(level);
     WavesLeft = 0;
     kampf->X = 899;
-    PlayerState = 2;
+    PlayerState = PlayerStates::FlyingOff;
     g.frames(1);
     EXPECT_EQ(LevelComplete, 1);
     EXPECT_TRUE(SpritesOf<TKampf>(g).empty());
     if (level < 7) {
-      EXPECT_EQ(GameScreen, 5) << level;
-      EXPECT_NE(GamePhase, 1) << level;  // on the way to the shop
+      EXPECT_TRUE(TheGameIsOn(GameScreens::InGame)) << level;
+      EXPECT_NE(GamePhase, GamePhases::LevelRunning) << level;  // on the way to the shop
     } else {
-      EXPECT_EQ(GameScreen, 6);
+      EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
       EXPECT_TRUE(SpritesOf<TWaffenwahl>(g).empty());
       EXPECT_TRUE(SpritesOf<TWaffenlevel>(g).empty());
       EXPECT_FALSE(MusicPlaying(g));
@@ -295,17 +296,17 @@ TEST(LevelEnd, SectionLeavesForTheShopOrTheScoreScreen) {
     Level = uint8_t(level);
     g.frames(1);
     InGameSection();  // nothing to do yet
-    EXPECT_EQ(GamePhase, 1);
+    EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
     LevelComplete = 1;
     InGameSection();
     if (level < 7) {
-      EXPECT_EQ(GamePhase, 2) << level;
-      EXPECT_EQ(GameScreen, 5) << level;
+      EXPECT_EQ(GamePhase, GamePhases::LeavingForShop) << level;
+      EXPECT_TRUE(TheGameIsOn(GameScreens::InGame)) << level;
       EXPECT_EQ(g.form().DXSprite.Engine->Count(), 6) << level;
       EXPECT_TRUE(MusicPlaying(g)) << level;
     } else {
-      EXPECT_EQ(GamePhase, 1);
-      EXPECT_EQ(GameScreen, 6);
+      EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
+      EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
       EXPECT_EQ(g.form().DXSprite.Engine->Count(), 0);
       EXPECT_FALSE(MusicPlaying(g));
     }
@@ -320,9 +321,9 @@ TEST(LevelEnd, LeavingLevelSevenStartsTheScoreScreenInTheSameFrame) {
   WavesLeft = 0;
   PhaseTicks = 0;  // as the last boss leaves it
   kampf->X = 899;
-  PlayerState = 2;
+  PlayerState = PlayerStates::FlyingOff;
   g.frames(1);
-  EXPECT_EQ(GameScreen, 6);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
   EXPECT_TRUE(SpritesOf<TKampf>(g).empty());
   EXPECT_EQ(PhaseTicks, 1) << "the score section ran in this frame";
   const std::vector<THint*> scoreLayers = SpritesOf<THint>(g);

@@ -41,15 +41,14 @@ TEST_P(KeyPlaces, EachSystemsNumberFindsTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, KeyPlaces,
-    testing::Values(
-        PlaceCase{"ArrowUpIsExtended", kExtendedScanCode | kPcUpOrKeypad8, "ArrowUp", kUsbUp,
-                  Key::Up},
-        PlaceCase{"Keypad8IsNot", kPcUpOrKeypad8, "Numpad8", kUsbKeypad8, Key::KP8},
-        PlaceCase{"Enter", kPcEnter, "Enter", kUsbEnter, Key::Return},
-        PlaceCase{"KeypadEnterIsReturn", kExtendedScanCode | kPcEnter, "NumpadEnter",
-                  kUsbKeypadEnter, Key::Return},
-        PlaceCase{"Escape", kPcEscape, "Escape", kUsbEscape, Key::Escape},
-        PlaceCase{"UnboundKey", kPcA, "KeyA", kUsbA, std::nullopt}),
+    testing::Values(PlaceCase{"ArrowUpIsExtended", kExtendedScanCode | kPcUpOrKeypad8, "ArrowUp",
+                              kUsbUp, Key::Up},
+                    PlaceCase{"Keypad8IsNot", kPcUpOrKeypad8, "Numpad8", kUsbKeypad8, Key::KP8},
+                    PlaceCase{"Enter", kPcEnter, "Enter", kUsbEnter, Key::Return},
+                    PlaceCase{"KeypadEnterIsReturn", kExtendedScanCode | kPcEnter, "NumpadEnter",
+                              kUsbKeypadEnter, Key::Return},
+                    PlaceCase{"Escape", kPcEscape, "Escape", kUsbEscape, Key::Escape},
+                    PlaceCase{"UnboundKey", kPcA, "KeyA", kUsbA, std::nullopt}),
     ByName());
 
 TEST(KeyTable, NoPlaceOrNameStandsForTwoKeys) {

@@ -20,6 +20,7 @@
 #include "menu/seite.h"
 #include "platform/application.h"
 #include "support/fixtures.h"
+#include "support/game_screen.h"
 #include "support/session_access.h"
 #include "support/sim_screenshot.h"
 
@@ -40,7 +41,7 @@ class TitleMenu {
  public:
   explicit TitleMenu(int frameMs = 16) : g({}, frameMs) {
     g.frames(1);  // loads the data; the logo sets SoundOn 1 and Difficulty 2
-    GameScreen = 2;
+    GameScreen = GameScreens::TitleFade;
     ScreenTicks = 250;
     g.frames(1);
   }
@@ -72,7 +73,7 @@ class TitleMenu {
 
 TEST(MenuPages, CreatedByTheTitleSectionAsTheDesignPlacesThem) {
   TitleMenu m;
-  EXPECT_EQ(GameScreen, 3);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::TitleMenu));
   EXPECT_EQ(ScreenTicks, 251);
   TSeite1* l = m.left();
   TSeite2* r = m.right();
@@ -98,7 +99,7 @@ TEST(MenuPages, CreatedByTheTitleSectionAsTheDesignPlacesThem) {
 
 TEST(MenuPages, TitleFadesInFromTheLogoAndCreatesThePagesAt250) {
   GameSession g;
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == 2; }, 300));
+  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleFade; }, 300));
   EXPECT_EQ(ScreenTicks, 151);  // the frame that ended the logo ran the title once
   EXPECT_EQ(FindSprite<TSeite1>(g), nullptr);
   // The fixture's title is a 0x404040 block at (292, 20, 216, 144).
@@ -108,11 +109,11 @@ TEST(MenuPages, TitleFadesInFromTheLogoAndCreatesThePagesAt250) {
   g.frames(1);  // 197: the first visible step of the fade
   EXPECT_NE(titlePixel(), 0u);
   while (ScreenTicks < 249) g.frames(1);
-  EXPECT_EQ(GameScreen, 2);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::TitleFade));
   EXPECT_EQ(FindSprite<TSeite1>(g), nullptr);
   g.frames(1);
   EXPECT_EQ(ScreenTicks, 250);
-  EXPECT_EQ(GameScreen, 3);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::TitleMenu));
   EXPECT_NE(FindSprite<TSeite1>(g), nullptr);
   EXPECT_NE(FindSprite<TSeite2>(g), nullptr);
 }
@@ -291,7 +292,7 @@ TEST_P(MenuSound, OneSelectPerMoveOneLockPerChoiceSilentWithSoundOff) {
     m.g.frames(1);
     count();
   }
-  EXPECT_EQ(GameScreen, 4);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::Options));
   EXPECT_EQ(selects, c.selects);
   EXPECT_EQ(locks, c.locks);
 }
@@ -335,7 +336,7 @@ TEST_P(MenuMirror, PagesMirrorEachOtherFromArrivalToDeparture) {
   while (step()) {
   }
   EXPECT_EQ(m.left(), nullptr);
-  EXPECT_EQ(GameScreen, 4);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::Options));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameLengths, MenuMirror, ::testing::Values(16, 10, 17, 20, 25, 40),
@@ -351,7 +352,7 @@ TEST(MenuPages, ExitTerminatesAndShowsThePointer) {
   ASSERT_TRUE(m.g.runUntil([] { return Application.Terminated(); }, 100));
   EXPECT_TRUE(m.g.sim().backend().cursorVisible());
   EXPECT_TRUE(m.g.sim().finished());
-  EXPECT_EQ(GameScreen, 3);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::TitleMenu));
 }
 
 TEST(MenuPages, OptionOpensTheOptionsPageWithTheArrow) {
@@ -360,7 +361,7 @@ TEST(MenuPages, OptionOpensTheOptionsPageWithTheArrow) {
   m.tap(Key::Down);
   m.choose();
   ASSERT_TRUE(m.g.runUntil([&] { return m.leftPageGone(); }, 100));
-  EXPECT_EQ(GameScreen, 4);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::Options));
   EXPECT_EQ(m.right(), nullptr);
   TPfeil* arrow = FindSprite<TPfeil>(m.g);
   ASSERT_NE(arrow, nullptr);
@@ -442,16 +443,16 @@ TEST_P(NewGame, StartChosenOnTheMenuSetsUpTheGameInTheFrameThePageLeaves) {
         "ScoreMissel", "ScorePower",   "ScoreMega"})
     FindStateVariable(name)->set(2);
   ScoreTotal = 4321;
-  ShopMessage = 5;
+  ShopMessage = ShopMessages::Maxed;
   LastWaveKind = 9;
   EXPECT_EQ(m.g.form().GegnerT.Interval(), 3000);
   m.comeToRest();
   m.choose();
   while (!m.leftPageGone()) {
-    ASSERT_EQ(GameScreen, 3);
+    ASSERT_TRUE(TheGameIsOn(GameScreens::TitleMenu));
     m.g.frames(1);
   }
-  EXPECT_EQ(GameScreen, 5);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
   // GamePhase is left to the in-game section, which runs in the same frame.
   for (const SetUpValue& v : NewGameValues()) {
     if (std::string(v.name) != "GamePhase") {
@@ -459,7 +460,7 @@ TEST_P(NewGame, StartChosenOnTheMenuSetsUpTheGameInTheFrameThePageLeaves) {
     }
   }
   EXPECT_EQ(ScoreTotal, 0);
-  EXPECT_EQ(ShopMessage, 5);
+  EXPECT_EQ(ShopMessage, ShopMessages::Maxed);
   EXPECT_EQ(LastWaveKind, 9);
   EXPECT_EQ(m.g.form().GegnerT.Interval(), 1000);
   EXPECT_FALSE(m.g.form().GegnerT.Enabled());
@@ -485,7 +486,7 @@ class OptionsPage {
     } else {
       m.choose();
     }
-    EXPECT_TRUE(m.g.runUntil([&] { return GameScreen == 4; }, 100));
+    EXPECT_TRUE(m.g.runUntil([&] { return GameScreen == GameScreens::Options; }, 100));
   }
   TPfeil* arrow() { return FindSprite<TPfeil>(m.g); }
   // Holds a key until the arrow sits at x, then lets go.
@@ -612,12 +613,14 @@ TEST_P(OptionsMarkers, FollowReturnInTheSameFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, OptionsMarkers,
-    ::testing::Values(
-        MarkerCase{"Hard", 700, [] {}, "Difficulty", 3, 630, 125, 400, 125},
-        MarkerCase{"Easy", 240, [] { Difficulty = 3; }, "Difficulty", 1, 170, 125, 630, 125},
-        MarkerCase{"Normal", 470, [] { Difficulty = 1; }, "Difficulty", 2, 400, 125, 170, 125},
-        MarkerCase{"SoundOff", 468, [] {}, "SoundOn", 0, 400, 345, 170, 345},
-        MarkerCase{"SoundOn", 238, [] { SoundOn = 0; }, "SoundOn", 1, 170, 345, 400, 345}),
+    ::testing::Values(MarkerCase{"Hard", 700, [] {}, "Difficulty", 3, 630, 125, 400, 125},
+                      MarkerCase{"Easy", 240, [] { Difficulty = Difficulties::Hard; }, "Difficulty",
+                                 1, 170, 125, 630, 125},
+                      MarkerCase{"Normal", 470, [] { Difficulty = Difficulties::Easy; },
+                                 "Difficulty", 2, 400, 125, 170, 125},
+                      MarkerCase{"SoundOff", 468, [] {}, "SoundOn", 0, 400, 345, 170, 345},
+                      MarkerCase{"SoundOn", 238, [] { SoundOn = 0; }, "SoundOn", 1, 170, 345, 400,
+                                 345}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OptionsPage, DrawsTheSixEntriesAndNoTitle) {
@@ -636,7 +639,7 @@ TEST(OptionsPage, ReturnOnBackGoesToTheTitleWithNewPagesAtOnce) {
   page.m.release(Key::Left);
   page.m.hold(Key::Return);
   page.m.g.frames(1);
-  EXPECT_EQ(GameScreen, 3);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::TitleMenu));
   EXPECT_EQ(ScreenTicks, 251);
   EXPECT_EQ(Count<TPfeil>(page.m.g), 0);
   ASSERT_EQ(Count<TSeite1>(page.m.g), 1);
@@ -654,7 +657,7 @@ TEST(OptionsPage, ReturnHeldFromBackStartsAGameAsSoonAsThePagesArrive) {
   page.m.release(Key::Left);
   page.m.hold(Key::Return);
   page.m.g.frames(1);
-  ASSERT_EQ(GameScreen, 3);
+  ASSERT_TRUE(TheGameIsOn(GameScreens::TitleMenu));
   int moves = 0;
   while (page.m.left()->Phase == 1) {
     page.m.g.frames(1);
@@ -665,17 +668,17 @@ TEST(OptionsPage, ReturnHeldFromBackStartsAGameAsSoonAsThePagesArrive) {
   EXPECT_EQ(page.m.left()->Phase, 3) << "no frame waits in phase 2";
   EXPECT_EQ(page.m.left()->Y, kStartY);
   ASSERT_TRUE(page.m.g.runUntil([&] { return page.m.leftPageGone(); }, 100));
-  EXPECT_EQ(GameScreen, 5);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
   EXPECT_EQ(Level, 1);
 }
 
 TEST(OptionsPage, ReturnStillHeldFromTheOptionChoiceSelectsEasyAtOnce) {
   OptionsPage page(/*keepReturnHeld=*/true);
-  EXPECT_EQ(Difficulty, 2) << "the arrow has not moved yet";
+  EXPECT_EQ(Difficulty, Difficulties::Normal) << "the arrow has not moved yet";
   ASSERT_NE(page.arrow(), nullptr);
   page.m.g.frames(1);
-  EXPECT_EQ(Difficulty, 1);
-  EXPECT_EQ(GameScreen, 4);
+  EXPECT_EQ(Difficulty, Difficulties::Easy);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::Options));
 }
 
 TEST(OptionsPage, SoundOffStopsNothingThatPlays) {
@@ -712,10 +715,10 @@ TEST(OptionsPage, SettingsSurviveTheWayBackToTheTitle) {
   page.m.hold(Key::Return);
   page.m.g.frames(1);
   page.m.release(Key::Return);
-  ASSERT_EQ(GameScreen, 3);
+  ASSERT_TRUE(TheGameIsOn(GameScreens::TitleMenu));
   page.m.g.frames(200);
   EXPECT_EQ(SoundOn, 0);
-  EXPECT_EQ(Difficulty, 2);
+  EXPECT_EQ(Difficulty, Difficulties::Normal);
 }
 
 // --- The key script and screenshots with the real data ----------------------
@@ -733,7 +736,7 @@ TEST(MenuKeyScript, StartGameFromAColdStart) {
   const auto path = kTestsDir / "scripts" / "start_game.keys";
   ASSERT_TRUE(std::filesystem::exists(path)) << path;
   GameSession g(ParseKeyScript(ReadFile(path), path.string()));
-  EXPECT_TRUE(g.runUntil([] { return GameScreen == 5; }, 600));
+  EXPECT_TRUE(g.runUntil([] { return GameScreen == GameScreens::InGame; }, 600));
   EXPECT_EQ(Level, 1);
   EXPECT_EQ(WavesLeft, 30);
 }

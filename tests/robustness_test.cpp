@@ -10,6 +10,7 @@
 
 #include "platform/surface.h"
 #include "support/fixtures.h"
+#include "support/game_screen.h"
 #include "support/level_session.h"
 #include "support/param_name.h"
 #include "support/session_access.h"
@@ -73,7 +74,7 @@ TEST(Robustness, StartUpEnteredDuringAGameBeginsWithoutItsSprites) {
   ASSERT_GT(Engine(g)->Sprites().size(), 0u);
   FindStateVariable("GameScreen")->set(GameScreens::Startup);  // as --set F:GameScreen=0 does
   g.frames(1);
-  EXPECT_EQ(GameScreen, GameScreens::Logo);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::Logo));
   EXPECT_TRUE(Engine(g)->Sprites().empty());
   g.frames(2);  // drawn and traced again
   EXPECT_FALSE(g.sim().traceRecord().empty());
@@ -114,7 +115,7 @@ TEST_P(ExtremeValue, TheRecordedLevelPlaysOnWithIt) {
         ParseAssignment(std::to_string(frame) + ":" + c.variable + "=" + std::to_string(c.value)));
   Simulator sim(std::move(options));
   sim.run(nullptr);
-  EXPECT_EQ(GameScreen, GameScreens::InGame);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
   c.expect();
 }
 

@@ -10,6 +10,7 @@
 #include "player/kampf.h"
 #include "shop/shop_sprites.h"
 #include "support/fixtures.h"
+#include "support/game_screen.h"
 #include "support/level_session.h"
 #include "support/screen_checks.h"
 #include "support/sim_screenshot.h"
@@ -25,9 +26,9 @@ struct Finish {
 // screen.
 void FinishGame(GameSession& g, const Finish& f) {
   g.frames(1);  // loads the data
-  GameScreen = 6;
-  GamePhase = 1;
-  PlayerState = 2;
+  GameScreen = GameScreens::Score;
+  GamePhase = GamePhases::LevelRunning;
+  PlayerState = PlayerStates::FlyingOff;
   Level = 7;
   PhaseTicks = 0;
   ScoreBackCreated = 0;
@@ -110,9 +111,9 @@ TEST(ScoreScreen, PhaseTicksStopsAt600) {
   }
   g.frames(20);
   EXPECT_EQ(PhaseTicks, 600);
-  EXPECT_EQ(GameScreen, 6);
-  EXPECT_EQ(GamePhase, 1);
-  EXPECT_EQ(PlayerState, 2);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
+  EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
+  EXPECT_EQ(PlayerState, PlayerStates::FlyingOff);
 }
 
 struct Line {
@@ -296,12 +297,12 @@ TEST(ScoreBack, ReturnLeadsToTheTitleOnlyOnceTheButtonExists) {
   g.form().Events().keyChanged(Key::Return, true);
   for (int frame = 1; frame <= 600; ++frame) {
     g.frames(1);
-    ASSERT_EQ(GameScreen, 6) << frame;
+    ASSERT_TRUE(TheGameIsOn(GameScreens::Score)) << frame;
     ASSERT_EQ(ReturnToTitle, 0) << frame;
   }
   ASSERT_NE(The<TBack>(g), nullptr);
   g.frames(1);  // the button, still sliding, takes the held Return
-  EXPECT_NE(GameScreen, 6);
+  EXPECT_NE(GameScreen, GameScreens::Score);
   EXPECT_EQ(ReturnToTitle, 0);
   EXPECT_TRUE(SpritesOf<TBack>(g).empty());
   EXPECT_TRUE(SpritesOf<THint>(g).empty());
@@ -313,10 +314,10 @@ TEST(ScoreBack, ReturnAfterTheButtonHasArrived) {
   RunTo(g, 600);
   g.frames(250);
   ASSERT_EQ(The<TBack>(g)->Arrived, 1);
-  EXPECT_EQ(GameScreen, 6);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
   g.form().Events().keyChanged(Key::Return, true);
   g.frames(1);  // input states change at the frame's update
-  EXPECT_NE(GameScreen, 6);
+  EXPECT_NE(GameScreen, GameScreens::Score);
   EXPECT_GE(ScreenTicks, 250);
 }
 
@@ -329,9 +330,9 @@ TEST(ScoreScreen, BeginsInTheFrameTheFighterLeavesLevelSeven) {
   Level = 7;
   PhaseTicks = 0;  // as the last boss leaves it
   kampf->X = 899;
-  PlayerState = 2;
+  PlayerState = PlayerStates::FlyingOff;
   g.frames(1);
-  EXPECT_EQ(GameScreen, 6);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
   EXPECT_EQ(PhaseTicks, 1);
   EXPECT_EQ(g.form().DXSprite.Engine->Count(), 3);
   EXPECT_EQ(SpritesOf<THint>(g).size(), 3u);

@@ -17,6 +17,7 @@
 #include "player/kampf.h"
 #include "player/projectiles.h"
 #include "support/event_log.h"
+#include "support/game_screen.h"
 #include "support/level_session.h"
 #include "support/param_name.h"
 
@@ -328,7 +329,7 @@ TEST_F(SdlPadTest, APadPlaysAGameAndUnpluggingMidGameLetsGo) {
   GameSession g;
   TKampf* fighter = FlyIn(g);
   ASSERT_NE(fighter, nullptr);
-  ASSERT_EQ(PlayerState, 1);
+  ASSERT_EQ(PlayerState, PlayerStates::Playing);
   const FormEvents events = g.form().Events();
   auto frame = [&] {
     pump(events);
@@ -372,7 +373,7 @@ TEST_F(SdlPadTest, APadPlaysAGameAndUnpluggingMidGameLetsGo) {
   again.button(SDL_CONTROLLER_BUTTON_BACK, true);
   frame();
   EXPECT_EQ(Count<TKampf>(g), 0);
-  EXPECT_EQ(GameScreen, 3);  // the title, at full strength at once
+  EXPECT_TRUE(TheGameIsOn(GameScreens::TitleMenu));  // the title, at full strength at once
 }
 
 // --- Taps through the event pump -----------------------------------------
@@ -402,7 +403,7 @@ TEST_F(SdlPadTest, TapsBetweenFramesWorkTheMenu) {
   pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);
   backend_->pumpEvents(events);
   g.frames(90);
-  EXPECT_EQ(GameScreen, 4);  // "Option" was chosen
+  EXPECT_TRUE(TheGameIsOn(GameScreens::Options));  // "Option" was chosen
 }
 
 }  // namespace
