@@ -265,7 +265,7 @@ TEST(TBonus, TheFighterCollectsIt) {
     EXPECT_EQ(Energy, c.energyAfter);
     EXPECT_EQ(Money, c.moneyAfter);
     EXPECT_EQ(Lives, c.livesAfter);
-    EXPECT_EQ(PlayerState, 1) << "a pickup never harms";
+    EXPECT_EQ(PlayerState, PlayerStates::Playing) << "a pickup never harms";
   }
 }
 

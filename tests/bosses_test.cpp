@@ -39,7 +39,7 @@ std::vector<T*> FrameCreating(GameSession& g) {
 TKampf* Fighter(GameSession& g, bool hittable = false) {
   TKampf* kampf = FlyIn(g);
   if (!hittable) kampf->Collisioned = false;
-  Difficulty = 2;
+  Difficulty = Difficulties::Normal;
   return kampf;
 }
 
@@ -516,7 +516,7 @@ void ExpectFatalHitStartsDying(int32_t hitPointsLeft, int32_t expectedPhase, int
   EXPECT_EQ(boss->Phase, expectedPhase);
   EXPECT_FALSE(boss->Exploded);  // the explosion comes at the end
   EXPECT_EQ(Money, 7);
-  EXPECT_EQ(PlayerState, 1);
+  EXPECT_EQ(PlayerState, PlayerStates::Playing);
   EXPECT_TRUE(boss->Collisioned);  // until its next frame
   EXPECT_TRUE(SpritesOf<TMiniGun>(g).empty()) << "every hit of the frame is used up";
   EXPECT_TRUE(SpritesOf<TLaser>(g).empty());
@@ -603,7 +603,7 @@ TEST_P(BossDying, PuffsTwiceExplodesAndSendsTheFighterOff) {
     if (k < 97) {
       ASSERT_FALSE(exploded());
       ASSERT_EQ(Money, 1000);
-      ASSERT_NE(PlayerState, 2);
+      ASSERT_NE(PlayerState, PlayerStates::FlyingOff);
     }
   }
   // Phase 100: the explosion, in place and at the boss's size.
@@ -616,7 +616,7 @@ TEST_P(BossDying, PuffsTwiceExplodesAndSendsTheFighterOff) {
   EXPECT_EQ(boss.sprite->Width, w);
   EXPECT_EQ(boss.sprite->Height, h);
   EXPECT_EQ(Money, 1000 + c.reward);
-  EXPECT_EQ(PlayerState, 2);  // whatever the fighter was doing
+  EXPECT_EQ(PlayerState, PlayerStates::FlyingOff);  // whatever the fighter was doing
 
   // 8 patterns at 0.24 a frame: removed in the 34th frame; paid once.
   for (int k = 1; k <= 33; ++k) {
@@ -700,21 +700,21 @@ TEST_P(BossExplodeOnce, PaysAndSendsTheFighterOffOnlyOnce) {
   GameSession g;
   Fighter(g);
   Money = 30;
-  PlayerState = 9;  // game over at that moment
+  PlayerState = PlayerStates::GameOver;  // game over at that moment
   PhaseTicks = 77;
   AnyBoss boss = CreateBoss(g, c.boss);
   boss.sprite->Explode();
   EXPECT_EQ(Money, 30 + c.reward);
-  EXPECT_EQ(PlayerState, 2);
+  EXPECT_EQ(PlayerState, PlayerStates::FlyingOff);
   EXPECT_EQ(PhaseTicks, c.resetsPhaseTicks ? 0 : 77);
   EXPECT_EQ(boss.sprite->Image, g.form().DXImageList.Items.Find("Explob"));
 
-  PlayerState = 10;
+  PlayerState = PlayerStates::Exploding;
   PhaseTicks = 77;
   boss.sprite->AnimPos = 3;
   boss.sprite->Explode();
   EXPECT_EQ(Money, 30 + c.reward);
-  EXPECT_EQ(PlayerState, 10);
+  EXPECT_EQ(PlayerState, PlayerStates::Exploding);
   EXPECT_EQ(PhaseTicks, 77);
   EXPECT_EQ(boss.sprite->AnimPos, 3);
 }
@@ -809,7 +809,7 @@ TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
     ASSERT_FALSE(boss->Collisioned);
     ASSERT_TRUE(boss->FinaleStarted);
     if (frame == 1) {
-      EXPECT_EQ(PlayerState, 3);
+      EXPECT_EQ(PlayerState, PlayerStates::Parked);
     }
     ASSERT_EQ(boss->Y, y) << "no more following";
     ASSERT_DOUBLE_EQ(boss->X, x > 340 ? x - 1.6 : x);
@@ -835,7 +835,7 @@ TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
       }
     }
     if (!boss->Exploded) {
-      ASSERT_EQ(PlayerState, 3) << "parked, whatever the fighter was doing";
+      ASSERT_EQ(PlayerState, PlayerStates::Parked) << "parked, whatever the fighter was doing";
     }
   }
   // 97 counting frames, from Phase 4 to 100.
@@ -855,13 +855,14 @@ TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
   EXPECT_EQ(boss->AnimSpeed, 0.015);
   EXPECT_FALSE(boss->AnimLooped);
   EXPECT_EQ(Money, 50);
-  EXPECT_EQ(PlayerState, 2);
+  EXPECT_EQ(PlayerState, PlayerStates::FlyingOff);
   EXPECT_EQ(PhaseTicks, 0);
   // The fighter was parked at the left edge by then.
   EXPECT_LE(kampf->X, 35);
   EXPECT_GE(kampf->Y, 265);
   EXPECT_LE(kampf->Y, 270);
-  EXPECT_TRUE(g.runUntil([] { return GameScreen == 6; }, 200)) << "the score screen";
+  EXPECT_TRUE(g.runUntil([] { return GameScreen == GameScreens::Score; }, 200))
+      << "the score screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bosses, BossFinale,
@@ -885,15 +886,15 @@ TEST(Bosses, FinalBossParksTheFighterOnlyOnce) {
   g.frames(1);
   ASSERT_EQ(boss->Phase, 3);
   g.frames(1);
-  ASSERT_EQ(PlayerState, 3);
-  PlayerState = 9;  // the game ends meanwhile
+  ASSERT_EQ(PlayerState, PlayerStates::Parked);
+  PlayerState = PlayerStates::GameOver;  // the game ends meanwhile
   for (int k = 0; k < 60; ++k) {
     g.frames(1);
-    ASSERT_EQ(PlayerState, 9) << "frame " << k;
+    ASSERT_EQ(PlayerState, PlayerStates::GameOver) << "frame " << k;
     ASSERT_FALSE(boss->Exploded);
   }
   ASSERT_TRUE(g.runUntil([&] { return boss->Exploded; }, 400));
-  EXPECT_EQ(PlayerState, 2);
+  EXPECT_EQ(PlayerState, PlayerStates::FlyingOff);
 }
 
 // --- the launched parts --------------------------------------------------------
@@ -963,7 +964,7 @@ TEST(Bosses, PartShotDownBurstsFliesOnAndPaysNothing) {
 TEST(Bosses, PartsCannotHurtTheParkedFighter) {
   GameSession g;
   TKampf* kampf = Fighter(g, true);
-  PlayerState = 3;
+  PlayerState = PlayerStates::Parked;
   g.frames(5);
   ASSERT_FALSE(kampf->Collisioned);
   auto* part = new TEndG3T(Engine(g));
@@ -972,7 +973,7 @@ TEST(Bosses, PartsCannotHurtTheParkedFighter) {
   g.frames(3);
   EXPECT_EQ(Energy, 100);
   EXPECT_FALSE(part->Exploded);
-  EXPECT_EQ(PlayerState, 3);
+  EXPECT_EQ(PlayerState, PlayerStates::Parked);
 }
 
 }  // namespace

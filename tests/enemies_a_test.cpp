@@ -151,7 +151,7 @@ TEST_P(EnemiesAType, RammingCostsTheFighterTheTypesPrice) {
   EXPECT_TRUE(*e.Exploded);
   EXPECT_EQ(Energy, 100 - c.rammingCost);
   EXPECT_EQ(Money, c.reward);
-  EXPECT_EQ(PlayerState, 1);
+  EXPECT_EQ(PlayerState, PlayerStates::Playing);
   g.runUntil([&] { return c.count(g) == 0; }, 60);
   EXPECT_EQ(Money, c.reward) << "paid once";
   EXPECT_EQ(Energy, 100 - c.rammingCost) << "the exploding enemy touches nothing";

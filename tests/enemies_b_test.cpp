@@ -245,7 +245,7 @@ TEST_P(EnemiesBTypes, RammingDestroysItAndCostsTheFighterItsRammingCost) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Difficulty = 3;
+  Difficulty = Difficulties::Hard;
   Money = 0;
   Energy = 100;
   Enemy e = c.make(g.form().DXSprite.Engine);
@@ -262,7 +262,7 @@ TEST_P(EnemiesBTypes, RammingDestroysItAndCostsTheFighterItsRammingCost) {
   EXPECT_EQ(Money, c.reward);
   g.frames(2);
   EXPECT_EQ(Energy, 100 - c.rammingCost) << "the wreck touches nothing";
-  EXPECT_EQ(PlayerState, 1);
+  EXPECT_EQ(PlayerState, PlayerStates::Playing);
 }
 
 TEST_P(EnemiesBTypes, RammingThatTakesTheLastEnergyKillsTheFighter) {
@@ -270,7 +270,7 @@ TEST_P(EnemiesBTypes, RammingThatTakesTheLastEnergyKillsTheFighter) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Difficulty = 1;
+  Difficulty = Difficulties::Easy;
   Energy = c.rammingCost;
   Enemy e = c.make(g.form().DXSprite.Engine);
   SetSpawnerFields(e.sprite);
@@ -279,7 +279,7 @@ TEST_P(EnemiesBTypes, RammingThatTakesTheLastEnergyKillsTheFighter) {
   e.sprite->Y = kampf->Y;
   g.frames(1);
   EXPECT_EQ(Energy, 0);
-  EXPECT_NE(PlayerState, 1);
+  EXPECT_NE(PlayerState, PlayerStates::Playing);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, EnemiesBTypes, ::testing::ValuesIn(kTypes),
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, EnemiesBTypes, ::testing::ValuesIn(kTypes),
 
 TEST(EnemiesBTG9, CrawlsLeftAndFiresAHeavyShotWhenMoreThanThreeSecondsHavePassed) {
   Bare b;
-  Difficulty = 2;
+  Difficulty = Difficulties::Normal;
   auto* e = new TG9(b.engine());
   const double y = e->Y;
   b.g.frames(301);  // the clock before this frame's move: 3000
@@ -367,7 +367,7 @@ TEST(EnemiesBTG10, FiresOneVolleyOfTwoWhenLevelWithTheFighter) {
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.yAbovePlayer);
     Bare b;
-    Difficulty = 3;
+    Difficulty = Difficulties::Hard;
     PlayerY = 250;
     auto* e = new TG10(b.engine());
     e->X = 900;
@@ -401,7 +401,7 @@ TEST(EnemiesBTG10, AWreckNeverFires) {
 
 TEST(EnemiesBTG11, StopsWaitsFiresTwoSteeringShotsAndLeaves) {
   Bare b;
-  Difficulty = 1;
+  Difficulty = Difficulties::Easy;
   PlayerY = 100;
   auto* e = new TG11(b.engine());
   const double y = e->Y;
@@ -486,7 +486,7 @@ TEST(EnemiesBTG12, FollowsTheFighterAtATenthOfAPixelPerMillisecond) {
 
 TEST(EnemiesBTG12, FiresOnceASecondWhileLevelOnItsApproachAsWellAsHovering) {
   Bare b;
-  Difficulty = 2;
+  Difficulty = Difficulties::Normal;
   PlayerY = 300;
   auto* e = new TG12(b.engine());
   b.g.frames(101);
@@ -570,7 +570,7 @@ TEST(EnemiesBTG12, NeitherSteersNorFiresOnceItLeaves) {
 
 TEST(EnemiesBTG13, DropsASlowShotEverySecondWhateverItsState) {
   Bare b;
-  Difficulty = 3;
+  Difficulty = Difficulties::Hard;
   PlayerY = -1000;
   auto* e = new TG13(b.engine());
   const double y = e->Y;
@@ -651,7 +651,7 @@ TEST(EnemiesBTG14, AWreckThatHasWoundUpBurnsOutAtItsWindUpPace) {
 
 TEST(EnemiesBTG15, ShotDownItBurstsIntoThreeShotsInTheNextFrame) {
   Bare b;
-  Difficulty = 2;
+  Difficulty = Difficulties::Normal;
   Money = 7;
   auto* e = new TG15(b.engine());
   e->HitPoints = 1;
@@ -679,7 +679,7 @@ TEST(EnemiesBTG15, RammedItDoesNotBurst) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Difficulty = 1;
+  Difficulty = Difficulties::Easy;
   auto* e = new TG15(g.form().DXSprite.Engine);
   e->X = kampf->X + 20;
   e->Y = kampf->Y;

@@ -427,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(All, EnemyBaseSteer,
 TEST(EnemyBase, FireEnemyShotFollowsTheFiringProtocol) {
   GameSession g;
   QuietArmed(g);
-  Difficulty = 3;
+  Difficulty = Difficulties::Hard;
   TGSchuss* shot = FireEnemyShot(9, 412.5, 217, 6);
   EXPECT_EQ(EnemyShotKind, 9);
   EXPECT_EQ(shot->Image, g.form().DXImageList.Items.Find("G13S"));

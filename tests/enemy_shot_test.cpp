@@ -272,9 +272,9 @@ TEST(EnemyShot, DamageIsFixedWhenTheShotIsMade) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   Energy = 200;
-  Difficulty = 1;
+  Difficulty = Difficulties::Easy;
   Shot(g, 9, kampf->X + 20, kampf->Y + 10, 6);
-  Difficulty = 3;
+  Difficulty = Difficulties::Hard;
   g.frames(1);
   EXPECT_EQ(Energy, 200 - 30);
 }

@@ -51,7 +51,7 @@ std::vector<int> ArrivalFrames(GameSession& g, int frames, int (*arrivals)(GameS
 // rhythm makes attackers.
 void OnLevel(GameSession& g, int level, int wavesLeft, uint8_t spawnTicks) {
   FlyIn(g);
-  Difficulty = 2;
+  Difficulty = Difficulties::Normal;
   Level = uint8_t(level);
   WavesLeft = wavesLeft;
   SpawnTicks = spawnTicks;
@@ -158,7 +158,7 @@ TEST(ExtraAttackers, RunDuringTheFlyInToo) {
   for (int frame = 1; frame <= 75; ++frame) {
     g.frames(1);
     if (frame < 75) {
-      ASSERT_EQ(PlayerState, 0) << "still flying in at frame " << frame;
+      ASSERT_EQ(PlayerState, PlayerStates::FlyingIn) << "still flying in at frame " << frame;
     }
     shots += NewCrossingShots(g);
   }

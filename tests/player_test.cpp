@@ -10,6 +10,7 @@
 #include "player/waffenlevel.h"
 #include "player/waffenwahl.h"
 #include "support/fixtures.h"
+#include "support/game_screen.h"
 #include "support/level_session.h"
 
 namespace {
@@ -27,10 +28,10 @@ TEST(Kampf, FliesInAndThenStartsTheWaves) {
   ASSERT_NE(kampf, nullptr);
   EXPECT_EQ(kampf->X, -80);
   EXPECT_EQ(kampf->Y, 265);
-  EXPECT_EQ(PlayerState, 0);
+  EXPECT_EQ(PlayerState, PlayerStates::FlyingIn);
 
   bool animating = false;
-  for (int frame = 1; PlayerState == 0; ++frame) {
+  for (int frame = 1; PlayerState == PlayerStates::FlyingIn; ++frame) {
     ASSERT_LT(frame, 200) << "never arrived";
     ASSERT_FALSE(g.form().GegnerT.Enabled()) << "X " << kampf->X;
     const double before = kampf->X;
@@ -46,13 +47,13 @@ TEST(Kampf, FliesInAndThenStartsTheWaves) {
       EXPECT_EQ(kampf->AnimSpeed, 0.015);
     }
     if (kampf->X < 400) {
-      ASSERT_EQ(PlayerState, 0) << "X " << kampf->X;
+      ASSERT_EQ(PlayerState, PlayerStates::FlyingIn) << "X " << kampf->X;
     }
   }
   // The frame that reached 400 switched the waves on.
   EXPECT_GE(kampf->X, 400);
   EXPECT_LT(kampf->X, 400 + 0.35 * 16);
-  EXPECT_EQ(PlayerState, 1);
+  EXPECT_EQ(PlayerState, PlayerStates::Playing);
   EXPECT_TRUE(g.form().GegnerT.Enabled());
   EXPECT_TRUE(animating);
   EXPECT_EQ(kampf->ShownPattern(), 6);
@@ -204,7 +205,7 @@ TEST(Kampf, ExplodeTakesALifeAndPlaysTheExplosion) {
     PlayLog::started().clear();
     kampf->Explode();
     EXPECT_FALSE(kampf->Collisioned);
-    EXPECT_EQ(PlayerState, 10);
+    EXPECT_EQ(PlayerState, PlayerStates::Exploding);
     EXPECT_EQ(kampf->Image, Picture(g, "Explob"));
     EXPECT_EQ(kampf->Width, 80);  // the fighter's size stays
     EXPECT_EQ(kampf->Height, 50);
@@ -229,16 +230,16 @@ TEST(Kampf, RespawnsAfterTheExplosion) {
   kampf->Y = 100;
   kampf->Explode();
   int frames = 0;
-  while (PlayerState == 10 && frames < 100) {
+  while (PlayerState == PlayerStates::Exploding && frames < 100) {
     g.frames(1);
     ++frames;
-    if (PlayerState == 10) {
+    if (PlayerState == PlayerStates::Exploding) {
       ASSERT_EQ(kampf->X, 500);  // it does not move
     }
   }
   // 8 patterns at 0.015 per ms: 533 ms, so the 34th frame of 16 ms.
   EXPECT_EQ(frames, 34);
-  EXPECT_EQ(PlayerState, 1);
+  EXPECT_EQ(PlayerState, PlayerStates::Playing);
   EXPECT_EQ(kampf->X, 10);
   EXPECT_EQ(kampf->Y, 266);
   EXPECT_EQ(kampf->Image, Picture(g, "KampfAni"));
@@ -258,7 +259,7 @@ TEST(Kampf, RespawnsAfterTheExplosion) {
 // Explodes the fighter and waits for the explosion to end.
 void Die(GameSession& g, TKampf* kampf) {
   kampf->Explode();
-  g.runUntil([] { return PlayerState != 10; }, 100);
+  g.runUntil([] { return PlayerState != PlayerStates::Exploding; }, 100);
 }
 
 TEST(Kampf, TheFourthDeathEndsTheGame) {
@@ -267,12 +268,12 @@ TEST(Kampf, TheFourthDeathEndsTheGame) {
   ASSERT_NE(kampf, nullptr);
   for (int death = 1; death <= 3; ++death) {
     Die(g, kampf);
-    ASSERT_EQ(PlayerState, 1) << death;
+    ASSERT_EQ(PlayerState, PlayerStates::Playing) << death;
     ASSERT_EQ(Lives, 3 - death);
   }
   Die(g, kampf);
   EXPECT_EQ(Lives, -1);
-  EXPECT_EQ(PlayerState, 9);
+  EXPECT_EQ(PlayerState, PlayerStates::GameOver);
   EXPECT_EQ(kampf->X, 285);
   EXPECT_EQ(kampf->Y, 267);
   EXPECT_EQ(kampf->Z, 20);
@@ -284,8 +285,8 @@ TEST(Kampf, TheFourthDeathEndsTheGame) {
   EXPECT_FALSE(kampf->Collisioned);
 
   g.frames(20);  // shown until Return
-  EXPECT_EQ(PlayerState, 9);
-  EXPECT_EQ(GameScreen, 5);
+  EXPECT_EQ(PlayerState, PlayerStates::GameOver);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
   ASSERT_TRUE(MusicPlaying(g));
 
   g.form().GegnerT.SetEnabled(true);
@@ -293,7 +294,8 @@ TEST(Kampf, TheFourthDeathEndsTheGame) {
   g.frames(1);
   EXPECT_EQ(ReturnToTitle, 0);
   // The title section of the same frame may already have built its menu.
-  EXPECT_TRUE(GameScreen == 2 || GameScreen == 3) << int(GameScreen);
+  EXPECT_TRUE(GameScreen == GameScreens::TitleFade || GameScreen == GameScreens::TitleMenu)
+      << int(GameScreen);
   EXPECT_TRUE(OnlyTheTitleIsLeft(g));
   EXPECT_FALSE(MusicPlaying(g));
   EXPECT_FALSE(g.form().GegnerT.Enabled());
@@ -306,12 +308,14 @@ TEST(Kampf, ReturnHeldWhenTheLastExplosionEndsLeavesAtOnce) {
   Lives = 0;
   kampf->Explode();
   Hold(g, Key::Return);
-  for (int frame = 0; frame < 100 && GameScreen == 5; ++frame) {
+  for (int frame = 0; frame < 100 && GameScreen == GameScreens::InGame; ++frame) {
     g.frames(1);
-    ASSERT_FALSE(GameScreen == 5 && PlayerState == 9) << "game over left standing";
+    ASSERT_FALSE(GameScreen == GameScreens::InGame && PlayerState == PlayerStates::GameOver)
+        << "game over left standing";
   }
   EXPECT_EQ(Lives, -1);
-  EXPECT_TRUE(GameScreen == 2 || GameScreen == 3) << int(GameScreen);
+  EXPECT_TRUE(GameScreen == GameScreens::TitleFade || GameScreen == GameScreens::TitleMenu)
+      << int(GameScreen);
   EXPECT_TRUE(OnlyTheTitleIsLeft(g));
   EXPECT_FALSE(MusicPlaying(g));
 }
@@ -323,7 +327,7 @@ TEST(Kampf, FliesOffAndCompletesTheLevel) {
   kampf->X = 880;
   kampf->Y = 123.25;
   Hold(g, Key::Up);  // not read while flying off
-  PlayerState = 2;
+  PlayerState = PlayerStates::FlyingOff;
   for (double x : {888.0, 896.0}) {
     g.frames(1);
     ASSERT_EQ(The<TKampf>(g), kampf);
@@ -335,7 +339,7 @@ TEST(Kampf, FliesOffAndCompletesTheLevel) {
   g.frames(1);  // past 900
   EXPECT_TRUE(SpritesOf<TKampf>(g).empty());
   EXPECT_EQ(LevelComplete, 1);
-  EXPECT_NE(GamePhase, 1);  // the in-game section has left the level
+  EXPECT_NE(GamePhase, GamePhases::LevelRunning);  // the in-game section has left the level
 }
 
 TEST(Kampf, ParkedGlidesToTheLeftEdgeAtMidHeight) {
@@ -345,7 +349,7 @@ TEST(Kampf, ParkedGlidesToTheLeftEdgeAtMidHeight) {
   kampf->X = 100;
   kampf->Y = 300;
   Hold(g, Key::Right);  // not read while parked
-  PlayerState = 3;
+  PlayerState = PlayerStates::Parked;
   g.frames(1);
   EXPECT_EQ(kampf->X, 96);
   EXPECT_EQ(kampf->Y, 296);
@@ -365,14 +369,14 @@ TEST(Kampf, FlyingOffCutsAnExplosionShort) {
   kampf->X = 700;
   kampf->Explode();
   g.frames(5);
-  ASSERT_EQ(PlayerState, 10);
-  PlayerState = 2;  // a boss destroyed meanwhile
+  ASSERT_EQ(PlayerState, PlayerStates::Exploding);
+  PlayerState = PlayerStates::FlyingOff;  // a boss destroyed meanwhile
   double x = kampf->X;
   while (!SpritesOf<TKampf>(g).empty()) {
     ASSERT_LE(kampf->X, 900) << "still there beyond 900";
     g.frames(1);
     if (SpritesOf<TKampf>(g).empty()) break;
-    ASSERT_EQ(PlayerState, 2) << "the explosion never reaches the respawn";
+    ASSERT_EQ(PlayerState, PlayerStates::FlyingOff) << "the explosion never reaches the respawn";
     ASSERT_EQ(kampf->Image, Picture(g, "Explob"));
     ASSERT_EQ(kampf->X, x + 0.5 * 16);
     ASSERT_FALSE(kampf->Collisioned);
@@ -388,9 +392,9 @@ TEST(Kampf, ParkingTakesTheGameOverPictureAlong) {
   ASSERT_NE(kampf, nullptr);
   Lives = 0;
   Die(g, kampf);
-  ASSERT_EQ(PlayerState, 9);
-  PlayerState = 3;       // the last boss breaking up
-  Hold(g, Key::Return);  // only the game-over state reads it
+  ASSERT_EQ(PlayerState, PlayerStates::GameOver);
+  PlayerState = PlayerStates::Parked;  // the last boss breaking up
+  Hold(g, Key::Return);                // only the game-over state reads it
   g.frames(1);
   EXPECT_EQ(kampf->Image, Picture(g, "GameOver"));
   EXPECT_EQ(kampf->X, 285 - 0.25 * 16);
@@ -398,8 +402,8 @@ TEST(Kampf, ParkingTakesTheGameOverPictureAlong) {
   EXPECT_EQ(kampf->Z, 20);
   EXPECT_FALSE(kampf->Collisioned);
   EXPECT_EQ(ReturnToTitle, 0);
-  EXPECT_EQ(GameScreen, 5);
-  EXPECT_EQ(PlayerState, 3);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
+  EXPECT_EQ(PlayerState, PlayerStates::Parked);
 }
 
 TEST(Waffenwahl, SwitchesEvery200MillisecondsWhileReturnIsHeld) {
@@ -433,7 +437,7 @@ TEST(Waffenwahl, SwitchesEvery200MillisecondsWhileReturnIsHeld) {
     EXPECT_EQ(wahl->SwitchClock, 31 * 20);
     if (c.switchTimes.empty()) {
       EXPECT_EQ(wahl->LastSwitchTime, 0);
-      EXPECT_EQ(SelectedWeapon, 1);
+      EXPECT_EQ(SelectedWeapon, Weapons::MiniGun);
       EXPECT_EQ(wahl->Image, Picture(g, "MiniGunSE"));
     }
   }
@@ -469,7 +473,7 @@ TEST(Waffenlevel, FollowsAWeaponSwitchFromTheNextFrame) {
   TWaffenlevel* display = The<TWaffenlevel>(g);
   ASSERT_NE(display, nullptr);
   Hold(g, Key::Return);
-  g.runUntil([] { return SelectedWeapon == 2; }, 50);
+  g.runUntil([] { return SelectedWeapon == Weapons::Laser; }, 50);
   // The display moved before the selector in the frame of the switch.
   EXPECT_EQ(display->Image, Picture(g, "WL1"));
   g.frames(1);

@@ -362,7 +362,7 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
     for (const Case& s : states) {
       SCOPED_TRACE("level " + std::to_string(level) + ", PlayerState " +
                    std::to_string(s.playerStateBefore));
-      PlayerState = 1;
+      PlayerState = PlayerStates::Playing;
       // The last group of the last wave is due.
       const int kind = 2 * level - 1;
       WavePicked(kind);
@@ -381,7 +381,7 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
       EXPECT_EQ(Spawning, 0);
       EXPECT_EQ(timer.Interval(), 3000);
       EXPECT_TRUE(timer.Enabled());
-      EXPECT_EQ(PlayerState, 1);
+      EXPECT_EQ(PlayerState, PlayerStates::Playing);
 
       PlayerState = s.playerStateBefore;
       const int afterLastGroup = kEnemiesOfKind[kind](g);
@@ -397,7 +397,7 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
       if (!s.waits) continue;
 
       // A second later the fighter is back in control: the level ends.
-      PlayerState = 1;
+      PlayerState = PlayerStates::Playing;
       g.sim().backend().advance(1000);
       GegnerTTimer();
       EXPECT_EQ(kEnemiesOfKind[kind](g), afterLastGroup) << "nothing more is sent";
@@ -406,7 +406,7 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
       EXPECT_EQ(WaveActive, 0);
       EXPECT_EQ(timer.Interval(), 1000);
       EXPECT_FALSE(timer.Enabled());
-      EXPECT_EQ(PlayerState, 2);
+      EXPECT_EQ(PlayerState, PlayerStates::FlyingOff);
     }
   }
 }
@@ -445,7 +445,7 @@ TEST(GegnerTTimer, BossLevelCreatesItsBossWithTheEndMusic) {
       EXPECT_EQ(timer.Interval(), c.lastInterval);
       EXPECT_EQ(WavesLeft, 0);
       EXPECT_EQ(WaveActive, 0);
-      EXPECT_EQ(PlayerState, 1);
+      EXPECT_EQ(PlayerState, PlayerStates::Playing);
       EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "EndMusik.dxw");
       EXPECT_EQ(g.form().DXMusikList.Items.Find("Musik")->Playing(), sound == 1);
     }
@@ -512,7 +512,7 @@ TEST(GegnerTTimer, APauseAtTheLevelEndResumesTheTimerAsItWas) {
     ASSERT_FALSE(g.form().DXTimer.Enabled) << "paused";
     g.frames(300);  // far longer than the level's closing pause
     EXPECT_EQ(WavesLeft, 0) << "no tick while paused";
-    EXPECT_EQ(PlayerState, 1);
+    EXPECT_EQ(PlayerState, PlayerStates::Playing);
     g.form().Events().keyPress('p');
     ASSERT_TRUE(g.form().DXTimer.Enabled) << "resumed";
     EXPECT_EQ(timer.Enabled(), !c.boss);
@@ -520,10 +520,10 @@ TEST(GegnerTTimer, APauseAtTheLevelEndResumesTheTimerAsItWas) {
     if (c.boss) {
       g.frames(300);
       EXPECT_EQ(WavesLeft, 0) << "the timer stays off: no second boss";
-      EXPECT_EQ(PlayerState, 1);
+      EXPECT_EQ(PlayerState, PlayerStates::Playing);
       EXPECT_LE(Count<TEndG1>(g) + Count<TEndG2>(g), 1);
     } else {
-      EXPECT_TRUE(g.runUntil([] { return PlayerState == 2; }, 300))
+      EXPECT_TRUE(g.runUntil([] { return PlayerState == PlayerStates::FlyingOff; }, 300))
           << "the level ends after the resume";
       EXPECT_EQ(WavesLeft, -1);
       EXPECT_FALSE(timer.Enabled());
@@ -566,11 +566,11 @@ TEST(GegnerTTimer, ALevelRunsOnTheTimerAndEndsThreeSecondsAfterItsLastGroup) {
     r.enabled = g.form().GegnerT.Enabled();
     ticks.push_back(r);
   };
-  ASSERT_TRUE(g.runUntil([] { return PlayerState == 1; }, 300));
+  ASSERT_TRUE(g.runUntil([] { return PlayerState == PlayerStates::Playing; }, 300));
   const int64_t enabledAt = g.sim().backend().nowMs();
   // Out of the enemies' way: nothing ends this level but the timer.
   The<TKampf>(g)->Collisioned = false;
-  ASSERT_TRUE(g.runUntil([] { return PlayerState == 2; }, 20000));
+  ASSERT_TRUE(g.runUntil([] { return PlayerState == PlayerStates::FlyingOff; }, 20000));
 
   ASSERT_GE(ticks.size(), 3u);
   EXPECT_EQ(ticks[0].at, enabledAt + 1000) << "one interval after the fly-in";
@@ -631,8 +631,8 @@ std::vector<std::string> WaveLog(int64_t startClock) {
   options.startClockMs = startClock;
   Simulator sim(options);
   sim.step();
-  GameScreen = 5;
-  GamePhase = 0;
+  GameScreen = GameScreens::InGame;
+  GamePhase = GamePhases::LevelSetUp;
   Level = 7;  // the kinds that draw in their constructors too
   WavesLeft = 20;
   BonusRoll = 1;
@@ -640,7 +640,7 @@ std::vector<std::string> WaveLog(int64_t startClock) {
   Energy = 100;
   MaxEnergy = 100;
   ScrollSpeed = 60;
-  Difficulty = 2;
+  Difficulty = Difficulties::Normal;
   WeaponSwitchAllowed = 1;
   MiniGunLevel = 1;
   LaserLevel = 1;

@@ -280,14 +280,14 @@ TEST(Firing, OneShotTimeServesAllWeapons) {
   const int32_t laser = kampf->LastShotTime;
 
   // After a laser shot the minigun may fire 50 ms later ...
-  SelectedWeapon = 1;
+  SelectedWeapon = Weapons::MiniGun;
   int frames = 0;
   while (Only<TMiniGun>(NewSprites(g)).empty()) ASSERT_LT(++frames, 100);
   EXPECT_EQ(frames, 3);
 
   // ... but after a minigun shot the laser waits its whole 600 ms.
   EXPECT_EQ(kampf->LastShotTime - laser, 64);
-  SelectedWeapon = 2;
+  SelectedWeapon = Weapons::Laser;
   const int32_t bullet = kampf->LastShotTime;
   while (Only<TLaser>(NewSprites(g)).empty()) ASSERT_LT(++frames, 200);
   EXPECT_EQ(kampf->LastShotTime - bullet, 608);
@@ -298,11 +298,11 @@ TEST(Firing, NothingOutsidePlay) {
   TKampf* kampf = ReadyToFire(g, 1, 1);
   ASSERT_NE(kampf, nullptr);
   Hold(g, Key::Space);
-  PlayerState = 3;
+  PlayerState = PlayerStates::Parked;
   const int32_t clock = kampf->FireClock;
   for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(Projectiles(NewSprites(g)).empty());
   EXPECT_EQ(kampf->FireClock, clock);
-  PlayerState = 1;
+  PlayerState = PlayerStates::Playing;
   EXPECT_EQ(Projectiles(NewSprites(g)).size(), 1u);
 }
 
@@ -376,7 +376,7 @@ TEST(MegaCharge, FramesOutsidePlayNeitherCountNorReset) {
   MegaOwned = 1;
   Hold(g, Key::M);
   g.frames(100);
-  PlayerState = 3;
+  PlayerState = PlayerStates::Parked;
   g.frames(20);
   EXPECT_EQ(MegaCharge, 100);
   Hold(g, Key::M, false);
@@ -456,7 +456,7 @@ TEST(MegaBarrage, PausesOutsidePlayAndGoesOnWithAnotherWeapon) {
   g.frames(99);
   ASSERT_EQ(kampf->BarrageLeft, 900);
 
-  PlayerState = 3;
+  PlayerState = PlayerStates::Parked;
   const int32_t clock = kampf->FireClock;
   for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(Only<TMiniGun>(NewSprites(g)).empty());
   EXPECT_EQ(kampf->FireClock, clock);
@@ -464,8 +464,8 @@ TEST(MegaBarrage, PausesOutsidePlayAndGoesOnWithAnotherWeapon) {
   EXPECT_EQ(MegaBarrage, 1);
 
   // Back in play with the laser firing: both go on side by side.
-  PlayerState = 1;
-  SelectedWeapon = 2;
+  PlayerState = PlayerStates::Playing;
+  SelectedWeapon = Weapons::Laser;
   kampf->LastShotTime = kampf->FireClock - 1000;
   Hold(g, Key::Space);
   const std::vector<TSprite*> made = NewSprites(g);
@@ -492,7 +492,7 @@ TEST(MegaLaser, IsTheNextLaserShot) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   ChargeMega(g, false);
-  SelectedWeapon = 2;
+  SelectedWeapon = Weapons::Laser;
   LaserLevel = 3;
   kampf->LastShotTime = kampf->FireClock - 500;
   Hold(g, Key::Space);
@@ -529,7 +529,7 @@ TEST(MegaSalvo, FiveMegaMissilesWithTheSwitchBlocked) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   ChargeMega(g, false);  // charged with the minigun selected
-  SelectedWeapon = 3;
+  SelectedWeapon = Weapons::Missel;
   MisselLevel = 3;
   kampf->Height = 51;
   Hold(g, Key::Space);
@@ -579,14 +579,14 @@ TEST(MegaSalvo, SwitchStaysBlockedWhenSpaceIsLetGo) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   ChargeMega(g);
-  SelectedWeapon = 3;
+  SelectedWeapon = Weapons::Missel;
   kampf->LastShotTime = kampf->FireClock - 1000;
   Hold(g, Key::Space);
   ASSERT_EQ(Only<TMissel>(NewSprites(g)).size(), 1u);
   Hold(g, Key::Space, false);
   Hold(g, Key::Return);
   g.frames(100);
-  EXPECT_EQ(SelectedWeapon, 3) << "the selector may not switch";
+  EXPECT_EQ(SelectedWeapon, Weapons::Missel) << "the selector may not switch";
   EXPECT_EQ(WeaponSwitchAllowed, 0);
   EXPECT_EQ(kampf->SalvoLeft, 4);
   EXPECT_EQ(MegaReady, 1);
