@@ -5,6 +5,7 @@
 #include "enemies/gschuss.h"
 #include "game/state.h"
 #include "support/fixtures.h"
+#include "support/game_screen.h"
 #include "support/level_session.h"
 #include "support/param_name.h"
 #include "waves/endg3.h"
@@ -23,10 +24,10 @@ bool PlayUntil(GameSession& g, Pred pred, int limit) {
 
 // From a cold start to the first level, through the logo and the menu.
 void StartFromTheMenu(GameSession& g) {
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == 3; }, 400));
+  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleMenu; }, 400));
   g.frames(70);  // the pages come to rest on "Start"
   Hold(g, Key::Return, true);
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == 5; }, 200));
+  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::InGame; }, 200));
   Hold(g, Key::Return, false);
 }
 
@@ -37,32 +38,32 @@ TEST(Playthrough, FirstLevelToTheShopAndOnToLevelTwo) {
   WavesLeft = 3;  // a short first level
   Hold(g, Key::Space, true);
   ASSERT_TRUE(PlayUntil(
-      g, [] { return PlayerState == 1; }, 200));
+      g, [] { return PlayerState == PlayerStates::Playing; }, 200));
   EXPECT_TRUE(g.form().GegnerT.Enabled());
 
   // The waves come and go; the fighter is sent off and the shop opens.
   ASSERT_TRUE(PlayUntil(
-      g, [] { return PlayerState == 2; }, 3000));
+      g, [] { return PlayerState == PlayerStates::FlyingOff; }, 3000));
   EXPECT_LE(WavesLeft, 0);
   ASSERT_TRUE(PlayUntil(
-      g, [] { return GamePhase == 3; }, 300));
+      g, [] { return GamePhase == GamePhases::ShopIntro; }, 300));
   EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "ShopMusik.dxw");
   Hold(g, Key::Space, false);
   ASSERT_TRUE(PlayUntil(
-      g, [] { return GamePhase == 4; }, 1000));
+      g, [] { return GamePhase == GamePhases::ShopOpen; }, 1000));
 
   // The cursor starts on the next-level item: Return takes it.
   ASSERT_TRUE(PlayUntil(
       g, [] { return ShopCursorCreated == 1; }, 200));
   g.frames(20);
-  EXPECT_EQ(ShopMessage, 0);
+  EXPECT_EQ(ShopMessage, ShopMessages::NextLevel);
   Hold(g, Key::Return, true);
   ASSERT_TRUE(PlayUntil(
       g, [] { return Level == 2; }, 100));
   Hold(g, Key::Return, false);
   g.frames(1);
-  EXPECT_EQ(GameScreen, 5);
-  EXPECT_EQ(GamePhase, 1);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
+  EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
   EXPECT_EQ(WavesLeft, 30);
   EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "Musik2.dxw");
   EXPECT_NE(The<TKampf>(g), nullptr);
@@ -82,9 +83,9 @@ TEST(Playthrough, LastBossToTheScoreScreenAndBackToTheTitle) {
   // Wear the boss down to its last hit point; the fighter's fire does the rest.
   SpritesOf<TEndG3>(g).front()->HitPoints = 1;
   ASSERT_TRUE(PlayUntil(
-      g, [] { return PlayerState == 3; }, 3000));
+      g, [] { return PlayerState == PlayerStates::Parked; }, 3000));
   ASSERT_TRUE(PlayUntil(
-      g, [] { return GameScreen == 6; }, 3000));
+      g, [] { return GameScreen == GameScreens::Score; }, 3000));
   Hold(g, Key::Space, false);
   EXPECT_FALSE(g.form().DXMusikList.Items.Find("Musik")->Playing());
 
@@ -92,7 +93,7 @@ TEST(Playthrough, LastBossToTheScoreScreenAndBackToTheTitle) {
   ASSERT_TRUE(g.runUntil([] { return ScoreBackCreated == 1; }, 700));
   EXPECT_EQ(ScoreTotal, ScorePoints + ScoreLaser + ScoreMiniGun + ScoreMissel + ScorePower);
   Hold(g, Key::Return, true);
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == 3; }, 10));
+  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleMenu; }, 10));
   EXPECT_EQ(SpritesOf<TEndG3>(g).size(), 0u);
 }
 
@@ -109,7 +110,7 @@ int Enemies(GameSession& g) {
 template <typename Pred>
 bool RunUntouched(GameSession& g, Pred pred, int limit) {
   for (int i = 0; i < limit && !pred(); ++i) {
-    if (PlayerState == 1)
+    if (PlayerState == PlayerStates::Playing)
       if (TKampf* fighter = The<TKampf>(g)) fighter->Collisioned = false;
     g.frames(1);
   }
@@ -150,13 +151,13 @@ TEST_P(LevelEnd, AFighterExplodingWhenTheWavesRunOutStillEndsTheLevel) {
     ASSERT_TRUE(timer.Enabled());
     ASSERT_TRUE(RunUntouched(
         g, [&] { return timer.DueMs() - g.sim().backend().nowMs() <= 150; }, 300));
-    ASSERT_EQ(PlayerState, 1);
+    ASSERT_EQ(PlayerState, PlayerStates::Playing);
     The<TKampf>(g)->Explode();
     const int64_t tickAt = timer.DueMs();
     const int wavesLeft = WavesLeft;
     const int enemies = Enemies(g);
     ASSERT_TRUE(g.runUntil([&] { return WavesLeft != wavesLeft; }, 20)) << "the tick came";
-    EXPECT_EQ(PlayerState, 10);
+    EXPECT_EQ(PlayerState, PlayerStates::Exploding);
     EXPECT_EQ(WaveActive, 1) << "no wave is picked";
     EXPECT_EQ(Spawning, 0);
     EXPECT_EQ(WaveKind, waveKind);
@@ -164,7 +165,8 @@ TEST_P(LevelEnd, AFighterExplodingWhenTheWavesRunOutStillEndsTheLevel) {
     EXPECT_EQ(timer.Interval(), 1000);
     EXPECT_EQ(timer.DueMs(), tickAt + 1000);
     // The explosion runs its course; nothing new comes meanwhile.
-    ASSERT_TRUE(g.runUntil([&] { return PlayerState != 10 || Enemies(g) > enemies; }, 100));
+    ASSERT_TRUE(g.runUntil(
+        [&] { return PlayerState != PlayerStates::Exploding || Enemies(g) > enemies; }, 100));
     EXPECT_LE(Enemies(g), enemies);
     EXPECT_EQ(PlayerState, c.gameOver && i + 1 == c.explosions ? 9 : 1);
   }
@@ -179,13 +181,15 @@ TEST_P(LevelEnd, AFighterExplodingWhenTheWavesRunOutStillEndsTheLevel) {
   EXPECT_EQ(WaveActive, 0);
   EXPECT_EQ(WaveKind, waveKind);
   if (c.gameOver) {
-    EXPECT_EQ(PlayerState, 9);
+    EXPECT_EQ(PlayerState, PlayerStates::GameOver);
     Hold(g, Key::Return, true);
-    EXPECT_TRUE(g.runUntil([] { return GameScreen == 3; }, 400)) << "back to the title";
+    EXPECT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleMenu; }, 400))
+        << "back to the title";
     return;
   }
-  EXPECT_EQ(PlayerState, 2) << "sent off";
-  ASSERT_TRUE(g.runUntil([] { return GamePhase == 3; }, 300)) << "the shop opens";
+  EXPECT_EQ(PlayerState, PlayerStates::FlyingOff) << "sent off";
+  ASSERT_TRUE(g.runUntil([] { return GamePhase == GamePhases::ShopIntro; }, 300))
+      << "the shop opens";
   EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "ShopMusik.dxw");
 }
 
@@ -201,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Playthrough, LevelEnd,
 // From the end of a level into the shop, until its cursor can be moved.
 void IntoTheShop(GameSession& g) {
   ASSERT_TRUE(PlayUntil(
-      g, [] { return GamePhase == 3; }, 3000));
+      g, [] { return GamePhase == GamePhases::ShopIntro; }, 3000));
   ASSERT_TRUE(g.runUntil([] { return ShopCursorCreated == 1; }, 1000));
 }
 
@@ -216,10 +220,10 @@ void Tap(GameSession& g, Key key) {
 // The cursor on the next-level item; `level` stands for the level just played.
 void NextLevel(GameSession& g, int level) {
   Level = uint8_t(level);
-  ASSERT_EQ(ShopMessage, 0) << "on the next-level item";
+  ASSERT_EQ(ShopMessage, ShopMessages::NextLevel) << "on the next-level item";
   Tap(g, Key::Return);
   ASSERT_EQ(Level, level + 1);
-  ASSERT_EQ(GamePhase, 1) << "built in the frame the shop was left";
+  ASSERT_EQ(GamePhase, GamePhases::LevelRunning) << "built in the frame the shop was left";
 }
 
 void ThroughTheShop(GameSession& g, int level) {
@@ -237,14 +241,14 @@ void BeatTheLastBoss(GameSession& g) {
       g, [&g] { return !SpritesOf<TEndG3>(g).empty(); }, 4000));
   SpritesOf<TEndG3>(g).front()->HitPoints = 1;
   ASSERT_TRUE(PlayUntil(
-      g, [] { return GameScreen == 6; }, 6000));
+      g, [] { return GameScreen == GameScreens::Score; }, 6000));
   Hold(g, Key::Space, false);
 }
 
 // The game left with Escape, back on the title's menu.
 void LeaveWithEscape(GameSession& g) {
   g.form().Events().keyDown(VirtualKeyCode(Key::Escape));
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == 3; }, 400));
+  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleMenu; }, 400));
 }
 
 // Crossing shots of level 3 made in this frame: they still stand at X 800.
@@ -262,7 +266,7 @@ TEST(Playthrough, Level3OfASecondGameGetsItsCrossingShotsAfterAGameThatReachedLe
   ASSERT_EQ(Level, 7);
   // Level 7 counts its extra attackers one a frame; it is left on an odd count.
   ASSERT_TRUE(PlayUntil(
-      g, [] { return PlayerState == 1; }, 200));
+      g, [] { return PlayerState == PlayerStates::Playing; }, 200));
   ASSERT_TRUE(PlayUntil(
       g, [] { return SpawnTicks % 2 == 1; }, 2));
   LeaveWithEscape(g);
@@ -318,8 +322,8 @@ TEST(Playthrough, TheSecondGameOfARunIsScoredOnItsOwnUpgrades) {
   for (int i = 0; i < 5; ++i) Tap(g, Key::Left);  // to the minigun
   for (int item = 0; item < 5; ++item) {
     if (item > 0) Tap(g, Key::Right);
-    for (int i = 0; i < 5 && ShopMessage != 5; ++i) Tap(g, Key::Return);
-    EXPECT_EQ(ShopMessage, 5) << "item " << item << " at its maximum";
+    for (int i = 0; i < 5 && ShopMessage != ShopMessages::Maxed; ++i) Tap(g, Key::Return);
+    EXPECT_EQ(ShopMessage, ShopMessages::Maxed) << "item " << item << " at its maximum";
   }
   EXPECT_EQ(Money, 10000 - 1300 - 2400 - 1800 - 700 - 1250);
   Tap(g, Key::Right);
@@ -327,7 +331,7 @@ TEST(Playthrough, TheSecondGameOfARunIsScoredOnItsOwnUpgrades) {
   BeatTheLastBoss(g);
   EXPECT_EQ(ShownScore(g), (ScoreLines{1300, 2400, 1800, 1250, 700}));
   Hold(g, Key::Return, true);
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == 3; }, 400));
+  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleMenu; }, 400));
   Hold(g, Key::Return, false);
 
   // The second game buys nothing.
@@ -347,7 +351,7 @@ void BuyTheMegaWeaponAndGoOn(GameSession& g, int level) {
   Money = 800;
   Tap(g, Key::Left);
   Tap(g, Key::Left);
-  ASSERT_EQ(ShopMessage, 4) << "on the mega weapon";
+  ASSERT_EQ(ShopMessage, ShopMessages::MegaOffer) << "on the mega weapon";
   Tap(g, Key::Return);
   ASSERT_EQ(MegaOwned, 1);
   ASSERT_EQ(Money, 100);
@@ -355,7 +359,7 @@ void BuyTheMegaWeaponAndGoOn(GameSession& g, int level) {
   Tap(g, Key::Right);
   NextLevel(g, level);
   ASSERT_TRUE(RunUntouched(
-      g, [] { return PlayerState == 1; }, 200));
+      g, [] { return PlayerState == PlayerStates::Playing; }, 200));
 }
 
 // M held until the mega weapon is ready; M stays held.
@@ -368,7 +372,7 @@ void ChargeTheMegaWeapon(GameSession& g) {
 
 // Space with the minigun and the weapon ready: the barrage starts.
 void StartTheBarrage(GameSession& g) {
-  ASSERT_EQ(SelectedWeapon, 1);
+  ASSERT_EQ(SelectedWeapon, Weapons::MiniGun);
   Hold(g, Key::Space, true);
   g.frames(1);
   ASSERT_EQ(MegaBarrage, 1);
@@ -386,13 +390,13 @@ TEST(Playthrough, ABarrageRunningWhenTheWavesEndIsFinishedWhenTheShopOpens) {
       g, [] { return WavesLeft == 0; }, 3000));
   StartTheBarrage(g);
   ASSERT_TRUE(RunUntouched(
-      g, [] { return PlayerState == 2; }, 300));
+      g, [] { return PlayerState == PlayerStates::FlyingOff; }, 300));
   ASSERT_EQ(MegaBarrage, 1) << "still running as the fighter flies off";
   EXPECT_GT(The<TKampf>(g)->BarrageLeft, 0);
   Hold(g, Key::Space, false);
   Hold(g, Key::M, false);
 
-  ASSERT_TRUE(g.runUntil([] { return GamePhase == 3; }, 300));
+  ASSERT_TRUE(g.runUntil([] { return GamePhase == GamePhases::ShopIntro; }, 300));
   EXPECT_EQ(MegaBarrage, 0);
   EXPECT_EQ(MegaCharge, 0);
   EXPECT_EQ(MegaOwned, 1);
@@ -401,7 +405,7 @@ TEST(Playthrough, ABarrageRunningWhenTheWavesEndIsFinishedWhenTheShopOpens) {
   Money = 1000;
   Tap(g, Key::Left);
   Tap(g, Key::Left);
-  EXPECT_EQ(ShopMessage, 5) << "the mega weapon is at its maximum";
+  EXPECT_EQ(ShopMessage, ShopMessages::Maxed) << "the mega weapon is at its maximum";
   Tap(g, Key::Return);
   EXPECT_EQ(Money, 1000);
   Tap(g, Key::Right);
@@ -409,7 +413,7 @@ TEST(Playthrough, ABarrageRunningWhenTheWavesEndIsFinishedWhenTheShopOpens) {
   NextLevel(g, 5);
   // And it charges again on the next level.
   ASSERT_TRUE(RunUntouched(
-      g, [] { return PlayerState == 1; }, 200));
+      g, [] { return PlayerState == PlayerStates::Playing; }, 200));
   ChargeTheMegaWeapon(g);
 }
 
@@ -425,12 +429,12 @@ TEST(Playthrough, ABarrageRunningWhenTheLastBossFallsCountsOnTheScoreScreen) {
   StartTheBarrage(g);
   SpritesOf<TEndG3>(g).front()->HitPoints = 1;
   ASSERT_TRUE(RunUntouched(
-      g, [] { return PlayerState == 3; }, 1000));
+      g, [] { return PlayerState == PlayerStates::Parked; }, 1000));
   ASSERT_EQ(MegaBarrage, 1) << "still running as the boss breaks up";
   Hold(g, Key::Space, false);
   Hold(g, Key::M, false);
 
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == 6; }, 3000));
+  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::Score; }, 3000));
   EXPECT_EQ(MegaBarrage, 0);
   EXPECT_EQ(MegaCharge, 0);
   EXPECT_EQ(MegaOwned, 1);

@@ -15,6 +15,7 @@
 #include "player/waffenwahl.h"
 #include "shop/shop_sprites.h"
 #include "support/fixtures.h"
+#include "support/game_screen.h"
 #include "support/level_session.h"
 #include "support/screen_checks.h"
 #include "support/sim_screenshot.h"
@@ -32,11 +33,11 @@ const std::string& MusicFile(GameSession& g) {
 // opens the shop.
 void FinishLevel(GameSession& g, int level) {
   g.frames(1);  // loads the data
-  GameScreen = 5;
-  GamePhase = 2;
+  GameScreen = GameScreens::InGame;
+  GamePhase = GamePhases::LeavingForShop;
   Level = uint8_t(level);
   LevelComplete = 1;
-  PlayerState = 2;
+  PlayerState = PlayerStates::FlyingOff;
   SoundOn = 1;
   MiniGunLevel = 1;
   LaserLevel = 1;
@@ -45,7 +46,7 @@ void FinishLevel(GameSession& g, int level) {
   MaxEnergy = 100;
   Energy = 100;
   Money = 0;
-  ShopMessage = 0;
+  ShopMessage = ShopMessages::NextLevel;
   ItemCost = 0;
   ScrollSpeed = 60;
   // The level's music plays until the shop opens.
@@ -58,7 +59,7 @@ void FinishLevel(GameSession& g, int level) {
 TBuy* OpenShopWithCursor(GameSession& g) {
   FinishLevel(g, 1);
   g.frames(1);
-  GamePhase = 4;
+  GamePhase = GamePhases::ShopOpen;
   PhaseTicks = 198;
   g.frames(1);  // PhaseTicks 199
   g.frames(1);  // PhaseTicks 200: the cursor appears
@@ -88,8 +89,8 @@ TEST(ShopOpening, TheLevelsSpritesGiveWayToTheShopsInOneFrame) {
   PhaseTicks = 0;
   LevelComplete = 1;
   g.frames(1);
-  EXPECT_EQ(GameScreen, 5);
-  EXPECT_EQ(GamePhase, 3);
+  EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
+  EXPECT_EQ(GamePhase, GamePhases::ShopIntro);
   EXPECT_EQ(PhaseTicks, 150);
   EXPECT_EQ(ShopCursorCreated, 0);
   const auto& sprites = g.form().DXSprite.Engine->Sprites();
@@ -113,7 +114,7 @@ TEST(ShopOpening, ShopMusicOnlyWithSound) {
     EXPECT_EQ(MusicFile(g), "ShopMusik.dxw") << sound;
     EXPECT_EQ(MusicPlaying(g), sound == 1) << sound;
     EXPECT_TRUE(SpritesOf<TKampf>(g).empty());
-    EXPECT_EQ(GamePhase, 3);
+    EXPECT_EQ(GamePhase, GamePhases::ShopIntro);
   }
 }
 
@@ -142,7 +143,7 @@ TEST(ShopOpening, SpritesStartWhereTheyShould) {
   check(The<TGKampf>(g), {"GKampf", 2, 950, 430, 120, 60});
   EXPECT_EQ(The<TGKampf>(g)->Phase, 0);
 
-  GamePhase = 4;
+  GamePhase = GamePhases::ShopOpen;
   PhaseTicks = 199;
   g.frames(1);
   check(The<TBuy>(g), {"BuySelect", 2, 517, 227, 86, 59});
@@ -194,7 +195,7 @@ TEST(ShopIntro, FighterFliesLeftSinksAndOpensTheShop) {
     }
     for (int frame = 1; frame < landingFrame; ++frame) {
       g.frames(1);
-      ASSERT_EQ(GamePhase, 3) << frameMs << " frame " << frame;
+      ASSERT_EQ(GamePhase, GamePhases::ShopIntro) << frameMs << " frame " << frame;
       ASSERT_NE(fighter->Phase, 2);
       if (fighter->Phase == 0) {
         ASSERT_EQ(fighter->Y, 430);
@@ -205,7 +206,7 @@ TEST(ShopIntro, FighterFliesLeftSinksAndOpensTheShop) {
     }
     g.frames(1);
     EXPECT_EQ(fighter->Phase, 2) << frameMs;
-    EXPECT_EQ(GamePhase, 4) << frameMs;
+    EXPECT_EQ(GamePhase, GamePhases::ShopOpen) << frameMs;
     EXPECT_NEAR(fighter->X, x, 1e-9);
     EXPECT_NEAR(fighter->Y, y, 1e-9);
     EXPECT_EQ(PhaseTicks, 151);  // the shop section ran in the landing frame
@@ -315,7 +316,7 @@ class ShopScreen : public ::testing::Test {
     FinishLevel(g, 1);
     RecolourShopPictures(g);
     frame();
-    GamePhase = 4;
+    GamePhase = GamePhases::ShopOpen;
   }
   void frame() {
     g.frames(1);
@@ -383,7 +384,7 @@ TEST_F(ShopScreen, FadesInFromBlack) {
 
 TEST_F(ShopScreen, TextCursorAndMessageFromPhaseTicks200) {
   Money = 77;
-  ShopMessage = 0;
+  ShopMessage = ShopMessages::NextLevel;
   for (int ticks = 151; ticks <= 230; ++ticks) {
     frame();
     ASSERT_EQ(PhaseTicks, ticks);
@@ -400,7 +401,7 @@ TEST_F(ShopScreen, TextCursorAndMessageFromPhaseTicks200) {
 }
 
 TEST_F(ShopScreen, MessageWaitsForPhaseTicks200) {
-  ShopMessage = 6;
+  ShopMessage = ShopMessages::NoMoney;
   PhaseTicks = 197;
   frame();  // 198: the items show, faint; no message yet
   EXPECT_NE(screen().Pixel(60, 256) & 0xFFFF00, 0u);
@@ -412,16 +413,16 @@ TEST(ShopVisit, CursorOncePerVisitAndAgainOnTheNext) {
   GameSession g({}, kFrameMs);
   FinishLevel(g, 1);
   g.frames(1);
-  GamePhase = 4;
+  GamePhase = GamePhases::ShopOpen;
   PhaseTicks = 199;
   g.frames(60);
   EXPECT_EQ(SpritesOf<TBuy>(g).size(), 1u);
   // The next visit: the level after is left again.
   g.form().DXSprite.Engine->Clear();
-  GamePhase = 2;
+  GamePhase = GamePhases::LeavingForShop;
   g.frames(1);
   EXPECT_EQ(ShopCursorCreated, 0);
-  GamePhase = 4;
+  GamePhase = GamePhases::ShopOpen;
   PhaseTicks = 199;
   g.frames(1);
   EXPECT_EQ(SpritesOf<TBuy>(g).size(), 1u);
@@ -638,7 +639,7 @@ TEST(ShopPurchase, EveryItemByTheTable) {
     EXPECT_EQ(ShopMessage, c.message);
     EXPECT_EQ(ItemCost, c.cost);
     EXPECT_EQ(Energy, 60);  // refilled only by the next level
-    EXPECT_EQ(GamePhase, 4);
+    EXPECT_EQ(GamePhase, GamePhases::ShopOpen);
     EXPECT_EQ(cursor->X, kStops[c.stop].x);
     // Away and back: the item's own message and price again.
     Press(g, Key::Left);
@@ -659,17 +660,17 @@ TEST(ShopPurchase, ReturnKeepsRefusingUntilTheCursorMoves) {
   Money = 150;
   for (int i = 0; i < 3; ++i) {
     Press(g, Key::Return);
-    EXPECT_EQ(ShopMessage, 6);
+    EXPECT_EQ(ShopMessage, ShopMessages::NoMoney);
     EXPECT_EQ(ItemCost, 200);
   }
   Money = 500;  // enough now, but the message is no longer the laser's
   Press(g, Key::Return);
   EXPECT_EQ(LaserLevel, 1);
   EXPECT_EQ(Money, 500);
-  EXPECT_EQ(ShopMessage, 6);
+  EXPECT_EQ(ShopMessage, ShopMessages::NoMoney);
   Press(g, Key::Right);
   Press(g, Key::Left);
-  EXPECT_EQ(ShopMessage, 2);
+  EXPECT_EQ(ShopMessage, ShopMessages::LaserOffer);
   Press(g, Key::Return);
   EXPECT_EQ(LaserLevel, 2);
   EXPECT_EQ(Money, 300);
@@ -683,7 +684,7 @@ TEST(ShopPurchase, BuyingEveryStepOfAllItems) {
   Press(g, Key::Right);  // minigun
   for (int stop = 0; stop < 5; ++stop) {
     for (int i = 0; i < 6; ++i) Press(g, Key::Return);
-    EXPECT_EQ(ShopMessage, 5) << stop;
+    EXPECT_EQ(ShopMessage, ShopMessages::Maxed) << stop;
     Press(g, Key::Right);
   }
   EXPECT_EQ(MiniGunLevel, 4);
@@ -712,7 +713,7 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     GameSession g({}, kFrameMs);
     FinishLevel(g, c.from);
     g.frames(1);
-    GamePhase = 4;
+    GamePhase = GamePhases::ShopOpen;
     PhaseTicks = 199;
     g.frames(1);
     TBuy* cursor = The<TBuy>(g);
@@ -739,7 +740,7 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     EXPECT_TRUE(MusicPlaying(g));
     EXPECT_TRUE(Played(g, "Musik"));
     // The in-game section of the same frame has built the level.
-    EXPECT_EQ(GamePhase, 1);
+    EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
     const auto& sprites = g.form().DXSprite.Engine->Sprites();
     ASSERT_EQ(sprites.size(), 6u);
     EXPECT_NE(dynamic_cast<TKampf*>(sprites[0]), nullptr);
@@ -755,13 +756,13 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     EXPECT_EQ(BonusRoll, 1);
     EXPECT_EQ(MegaOwned, 1);  // owned for the rest of the game
     EXPECT_EQ(ItemCost, 0);
-    EXPECT_EQ(ShopMessage, 0);
+    EXPECT_EQ(ShopMessage, ShopMessages::NextLevel);
     EXPECT_EQ(Money, 100);
     EXPECT_EQ(g.form().GegnerT.Interval(), 321);
     // Return still held: the new level goes on, nothing is bought or skipped.
     g.frames(30);
     EXPECT_EQ(Level, c.to);
-    EXPECT_EQ(GamePhase, 1);
+    EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
   }
 }
 
@@ -783,7 +784,7 @@ TEST(ShopNextLevel, WhateverTheMoney) {
     Press(g, Key::Return);
     EXPECT_EQ(Level, 2) << money;
     EXPECT_EQ(Money, money);
-    EXPECT_EQ(GamePhase, 1);
+    EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
   }
 }
 
@@ -795,10 +796,10 @@ TEST(ShopVisit, FromTheEndOfLevelOneIntoLevelTwo) {
   ASSERT_NE(kampf, nullptr);
   Money = 1000;
   kampf->X = 899;
-  PlayerState = 2;
+  PlayerState = PlayerStates::FlyingOff;
   g.frames(1);
-  ASSERT_EQ(GamePhase, 3);
-  ASSERT_TRUE(g.runUntil([] { return GamePhase == 4; }, 1000));
+  ASSERT_EQ(GamePhase, GamePhases::ShopIntro);
+  ASSERT_TRUE(g.runUntil([] { return GamePhase == GamePhases::ShopOpen; }, 1000));
   ASSERT_TRUE(g.runUntil([&] { return The<TBuy>(g) != nullptr; }, 100));
   Press(g, Key::Left);  // energy maximum
   Press(g, Key::Return);
@@ -809,7 +810,7 @@ TEST(ShopVisit, FromTheEndOfLevelOneIntoLevelTwo) {
   EXPECT_EQ(Level, 2);
   EXPECT_EQ(WavesLeft, 30);
   EXPECT_EQ(Energy, 110);
-  EXPECT_EQ(GamePhase, 1);
+  EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
   EXPECT_NE(The<TKampf>(g), nullptr);
   EXPECT_TRUE(SpritesOf<TShop>(g).empty());
   EXPECT_TRUE(SpritesOf<TGKampf>(g).empty());
