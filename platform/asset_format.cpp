@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <span>
 
 #include "platform/codec.h"
+#include "platform/mix_levels.h"
 #include "platform/vorbis.h"
 
 namespace {
@@ -341,28 +343,66 @@ std::span<const uint8_t> readPackedPayload(ByteReader& in, size_t itemStart, con
   return packed;
 }
 
+// What one file's items claim so far, against its budgets.
+// The reader and the encoder keep to them alike; `fail` says who is at fault.
+class FileBudget {
+ public:
+  explicit FileBudget(std::function<void(const std::string&)> fail) : fail_(std::move(fail)) {}
+  void pixels(uint64_t count) { add(pixels_, count, kMaxImageListPixels, "pixels of pictures"); }
+  void samples(uint64_t count) { add(samples_, count, kMaxWaveListSamples, "PCM samples"); }
+  void mixedFrames(uint64_t count) {
+    add(mixedFrames_, count, kMaxWaveListMixedFrames,
+        ("frames of effects at the mixer's " + std::to_string(mix::kRate) + " Hz").c_str());
+  }
+  void vorbisBytes(uint64_t count) {
+    add(vorbisBytes_, count, kMaxWaveListVorbisBytes, "bytes of Vorbis streams");
+  }
+
+ private:
+  void add(uint64_t& total, uint64_t count, uint64_t budget, const char* what) {
+    total += count;
+    if (total > budget)
+      fail_("takes the file to " + std::to_string(total) + " " + what + ", over its budget of " +
+            std::to_string(budget));
+  }
+  std::function<void(const std::string&)> fail_;
+  uint64_t pixels_ = 0, samples_ = 0, mixedFrames_ = 0, vorbisBytes_ = 0;
+};
+
+void checkTrailingBytes(ByteReader& in) {
+  in.enterHeader();  // the complaint is about the file, not its last item
+  if (in.remaining() != 0)
+    in.fail(plural(in.remaining(), "byte") + " of trailing data after the last item");
+}
+
 // A Vorbis item's stream and CRC. The stream is only inspected, never
 // decoded: the mixer decodes it while it plays.
-std::span<const uint8_t> readVorbisPayload(ByteReader& in, size_t itemStart) {
+std::span<const uint8_t> readVorbisPayload(ByteReader& in, size_t itemStart, FileBudget& budget) {
   const uint32_t size = in.u32("stream size");
   if (size < kMinVorbisStream)
     in.fail("Vorbis stream size " + std::to_string(size) + " is below the smallest stream (" +
             std::to_string(kMinVorbisStream) + " bytes)");
+  budget.vorbisBytes(size);
   auto stream = in.take(size, "Vorbis stream");
   checkItemCrc(in, itemStart);
   return stream;
 }
 
-// Inflates `packed` into exactly out.size() bytes; anything else is an error.
+// Inflates `packed` into exactly `bytes` bytes of `out`, which grows as the
+// output comes; anything else is an error.
+template <typename Element>
 void inflateExactly(const ByteReader& in, std::span<const uint8_t> packed, const char* what,
-                    std::span<uint8_t> out) {
-  const codec::Inflated result = codec::Inflate(packed, out);
+                    size_t bytes, std::vector<Element>& out) {
+  const codec::Inflated result = codec::InflateGrowing(packed, bytes, [&](size_t room) {
+    out.resize((room + sizeof(Element) - 1) / sizeof(Element));
+    return std::span<uint8_t>(reinterpret_cast<uint8_t*>(out.data()), room);
+  });
   using Status = codec::Inflated::Status;
   switch (result.status) {
     case Status::Complete:
-      if (result.produced != out.size())
+      if (result.produced != bytes)
         in.fail(std::string(what) + " inflates to " + plural(result.produced, "byte") +
-                ", expected " + std::to_string(out.size()));
+                ", expected " + std::to_string(bytes));
       if (result.unusedInput != 0)
         in.fail(plural(result.unusedInput, "byte") + " follow the end of the compressed " + what);
       return;
@@ -371,19 +411,12 @@ void inflateExactly(const ByteReader& in, std::span<const uint8_t> packed, const
     case Status::OutOfMemory:
       in.fail("out of memory while inflating");
     case Status::OutputFull:
-      in.fail(std::string(what) + " inflates to more than the expected " +
-              plural(out.size(), "byte"));
+      in.fail(std::string(what) + " inflates to more than the expected " + plural(bytes, "byte"));
     case Status::InputEnded:
       break;
   }
   in.fail(std::string("compressed ") + what + " ends early: " + plural(result.produced, "byte") +
-          " of " + std::to_string(out.size()) + " inflated");
-}
-
-void checkTrailingBytes(ByteReader& in) {
-  in.enterHeader();  // the complaint is about the file, not its last item
-  if (in.remaining() != 0)
-    in.fail(plural(in.remaining(), "byte") + " of trailing data after the last item");
+          " of " + std::to_string(bytes) + " inflated");
 }
 
 template <typename Entry>
@@ -405,6 +438,10 @@ std::vector<uint8_t> encodeImageList(const std::vector<ImageEntry>& entries) {
   checkUniqueNames(entries, "image");
   ByteWriter out;
   writeFileHeader(out, kImageMagic, kImageFormatVersion, entries.size());
+  const ImageEntry* current = nullptr;
+  FileBudget budget([&current](const std::string& problem) {
+    throw EPlatformError("cannot encode image " + quoted(current->name) + ": " + problem);
+  });
   for (const ImageEntry& e : entries) {
     std::string problem = nameProblem(e.name);
     if (problem.empty())
@@ -416,6 +453,8 @@ std::vector<uint8_t> encodeImageList(const std::vector<ImageEntry>& entries) {
                 std::to_string(size_t(e.stripWidth()) * e.patternHeight);
     if (!problem.empty())
       throw EPlatformError("cannot encode image " + quoted(e.name) + ": " + problem);
+    current = &e;
+    budget.pixels(e.pixels.size());
 
     const size_t itemStart = out.size();
     writeNameField(out, e.name);
@@ -438,6 +477,10 @@ std::vector<uint8_t> encodeWaveList(const std::vector<WaveEntry>& entries) {
   const uint16_t version = anyVorbis ? kWaveFormatVersion : 1;
   ByteWriter out;
   writeFileHeader(out, kWaveMagic, version, entries.size());
+  const WaveEntry* current = nullptr;
+  FileBudget budget([&current](const std::string& problem) {
+    throw EPlatformError("cannot encode wave " + quoted(current->name) + ": " + problem);
+  });
   for (const WaveEntry& e : entries) {
     std::string problem = nameProblem(e.name);
     if (problem.empty() && e.codec != WaveCodec::Pcm && e.codec != WaveCodec::Vorbis)
@@ -453,6 +496,13 @@ std::vector<uint8_t> encodeWaveList(const std::vector<WaveEntry>& entries) {
           vorbisProblem(e.vorbis, uint64_t(e.sampleRate), uint64_t(e.channels), e.frameCount());
     if (!problem.empty())
       throw EPlatformError("cannot encode wave " + quoted(e.name) + ": " + problem);
+    current = &e;
+    if (e.codec == WaveCodec::Vorbis) {
+      budget.vorbisBytes(e.vorbis.size());
+    } else {
+      budget.samples(e.samples.size());
+      budget.mixedFrames(MixedFrames(e.frameCount(), uint64_t(e.sampleRate), mix::kRate));
+    }
 
     const size_t itemStart = out.size();
     writeNameField(out, e.name);
@@ -478,6 +528,7 @@ std::vector<ImageEntry> parseImageList(std::span<const uint8_t> bytes, const std
   std::vector<ImageEntry> entries;
   entries.reserve(count);
   std::set<std::string> seen;
+  FileBudget budget([&in](const std::string& problem) { in.fail(problem); });
   for (size_t i = 0; i < count; ++i) {
     in.enterItem(i);
     const size_t itemStart = in.position();
@@ -489,14 +540,14 @@ std::vector<ImageEntry> parseImageList(std::span<const uint8_t> bytes, const std
     e.patternCount = in.u16("pattern count");
     in.check(imageShapeProblem(e.patternWidth, e.patternHeight, e.patternCount));
     const size_t pixelCount = size_t(e.stripWidth()) * size_t(e.patternHeight);
+    budget.pixels(pixelCount);
     const auto packed = readPackedPayload(in, itemStart, "pixel data", uint64_t(pixelCount) * 4);
-    e.pixels.resize(pixelCount);
     if constexpr (std::endian::native == std::endian::little) {
-      inflateExactly(in, packed, "pixel data",
-                     {reinterpret_cast<uint8_t*>(e.pixels.data()), pixelCount * 4});
+      inflateExactly(in, packed, "pixel data", pixelCount * 4, e.pixels);
     } else {
-      std::vector<uint8_t> raw(pixelCount * 4);
-      inflateExactly(in, packed, "pixel data", raw);
+      std::vector<uint8_t> raw;
+      inflateExactly(in, packed, "pixel data", pixelCount * 4, raw);
+      e.pixels.resize(pixelCount);
       for (size_t p = 0; p < pixelCount; ++p)
         e.pixels[p] = uint32_t(raw[p * 4]) | uint32_t(raw[p * 4 + 1]) << 8 |
                       uint32_t(raw[p * 4 + 2]) << 16 | uint32_t(raw[p * 4 + 3]) << 24;
@@ -522,6 +573,7 @@ std::vector<WaveEntry> parseWaves(std::span<const uint8_t> bytes, const std::str
   std::vector<WaveEntry> entries;
   entries.reserve(header.count);
   std::set<std::string> seen;
+  FileBudget budget([&in](const std::string& problem) { in.fail(problem); });
   for (size_t i = 0; i < header.count; ++i) {
     in.enterItem(i);
     const size_t itemStart = in.position();
@@ -544,7 +596,7 @@ std::vector<WaveEntry> parseWaves(std::span<const uint8_t> bytes, const std::str
     e.channels = channels;
     e.sampleRate = int(sampleRate);
     if (e.codec == WaveCodec::Vorbis) {
-      const auto stream = readVorbisPayload(in, itemStart);
+      const auto stream = readVorbisPayload(in, itemStart, budget);
       in.check(vorbisProblem(stream, sampleRate, channels, frames));
       // A stream that is most of the file (a music file) takes over the
       // file's buffer once parsing is done: no second copy of it.
@@ -557,14 +609,15 @@ std::vector<WaveEntry> parseWaves(std::span<const uint8_t> bytes, const std::str
       continue;
     }
     const size_t sampleCount = size_t(frames) * channels;
+    budget.samples(sampleCount);
+    budget.mixedFrames(MixedFrames(frames, sampleRate, mix::kRate));
     const auto packed = readPackedPayload(in, itemStart, "sample data", uint64_t(sampleCount) * 2);
-    e.samples.resize(sampleCount);
     if constexpr (std::endian::native == std::endian::little) {
-      inflateExactly(in, packed, "sample data",
-                     {reinterpret_cast<uint8_t*>(e.samples.data()), sampleCount * 2});
+      inflateExactly(in, packed, "sample data", sampleCount * 2, e.samples);
     } else {
-      std::vector<uint8_t> raw(sampleCount * 2);
-      inflateExactly(in, packed, "sample data", raw);
+      std::vector<uint8_t> raw;
+      inflateExactly(in, packed, "sample data", sampleCount * 2, raw);
+      e.samples.resize(sampleCount);
       for (size_t k = 0; k < sampleCount; ++k)
         e.samples[k] = int16_t(uint16_t(raw[k * 2] | raw[k * 2 + 1] << 8));
     }
@@ -621,15 +674,21 @@ WaveEntry MakeVorbisWave(const std::string& name, bool loop, std::vector<uint8_t
 // ---------------------------------------------------------------------------
 // Files
 
-std::vector<uint8_t> readWholeFile(const std::string& path) {
+std::vector<uint8_t> readWholeFile(const std::string& path, uint64_t maxBytes) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) throw EPlatformError(path + ": cannot open: " + std::strerror(errno));
+  auto tooLarge = [&](uint64_t bytes) {
+    return EPlatformError(path + ": " + plural(bytes, "byte") + ", over the " +
+                          std::to_string(maxBytes) + " a data file may have");
+  };
   // One allocation of the file's size where it has one: a music file is read
   // inside a frame, and growing the buffer would copy it over and over.
   std::vector<uint8_t> bytes;
   struct stat info;
-  if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+  if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (uint64_t(info.st_size) > maxBytes) throw tooLarge(uint64_t(info.st_size));
     bytes.reserve(size_t(info.st_size) + 1);  // + 1: the read that finds the end
+  }
   uint8_t chunk[1 << 16];
   for (;;) {
     const size_t room = bytes.capacity() - bytes.size();
@@ -644,6 +703,7 @@ std::vector<uint8_t> readWholeFile(const std::string& path) {
     }
     const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
     bytes.insert(bytes.end(), chunk, chunk + got);
+    if (bytes.size() > maxBytes) throw tooLarge(bytes.size());  // a file still growing, a pipe
     if (got < sizeof chunk) break;
   }
   if (std::ferror(file.get()))
@@ -673,11 +733,11 @@ void writeWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
 }
 
 std::vector<ImageEntry> readImageList(const std::string& path) {
-  return parseImageList(readWholeFile(path), path);
+  return parseImageList(readWholeFile(path, kMaxFileBytes), path);
 }
 
 std::vector<WaveEntry> readWaveList(const std::string& path) {
-  return parseWaveFile(readWholeFile(path), path);
+  return parseWaveFile(readWholeFile(path, kMaxFileBytes), path);
 }
 
 namespace {

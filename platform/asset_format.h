@@ -71,7 +71,8 @@ std::vector<uint8_t> encodeWaveList(const std::vector<WaveEntry>& entries);
 
 // File helpers: raise EPlatformError naming the file and the reason
 // ("Grafik.dxg: cannot open: No such file or directory").
-std::vector<uint8_t> readWholeFile(const std::string& path);
+// A file longer than `maxBytes` is refused before it is read.
+std::vector<uint8_t> readWholeFile(const std::string& path, uint64_t maxBytes = UINT64_MAX);
 void writeWholeFile(const std::string& path, std::span<const uint8_t> bytes);
 std::vector<ImageEntry> readImageList(const std::string& path);
 std::vector<WaveEntry> readWaveList(const std::string& path);
@@ -95,4 +96,24 @@ constexpr int kMinSampleRate = 4000;
 constexpr int kMaxSampleRate = 192000;
 constexpr int kMaxChannels = 2;
 constexpr uint64_t kMaxWaveSamples = uint64_t(1) << 27;  // interleaved, all channels
+
+// Budgets of one file, checked before anything is allocated for it. They
+// hold the game's data several times over (docs/asset-formats.md has the
+// figures), and the worst file they allow keeps the game under 200 MB.
+// Pictures: a picture costs up to 12 bytes a pixel once loaded (its pixels,
+// and its alpha runs where transparent and opaque pixels alternate).
+constexpr uint64_t kMaxImageListPixels = uint64_t(1) << 23;
+// Effects: their PCM samples, and the frames they take in the mixer once
+// converted to its rate (in stereo float, 8 bytes a frame).
+constexpr uint64_t kMaxWaveListSamples = uint64_t(1) << 22;
+constexpr uint64_t kMaxWaveListMixedFrames = uint64_t(1) << 22;
+// Music: the Vorbis streams' bytes, kept as they are and decoded as they play.
+constexpr uint64_t kMaxWaveListVorbisBytes = uint64_t(1) << 25;
+// A whole file, which is read into memory before it is parsed: the largest
+// budget above, stored, with room for the items' headers.
+constexpr uint64_t kMaxFileBytes = (uint64_t(1) << 25) + (uint64_t(1) << 20);
+// The frames a wave of `frames` at `sampleRate` takes at the mixer's rate.
+constexpr uint64_t MixedFrames(uint64_t frames, uint64_t sampleRate, uint64_t mixRate) {
+  return sampleRate == 0 ? 0 : (frames * mixRate + sampleRate - 1) / sampleRate;
+}
 }  // namespace asset_limits

@@ -230,9 +230,16 @@ int MixEngine::soundingCount() const {
 }
 
 std::shared_ptr<EffectSound> MixEngine::addEffect(const WaveEntry& wave) {
+  const size_t sourceFrames = wave.frameCount();
+  // The wave lists' budget, for a wave that did not come from one.
+  const uint64_t mixedFrames =
+      asset_limits::MixedFrames(sourceFrames, uint64_t(std::max(wave.sampleRate, 0)), kRate);
+  if (mixedFrames > asset_limits::kMaxWaveListMixedFrames)
+    throw EPlatformError("Wave '" + wave.name + "': " + std::to_string(mixedFrames) +
+                         " frames at the mixer's rate, over the budget of " +
+                         std::to_string(asset_limits::kMaxWaveListMixedFrames));
   auto sound = std::make_shared<EffectSound>();
   sound->name = wave.name;
-  const size_t sourceFrames = wave.frameCount();
   const int channels = wave.channels;
   auto sample = [&](size_t frame, int channel) {
     return float(wave.samples[frame * size_t(channels) + size_t(std::min(channel, channels - 1))]) /

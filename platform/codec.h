@@ -5,6 +5,7 @@
 // (platform/web/). The Vorbis header check is the other such piece
 // (platform/vorbis.h).
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,6 +32,16 @@ struct Inflated {
   std::string reason;
 };
 Inflated Inflate(std::span<const uint8_t> packed, std::span<uint8_t> out);
+
+// Room for the output of InflateGrowing: `grow(bytes)` returns `bytes`
+// bytes, the ones written before kept at its start.
+using GrowOutput = std::function<std::span<uint8_t>(size_t bytes)>;
+// The first room asked for; each step after doubles it.
+constexpr size_t kInflateFirstStep = size_t(64) << 10;
+// As Inflate into a buffer of `limit` bytes, but the buffer grows in steps
+// as output comes, so a stream that gives less than its claim (corrupt,
+// ended early) costs only what it really gave.
+Inflated InflateGrowing(std::span<const uint8_t> packed, size_t limit, const GrowOutput& grow);
 
 // A zlib stream of `raw` at the best compression; raises EPlatformError if the
 // compressor fails.

@@ -1,6 +1,7 @@
 // The web build's codecs, header-only: stb_image's zlib decoder inflates,
 // stb_image_write's compressor deflates (for tools; the game never encodes)
 // and Boost computes the CRC-32.
+#include <algorithm>
 #include <boost/crc.hpp>
 #include <cstring>
 
@@ -54,6 +55,23 @@ Inflated Inflate(std::span<const uint8_t> packed, std::span<uint8_t> out) {
                                                                  : Inflated::Status::Corrupt;
   result.reason = std::string("stb_image: ") + (reason ? reason : "no message");
   return result;
+}
+
+// stb_image inflates in one call into a buffer of a given size: a stream
+// that fills a step is inflated again into a room twice as large, which
+// costs at most twice the work and never more room than the stream fills.
+// stb_image does not say how far a failed stream got: at least as far as
+// the room it filled before.
+Inflated InflateGrowing(std::span<const uint8_t> packed, size_t limit, const GrowOutput& grow) {
+  size_t filled = 0;
+  for (size_t room = std::min(limit, kInflateFirstStep);; room = std::min(limit, room * 2)) {
+    Inflated result = Inflate(packed, grow(room));
+    if (result.status != Inflated::Status::OutputFull || room == limit) {
+      result.produced = std::max<uint64_t>(result.produced, filled);
+      return result;
+    }
+    filled = room;
+  }
 }
 
 std::vector<uint8_t> Deflate(std::span<const uint8_t> raw) {
