@@ -48,6 +48,8 @@ for dir in build build-asan; do
   env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION DISPLAY="$display" "${leaks[@]}" \
     ctest --test-dir "$dir" -L display --output-on-failure
 done
+echo "== fuzz targets: the kept crashes, then a short run of each (build-clang)"
+scripts/fuzz.sh 20
 echo "== web: the WebAssembly simulator in node"
 scripts/web-build.sh build-web
 tests/web/replay_level1.sh build-web build/data
