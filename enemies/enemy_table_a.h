@@ -2,6 +2,7 @@
 // The numbers of the enemy types TG1 to TG8, one row per type. Each class's
 // DoMove says in which order it moves, fires and tests for hits; everything
 // it moves or fires by is here.
+#include <iterator>
 
 struct EnemyTypeA {
   const char* image;
@@ -30,6 +31,9 @@ inline constexpr EnemyTypeA kEnemyTypesA[] = {
   {"Gegner8",   3,  15,  1,  -20,  0,     840,  0.4,  0,   0,     0},   // TG8
 };
 // clang-format on
+
+inline constexpr int kLastEnemyTypeA = 8;
+static_assert(std::size(kEnemyTypesA) == kLastEnemyTypeA, "one row for each of TG1 .. TG8");
 
 // The row of TG1 .. TG8.
 constexpr const EnemyTypeA& EnemyTypeAOf(int type) {

@@ -2,6 +2,7 @@
 // The numbers of the enemy types TG9 to TG16, one row each. Together with a
 // type's DoMove this is everything that type does.
 #include <cstdint>
+#include <iterator>
 
 #include "enemies/gegner.h"
 #include "enemies/gschuss.h"
@@ -45,6 +46,7 @@ constexpr const EnemyTypeB& EnemyB(int n) {
   return kEnemyTableB[n - 9];
 }
 static_assert(EnemyB(9).number == 9 && EnemyB(16).number == 16, "rows in type order");
+static_assert(std::size(kEnemyTableB) == kEnemyTypeCount - 8, "one row for each of TG9 .. TG16");
 
 // The constructor steps these types share: picture, Z, size, animation,
 // start position and hit points.

@@ -5,6 +5,10 @@
 
 #include "platform/sprite.h"
 
+// The enemy types TG1 .. TG16: each has a row in its enemy table and a wave
+// kind in the spawner, which check that they have one each.
+inline constexpr int kEnemyTypeCount = 16;
+
 class TGSchuss;
 
 // Base of the enemies, enemy shots, bosses, the bonus carrier and pickup and

@@ -146,6 +146,17 @@ constexpr WaveKindRow kWaveKinds[] = {
     /* 16 */ {5, 5, 1500, GroupOfTG16},
 };
 constexpr int kWaveKindCount = int(sizeof kWaveKinds / sizeof kWaveKinds[0]);
+static_assert(kWaveKindCount == kEnemyTypeCount, "one wave kind for each enemy type");
+
+// A level draws its first wave kind and the next three.
+constexpr int kKindsPerLevel = 4;
+constexpr bool EveryLevelDrawsKindsThatExist() {
+  for (const LevelFacts& level : kLevels)
+    if (level.firstWaveKind < 1 || level.firstWaveKind + kKindsPerLevel - 1 > kWaveKindCount)
+      return false;
+  return true;
+}
+static_assert(EveryLevelDrawsKindsThatExist(), "every level's wave kinds are in the table");
 
 // Pause between the last group of a boss-less level and the fighter's
 // departure, and the interval the level leaves behind for the next one.
@@ -182,7 +193,7 @@ void CreateBoss(LevelBoss boss) {
 void PickWave() {
   TTimer& timer = Form1->GegnerT;
   if (BonusRoll != 0) BonusRoll = uint8_t(Random(5) + 1);
-  WaveKind = uint8_t(Random(4) + FirstWaveKindOf(Level));
+  WaveKind = uint8_t(Random(kKindsPerLevel) + FirstWaveKindOf(Level));
   if (WaveKind != LastWaveKind) {
     WaveActive = 1;
     WaveStarting = 1;
