@@ -29,6 +29,10 @@ if [ -n "${EM_CACHE:-}" ]; then
   fi
 fi
 
+if [ ! -x build/assets/paint/tessaril-paint ]; then
+  echo "web-build: build/assets/paint/tessaril-paint (the page's icons) is missing; run scripts/setup.sh build first" >&2
+  exit 1
+fi
 echo "web-build: configuring $build_dir"
 emcmake cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 cmake --build "$build_dir" -j "${WEB_BUILD_JOBS:-8}"

@@ -249,6 +249,16 @@
     }, Promise.resolve());
   }
 
+  // Once the page has everything, its service worker keeps a copy of every
+  // file (sw.js), so the next visit starts from it, online or not. Browsers
+  // allow one only on https or this machine.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(function(error) {
+      console.warn('the page cannot be kept for offline play: ' + error.message);
+    });
+  }
+
   function loadProgram() {
     return new Promise(function(resolve, reject) {
       var measuring = params.has('measure');
@@ -318,7 +328,7 @@
       FS.mkdir(DATA_DIR);
       FIRST_FILES.forEach(function(name, i) { writeData(FS, name, got[1][i]); });
       watchLateFiles(FS);
-      downloadMusic(FS);
+      downloadMusic(FS).then(keepForOffline);
       var args = ['--data', DATA_DIR];
       if (replay) {
         FS.mkdir(REPLAY_DIR);
