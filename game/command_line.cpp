@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/file_names.h"
+
 #ifndef TESSARIL_VERSION
 #define TESSARIL_VERSION "unknown"
 #endif
@@ -66,16 +68,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--data") {
       c.dataDir = args[++i];
       std::error_code ec;
-      if (!std::filesystem::is_directory(c.dataDir, ec))
+      if (!std::filesystem::is_directory(PathFromUtf8(c.dataDir), ec))
         return Failed("--data: '" + c.dataDir + "' is not a directory");
     } else if (arg == "--record") {
       c.recordPath = args[++i];
     } else if (arg == "--replay") {
       c.replayPath = args[++i];
       std::error_code ec;
-      if (std::filesystem::is_directory(c.replayPath, ec))
+      if (std::filesystem::is_directory(PathFromUtf8(c.replayPath), ec))
         return Failed("--replay: '" + c.replayPath + "' is a directory");
-      if (!std::ifstream(c.replayPath))
+      if (!std::ifstream(PathFromUtf8(c.replayPath)))
         return Failed("--replay: cannot read '" + c.replayPath + "'");
     } else if (arg == "--trace") {
       c.tracePath = args[++i];

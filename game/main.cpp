@@ -71,14 +71,14 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> record(nullptr, std::fclose);
   if (!command.recordPath.empty()) {
-    record.reset(std::fopen(command.recordPath.c_str(), "w"));
+    record.reset(std::fopen(command.recordPath.c_str(), "wb"));
     if (!record) return Fail(command.recordPath + ": cannot write: " + std::strerror(errno));
     WriteRecordingHeader(record.get());
   }
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
   if (!command.tracePath.empty()) {
-    trace.reset(std::fopen(command.tracePath.c_str(), "w"));
+    trace.reset(std::fopen(command.tracePath.c_str(), "wb"));
     if (!trace) return Fail(command.tracePath + ": cannot write: " + std::strerror(errno));
   }
 

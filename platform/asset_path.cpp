@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/file_names.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -14,8 +16,8 @@ fs::path g_exeDir;
 
 void SetExecutablePath(const std::string& argv0) {
   std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = fs::absolute(argv0, ec);
+  fs::path exe = RunningExecutableFile();
+  if (exe.empty()) exe = fs::absolute(PathFromUtf8(argv0), ec);
   g_exeDir = exe.parent_path();
 }
 
@@ -24,14 +26,14 @@ void SetAssetDirectory(const std::string& dir) {
 }
 
 std::string ResolveAssetPath(const std::string& fileName) {
-  if (!g_override.empty()) return (fs::path(g_override) / fileName).string();
+  if (!g_override.empty()) return Utf8FromPath(PathFromUtf8(g_override) / fileName);
   std::error_code ec;
-  if (fs::exists(fileName, ec)) return fileName;
+  if (fs::exists(PathFromUtf8(fileName), ec)) return fileName;
   if (!g_exeDir.empty()) {
     const std::vector<fs::path> candidates = {g_exeDir / "data" / fileName,
                                               g_exeDir / TESSARIL_DATA_SUBDIR / fileName};
     for (const fs::path& p : candidates)
-      if (fs::exists(p, ec)) return p.string();
+      if (fs::exists(p, ec)) return Utf8FromPath(p);
   }
   return fileName;  // the load reports it missing under its own name
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/asset_format.h"
+#include "platform/file_names.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int64_t ParseInteger(const std::string& text, const std::string& what, int64_t m
 
 std::string ReadKeyFile(const std::string& path) {
   std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored))
+  if (std::filesystem::is_directory(PathFromUtf8(path), ignored))
     throw std::invalid_argument(path + ": is a directory");
   try {
     const std::vector<uint8_t> bytes = readWholeFile(path);

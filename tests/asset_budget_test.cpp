@@ -160,7 +160,8 @@ TEST(AssetBudgetTest, FileTooLargeIsRefusedUnread) {
       std::filesystem::temp_directory_path() / ("tessaril-budget-" + std::to_string(getpid()));
   {
     const Bytes header = ListWriter("TSIL", 1).take();
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.string().c_str(), "wb"),
+                                               &std::fclose);
     std::fwrite(header.data(), 1, header.size(), file.get());
   }
   std::filesystem::resize_file(path, kMaxFileBytes + 1);  // sparse: no disk taken

@@ -1,7 +1,6 @@
 // The title screen with its two menu pages, the new-game set-up and the
 // options page with its arrow cursor, all driven through the frame loop.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +20,7 @@
 #include "platform/application.h"
 #include "support/fixtures.h"
 #include "support/game_screen.h"
+#include "support/run_program.h"
 #include "support/session_access.h"
 #include "support/sim_screenshot.h"
 
@@ -760,9 +760,10 @@ TEST_P(MenuScreenshot, WithTheGameData) {
   const std::filesystem::path keys = outDir / (std::string(c.file) + ".keys");
   std::ofstream(keys) << c.keys;
   std::filesystem::remove(png);
-  const std::string args = "--data '" + data.string() + "' --frames " + std::to_string(c.frames) +
-                           " --keys '" + keys.string() + "' --trace - --screenshot " +
-                           std::to_string(c.frames) + ":'" + png.string() + "'";
+  const std::string args = "--data " + ShellQuoted(data.string()) + " --frames " +
+                           std::to_string(c.frames) + " --keys " + ShellQuoted(keys.string()) +
+                           " --trace - --screenshot " + std::to_string(c.frames) + ":" +
+                           ShellQuoted(png.string());
   const SimRun run = RunSim(args);
   ASSERT_EQ(run.status, 0) << run.out.substr(0, 2000);
   const std::string last = LastLine(run.out);

@@ -1,7 +1,14 @@
 // The simulator as a program: its options, its trace and its screenshots.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+// No libpng in the Windows build: its screenshots are read with stb_image.
+#define STBI_ONLY_PNG
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#else
 #include <png.h>
-#include <sys/wait.h>
+#endif
 
 #include <array>
 #include <cstdio>
@@ -9,7 +16,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/file_names.h"
 #include "support/fixtures.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -30,6 +39,16 @@ int Field(const std::string& record, const std::string& name) {
 
 // Mean brightness of a PNG written by the simulator.
 double MeanBrightness(const std::string& path) {
+#ifdef _WIN32
+  int width = 0, height = 0, channels = 0;
+  constexpr int kGray = 1;
+  uint8_t* pixels = stbi_load(path.c_str(), &width, &height, &channels, kGray);
+  if (!pixels) return -1;
+  double sum = 0;
+  for (size_t i = 0; i < size_t(width) * size_t(height); ++i) sum += pixels[i];
+  stbi_image_free(pixels);
+  return sum / (double(width) * height);
+#else
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) return -1;
@@ -39,6 +58,7 @@ double MeanBrightness(const std::string& path) {
   double sum = 0;
   for (uint8_t p : pixels) sum += p;
   return sum / pixels.size();
+#endif
 }
 
 TEST(SimProgram, LogoTimelineWithTheGameData) {
@@ -189,7 +209,9 @@ TEST(SimProgram, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
        "--start-clock must be from 0 to 1000000000000000000, got '-1'"},
       // Key files that are not readable scripts.
       {"--frames 3 --keys " + dir.file("keys.d"), dir.file("keys.d") + ": is a directory"},
+#ifndef _WIN32  // a file that opens but cannot be read: Linux has one
       {"--frames 3 --keys /proc/self/mem", "/proc/self/mem: cannot read: Input/output error"},
+#endif
       // The clock line.
       {"--frames 3 --keys " + keys("twoclocks.keys", "clock 5\n3 down Up\nclock 6\n"),
        dir.file("twoclocks.keys") + ":3: a second clock line"},
@@ -284,7 +306,7 @@ namespace {
 
 TEST(SimProgram, AKeyScriptStartsAGameFromAColdStart) {
   const std::string keys =
-      std::filesystem::path(__FILE__).parent_path() / "scripts" / "start_game.keys";
+      (std::filesystem::path(__FILE__).parent_path() / "scripts" / "start_game.keys").string();
   const SimRun r = RunSim(std::string("--data ") + TESSARIL_DATA_DIR + " --frames 600 --keys " +
                           keys + " --trace -");
   ASSERT_EQ(r.status, 0) << r.out.substr(0, 2000);
@@ -308,6 +330,58 @@ TEST(SimProgram, WithoutDataItReadsTheFilesBesideTheExecutable) {
   const SimRun r = RunSim("--frames 2 --trace -");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("\"GameScreen\":1,"), std::string::npos) << r.out.substr(0, 300);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Folder names a player may give, beyond ASCII (UTF-8 in the source).
+constexpr const char* kFolderNames[] = {"Spiele-\u00dc", "\u30b2\u30fc\u30e0"};
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(SimProgram, DataBesideTheProgramInAFolderOfAnyNameIsFoundFromAnywhere) {
+  for (const char* folder : kFolderNames) {
+    TempDir dir;
+    WriteFixtureData(dir);
+    const fs::path home = dir.path() / PathFromUtf8(folder);
+    fs::create_directories(home / "data");
+    for (const fs::directory_entry& file : fs::directory_iterator(dir.path()))
+      if (file.is_regular_file())
+        fs::copy_file(file.path(), home / "data" / file.path().filename());
+    const fs::path program = home / fs::path(TESSARIL_SIM).filename();
+    fs::copy_file(fs::path(TESSARIL_SIM), program);
+    // Run from the build tree, whose data must not be the ones found.
+    const ProgramRun r = RunProgram(ShellQuoted(Utf8FromPath(program)) + " --frames 2 --trace -");
+    ASSERT_EQ(r.status, 0) << folder << ": " << r.out;
+    EXPECT_NE(r.out.find("\"GameScreen\":1,"), std::string::npos) << folder;
+  }
+}
+
+TEST(SimProgram, TraceFilesInAFolderOfAnyNameHoldTheBytesOfStandardOutput) {
+  TempDir data;
+  WriteFixtureData(data);
+  const SimRun shown =
+      RunSim("--data " + ShellQuoted(data.path().string()) + " --frames 30 --trace -");
+  ASSERT_EQ(shown.status, 0) << shown.out;
+  ASSERT_EQ(shown.out.find('\r'), std::string::npos) << "a trace line ends in a line feed alone";
+  for (const char* folder : kFolderNames) {
+    const fs::path home = data.path() / PathFromUtf8(folder);
+    fs::create_directories(home);
+    const fs::path trace = home / "trace.jsonl";
+    const SimRun r = RunSim("--data " + ShellQuoted(Utf8FromPath(home.parent_path())) +
+                            " --frames 30 --trace " + ShellQuoted(Utf8FromPath(trace)));
+    ASSERT_EQ(r.status, 0) << folder << ": " << r.out;
+    EXPECT_EQ(ReadBytes(trace), shown.out) << folder;
+  }
 }
 
 }  // namespace

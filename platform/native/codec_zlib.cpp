@@ -1,7 +1,9 @@
 // The desktop's codecs: zlib inflates and deflates, libdeflate computes the
 // CRC-32 at several times zlib's speed (a music file is checked inside a
-// frame).
+// frame). The Windows build has zlib alone (TESSARIL_CRC_FROM_ZLIB).
+#ifndef TESSARIL_CRC_FROM_ZLIB
 #include <libdeflate.h>
+#endif
 #include <zlib.h>
 
 #include <algorithm>
@@ -16,7 +18,16 @@ constexpr int kCompressionLevel = 9;
 }  // namespace
 
 uint32_t Crc32(std::span<const uint8_t> bytes) {
+#ifdef TESSARIL_CRC_FROM_ZLIB
+  uLong crc = crc32(0, Z_NULL, 0);
+  // zlib takes at most 4 GiB a call.
+  constexpr size_t kMaxChunk = size_t(1) << 30;
+  for (size_t at = 0; at < bytes.size(); at += kMaxChunk)
+    crc = crc32(crc, bytes.data() + at, uInt(std::min(kMaxChunk, bytes.size() - at)));
+  return uint32_t(crc);
+#else
   return uint32_t(libdeflate_crc32(0, bytes.data(), bytes.size()));
+#endif
 }
 
 Inflated Inflate(std::span<const uint8_t> packed, std::span<uint8_t> out) {

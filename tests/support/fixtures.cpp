@@ -1,7 +1,6 @@
 #include "support/fixtures.h"
 
 #include <strings.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -9,7 +8,12 @@
 #include <cmath>
 #include <cstdio>
 
+#ifdef TESSARIL_FIXTURE_VORBIS_DIR
+#include "platform/asset_format.h"
+#else
 #include "platform/vorbis_encoder.h"
+#endif
+#include "support/run_program.h"
 
 ImageEntry SolidImage(const std::string& name, int w, int h, int patterns, uint32_t argb) {
   ImageEntry e;
@@ -32,10 +36,23 @@ WaveEntry ShortWave(const std::string& name, bool loop, int milliseconds) {
   return w;
 }
 
+std::string ShortVorbisFileName(int milliseconds) {
+  return "short-vorbis-" + std::to_string(milliseconds) + ".ogg";
+}
+
+std::vector<uint8_t> EncodeShortVorbis(int milliseconds) {
+#ifdef TESSARIL_FIXTURE_VORBIS_DIR
+  // No encoder in this build: the native build encoded the same sound.
+  return readWholeFile(std::string(TESSARIL_FIXTURE_VORBIS_DIR) + "/" +
+                       ShortVorbisFileName(milliseconds));
+#else
+  const WaveEntry pcm = ShortWave("", false, milliseconds);
+  return EncodeVorbis(pcm.samples, pcm.channels, pcm.sampleRate, {});
+#endif
+}
+
 WaveEntry ShortVorbisWave(const std::string& name, bool loop, int milliseconds) {
-  const WaveEntry pcm = ShortWave(name, loop, milliseconds);
-  return MakeVorbisWave(name, loop, EncodeVorbis(pcm.samples, pcm.channels, pcm.sampleRate, {}),
-                        name);
+  return MakeVorbisWave(name, loop, EncodeShortVorbis(milliseconds), name);
 }
 
 TempDir::TempDir() {
@@ -84,13 +101,6 @@ void GameSession::frames(int n) {
 }
 
 SimRun RunSim(const std::string& args) {
-  const std::string command = std::string(TESSARIL_SIM) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, "cannot start " + command};
-  std::string out;
-  std::array<char, 65536> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  const ProgramRun run = RunProgram(std::string(TESSARIL_SIM) + " " + args);
+  return {run.status, run.out};
 }

@@ -14,6 +14,10 @@ ImageEntry SolidImage(const std::string& name, int w, int h, int patterns, uint3
 WaveEntry ShortWave(const std::string& name, bool loop, int milliseconds);
 // The same sound as ShortWave, encoded as an Ogg Vorbis item.
 WaveEntry ShortVorbisWave(const std::string& name, bool loop, int milliseconds);
+// ShortVorbisWave's stream, and the name of the file that holds it where the
+// build has no encoder (tests/windows/write_fixture_vorbis.cpp writes them).
+std::vector<uint8_t> EncodeShortVorbis(int milliseconds);
+std::string ShortVorbisFileName(int milliseconds);
 
 // A fresh directory under the system's temp dir, removed at the end.
 class TempDir {

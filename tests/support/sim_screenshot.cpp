@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/run_program.h"
+
 bool HaveGameData() {
   return std::filesystem::exists(std::filesystem::path(TESSARIL_DATA_DIR) / "Grafik.dxg");
 }
@@ -31,18 +33,20 @@ Screenshot RunScreenshot(const ScreenshotRun& run) {
   const std::string trace = out + "/" + run.name + "-trace.jsonl";
   std::filesystem::remove(shot.png);
   std::string& command = shot.command;
-  command = std::string("'") + TESSARIL_SIM + "' --data '" + TESSARIL_DATA_DIR + "' --frames " +
+  command = ShellQuoted(TESSARIL_SIM) + " --data " + ShellQuoted(TESSARIL_DATA_DIR) + " --frames " +
             std::to_string(run.frames);
   for (const std::string& set : run.sets)
     command += " --set " + std::to_string(run.setFrame) + ":" + set;
   if (!run.keys.empty()) {
     const std::string keys = out + "/" + run.name + ".keys";
     std::ofstream(keys) << run.keys;
-    command += " --keys '" + keys + "'";
+    command += " --keys " + ShellQuoted(keys);
   }
-  command +=
-      " --screenshot " + std::to_string(run.frames) + ":'" + shot.png + "' --trace '" + trace + "'";
-  shot.status = std::system(command.c_str());
+  command += " --screenshot " + std::to_string(run.frames) + ":" + ShellQuoted(shot.png) +
+             " --trace " + ShellQuoted(trace);
+  const ProgramRun ran = RunProgram(command);
+  shot.status = ran.status;
+  if (ran.status != 0) shot.command += "\n" + ran.out;
   shot.lastTraceLine = LastLineOfFile(trace);
   return shot;
 }

@@ -21,7 +21,7 @@ struct ScreenshotRun {
 
 struct Screenshot {
   std::string command;
-  int status;  // what std::system returned
+  int status;  // the simulator's exit status
   std::string png;
   std::string lastTraceLine;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/asset_path.h"
 #include "platform/errors.h"
+#include "platform/file_names.h"
 #include "tools/sim/simulator.h"
 
 namespace {
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   // Without --data the files are looked for as the game does: in the current
   // directory, then beside the executable.
   SetExecutablePath(argv[0]);
+  UseBinaryStandardStreams();
   SimOptions options;
   // Only the frames of a --screenshot are looked at.
   options.composeEveryFrame = false;
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
   if (tracePath == "-") {
     trace = &std::cout;
   } else if (!tracePath.empty()) {
-    traceFile.open(tracePath);
+    traceFile.open(PathFromUtf8(tracePath), std::ios::binary);
     if (!traceFile) return Fail(tracePath + ": cannot write: " + std::strerror(errno));
     trace = &traceFile;
   }
