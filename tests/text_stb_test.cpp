@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
+#include "platform/asset_format.h"
 #include "platform/asset_path.h"
 #include "platform/errors.h"
 #include "platform/surface.h"
@@ -155,19 +158,52 @@ TEST(Text, MissingFontFileIsNamedInTheError) {
   }
 }
 
-TEST(Text, AFileThatIsNoFontIsNamedInTheError) {
-  const std::string path = std::string(TESSARIL_TEST_OUTPUT_DIR) + "/not-a-font.ttf";
+// A font file that is cut off or no font at all is one error naming the file
+// and the fault, never a read past its end.
+struct BadFontCase {
+  const char* name;
+  size_t keptBytes;  // of the real font; 0 for the text below
+  const char* text;
+  const char* fault;  // what the error says after the file's name, at least
+};
+
+class BadFontTest : public ::testing::TestWithParam<BadFontCase> {};
+
+TEST_P(BadFontTest, IsNamedWithItsFault) {
+  const BadFontCase& c = GetParam();
+  std::vector<uint8_t> bytes(c.text, c.text + std::strlen(c.text));
+  if (c.keptBytes > 0) {
+    bytes = readWholeFile(FontFilePath());
+    ASSERT_GT(bytes.size(), c.keptBytes);
+    bytes.resize(c.keptBytes);
+  }
+  const std::string path = std::string(TESSARIL_TEST_OUTPUT_DIR) + "/" + c.name + ".ttf";
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  std::fputs("no font here", f);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
   try {
     MakeStbTextRasterizer(path);
-    FAIL() << "no error for a file that is no font";
+    FAIL() << "no error for " << c.name;
   } catch (const EPlatformError& e) {
-    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind(path + ": " + c.fault, 0), 0u) << e.what();
   }
 }
+
+constexpr size_t kHalfAFont = 60000;
+constexpr size_t kDirectoryAndATable = 400;
+constexpr size_t kPartOfTheDirectory = 20;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFontTest,
+    ::testing::Values(BadFontCase{"Empty", 0, "", "not a TrueType font"},
+                      BadFontCase{"Text", 0, "no font here, only words", "not a TrueType font"},
+                      BadFontCase{"CutOffInItsDirectory", kPartOfTheDirectory, "",
+                                  "a damaged font: cut off in its table directory"},
+                      BadFontCase{"ItsDirectoryAndATable", kDirectoryAndATable, "",
+                                  "a damaged font: its '"},
+                      BadFontCase{"HalfAFont", kHalfAFont, "", "a damaged font: its '"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The font comes with the data where the data have it (the build's, the
 // installed game's, the page's), and from the system where they do not

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -160,6 +161,64 @@ class VerticalGrid {
   std::vector<Point> anchors_;  // x: font units, y: pixels
 };
 
+// stb_truetype trusts the bytes it reads: a cut-off or damaged font would
+// send it past their end. The tables it reads must lie within the file, and
+// the glyph index, the metrics and the kerning pairs within their tables;
+// what is left (the outlines' points, the character map's inner offsets) is
+// the font's own.
+std::optional<std::string> FontFault(const std::vector<uint8_t>& f) {
+  constexpr size_t kHeaderBytes = 12, kRecordBytes = 16;
+  constexpr uint32_t kTrueTypeVersion = 0x00010000, kAppleTrueType = 0x74727565;  // 'true'
+  auto u16 = [&](size_t at) { return uint32_t(f[at]) << 8 | f[at + 1]; };
+  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+  if (f.size() < kHeaderBytes || (u32(0) != kTrueTypeVersion && u32(0) != kAppleTrueType))
+    return "not a TrueType font";
+  const size_t tableCount = u16(4);
+  if (kHeaderBytes + tableCount * kRecordBytes > f.size())
+    return "a damaged font: cut off in its table directory";
+  std::map<std::string, std::pair<size_t, size_t>> tables;  // by tag: offset and length
+  for (size_t i = 0; i < tableCount; ++i) {
+    const size_t record = kHeaderBytes + i * kRecordBytes;
+    const std::string tag(f.begin() + long(record), f.begin() + long(record) + 4);
+    const size_t offset = u32(record + 8), length = u32(record + 12);
+    if (offset > f.size() || length > f.size() - offset)
+      return "a damaged font: its '" + tag + "' table runs past the end of the file";
+    tables[tag] = {offset, length};
+  }
+  // The least of each table that the reads below rely on, in bytes.
+  const std::pair<const char*, size_t> needed[] = {
+      {"cmap", 4}, {"head", 54}, {"hhea", 36}, {"hmtx", 0}, {"loca", 0}, {"glyf", 0}, {"maxp", 6}};
+  for (const auto& [tag, least] : needed) {
+    const auto found = tables.find(tag);
+    if (found == tables.end()) return std::string("a damaged font: it has no '") + tag + "' table";
+    if (found->second.second < least)
+      return std::string("a damaged font: its '") + tag + "' table is cut off";
+  }
+  const size_t head = tables["head"].first;
+  const auto [loca, locaLength] = tables["loca"];
+  const size_t glyfLength = tables["glyf"].second;
+  const size_t glyphs = u16(tables["maxp"].first + 4);
+  const size_t longMetrics = u16(tables["hhea"].first + 34);
+  const size_t metricsBytes =
+      4 * longMetrics + 2 * (glyphs > longMetrics ? glyphs - longMetrics : 0);
+  if (longMetrics == 0 || tables["hmtx"].second < metricsBytes)
+    return "a damaged font: its 'hmtx' table is cut off";
+  const bool longOffsets = u16(head + 50) != 0;
+  const size_t entryBytes = longOffsets ? 4 : 2;
+  if (locaLength < (glyphs + 1) * entryBytes) return "a damaged font: its 'loca' table is cut off";
+  for (size_t g = 0; g <= glyphs; ++g) {
+    const size_t place = longOffsets ? u32(loca + 4 * g) : 2 * size_t(u16(loca + 2 * g));
+    if (place > glyfLength) return "a damaged font: a glyph lies past the end of its 'glyf' table";
+  }
+  if (const auto kern = tables.find("kern"); kern != tables.end()) {
+    constexpr size_t kPairsStart = 18, kPairBytes = 6;
+    const auto [at, length] = kern->second;
+    if (length < kPairsStart || kPairsStart + kPairBytes * u16(at + 10) > length)
+      return "a damaged font: its 'kern' table is cut off";
+  }
+  return std::nullopt;
+}
+
 // The level edges of an outline: straight level stretches, and the points
 // where a curve turns level (the tops and bottoms of round strokes).
 std::vector<LevelEdge> LevelEdgesOf(const stbtt_vertex* v, int count, float emUnits) {
@@ -230,9 +289,10 @@ class StbTextRasterizer : public TextRasterizer {
  public:
   explicit StbTextRasterizer(std::string path) : path_(std::move(path)) {
     file_ = readWholeFile(path_);
+    if (const auto fault = FontFault(file_)) throw EPlatformError(path_ + ": " + *fault);
     const int offset = stbtt_GetFontOffsetForIndex(file_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font_, file_.data(), offset))
-      throw EPlatformError(path_ + ": not a TrueType font stb_truetype can read");
+      throw EPlatformError(path_ + ": a TrueType font stb_truetype cannot read");
     emUnits_ = 1 / stbtt_ScaleForMappingEmToPixels(&font_, 1);
     // The font's lines from glyphs that sit on them with a flat edge.
     fontLines_ = {0, topOf('x'), topOf('H'), topOf('d'), bottomOf('p')};
