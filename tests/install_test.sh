@@ -12,9 +12,9 @@ build=$(cd "${1:?usage: tests/install_test.sh BUILD_DIR}" && pwd)
 id=org.tessaril.tessaril
 
 work=$(mktemp -d)
-game=""
+source "$(dirname "$0")/support/play_then_close.sh"
 cleanup() {
-  if [ -n "$game" ]; then kill -KILL "$game" 2>/dev/null || true; fi
+  if [ -n "$played_pid" ]; then kill -KILL "$played_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,28 +38,12 @@ key_files=(
 )
 
 # Starts the game from / with nothing but its install beside it, lets it run
-# for a while, then closes it as a window manager would and wants status 0.
+# for a while, then closes it as a window manager would and wants status 0
+# and nothing on stderr.
 run_from_root() {
   local program=$1 err=$work/game-err.txt
-  (cd / && exec env TESSARIL_NO_MESSAGE_BOX=1 SDL_AUDIODRIVER=dummy "$program" 2>"$err") &
-  game=$!
-  sleep 3
-  if ! kill -0 "$game" 2>/dev/null; then
-    local status=0
-    wait "$game" || status=$?
-    game=""
-    fail "$program ended by itself (status $status): $(cat "$err")"
-  fi
-  kill -TERM "$game"  # SDL turns it into the window's close request
-  for _ in $(seq 50); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game" 2>/dev/null && fail "$program did not end within 5 s of being closed"
-  local status=0
-  wait "$game" || status=$?
-  game=""
-  [ "$status" -eq 0 ] || fail "$program ended with status $status: $(cat "$err")"
+  play_then_close / "$err" 3 env TESSARIL_NO_MESSAGE_BOX=1 SDL_AUDIODRIVER=dummy "$program" ||
+    fail "the installed game did not play and close cleanly"
   [ ! -s "$err" ] || fail "$program wrote to stderr: $(cat "$err")"
   echo "ran from / for 3 s and ended cleanly when closed: $program"
 }

@@ -13,9 +13,9 @@ readonly message="tessaril: no sound device found; playing without sound"
 readonly seconds_playing=3
 
 work=$(mktemp -d)
-pid=""
+source "$(dirname "$0")/support/play_then_close.sh"
 cleanup() {
-  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
+  if [ -n "$played_pid" ]; then kill -KILL "$played_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,24 +28,12 @@ fail() {
 mkdir "$work/home"
 echo 'pcm.!default { type hw card "NoSuchCard" }' >"$work/home/.asoundrc"
 
-# Runs the game with ARGS on the missing device for a few seconds, closes it
-# as a window manager would and wants status 0; its stderr goes to $work/err.
+# Runs the game with ARGS on the missing device for a few seconds and closes
+# it; its stderr goes to $work/err.
 play_without_sound() {
-  (cd "$work" && exec env -u TESSARIL_VERBOSE HOME="$work/home" SDL_AUDIODRIVER=alsa \
-    TESSARIL_NO_MESSAGE_BOX=1 "$game" --window "$@" 2>"$work/err") &
-  pid=$!
-  sleep "$seconds_playing"
-  kill -0 "$pid" 2>/dev/null || {
-    local status=0
-    wait "$pid" || status=$?
-    pid=""
-    fail "the game ended by itself (status $status): $(cat "$work/err")"
-  }
-  kill -TERM "$pid"  # SDL turns it into the window's close request
-  local status=0
-  wait "$pid" || status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat "$work/err")"
+  play_then_close "$work" "$work/err" "$seconds_playing" env -u TESSARIL_VERBOSE \
+    HOME="$work/home" SDL_AUDIODRIVER=alsa TESSARIL_NO_MESSAGE_BOX=1 "$game" --window "$@" ||
+    fail "the game did not play on without sound"
 }
 
 play_without_sound
