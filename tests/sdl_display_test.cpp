@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -566,5 +567,210 @@ INSTANTIATE_TEST_SUITE_P(
                       PauseCase{"BareRenderer", false, SdlDisplay::Path::Renderer},
                       PauseCase{"ManagedRenderer", true, SdlDisplay::Path::Renderer}),
     ByName());
+
+// --- the game in windows too narrow for a picture ------------------------------------
+
+// What a window shows, 0xRRGGBB row by row.
+struct WindowShot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  bool operator==(const WindowShot&) const = default;
+};
+
+// The game program on a private screen, in a window, its keys typed by xdotool.
+class GameOnScreen {
+ public:
+  GameOnScreen(PrivateScreen& screen, const std::string& errFile) : screen_(screen) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (!std::freopen(errFile.c_str(), "w", stderr)) _exit(126);
+      setenv("TESSARIL_NO_MESSAGE_BOX", "1", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      execl(TESSARIL_GAME, TESSARIL_GAME, "--window", "--data", TESSARIL_DATA_DIR,
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const std::string search =
+        "timeout 20 xdotool search --sync --pid " + std::to_string(pid_) + " --onlyvisible";
+    if (FILE* out = popen(search.c_str(), "r")) {
+      unsigned long id = 0;
+      if (std::fscanf(out, "%lu", &id) == 1) window_ = ::Window(id);
+      pclose(out);
+    }
+    // Without a window manager nobody hands out the keyboard.
+    if (window_) xdotool("windowfocus " + std::to_string(window_));
+  }
+  ~GameOnScreen() {
+    if (pid_ > 0 && alive()) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return window_ != 0; }
+  bool alive() {
+    if (status_ >= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+    status_ = status;
+    return false;
+  }
+  // The window's close request; the exit status.
+  int close() {
+    if (alive()) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      status_ = status;
+    }
+    return status_;
+  }
+  void xdotool(const std::string& arguments) {
+    const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  void tap(const std::string& key) { xdotool("keydown " + key + " sleep 0.08 keyup " + key); }
+  void resize(int width, int height) {
+    xdotool("windowsize " + std::to_string(window_) + " " + std::to_string(width) + " " +
+            std::to_string(height));
+  }
+  // The window's place on the screen, as the X server has it now.
+  Area area() {
+    XWindowAttributes attrs{};
+    const int errors = gXErrors;
+    XGetWindowAttributes(screen_.x(), window_, &attrs);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(screen_.x(), window_, DefaultRootWindow(screen_.x()), 0, 0, &x, &y,
+                          &child);
+    XSync(screen_.x(), False);
+    if (gXErrors != errors) return {};
+    return {x, y, attrs.width, attrs.height};
+  }
+  // What the window shows, at its size now.
+  WindowShot shot() {
+    const Area a = area();
+    const TSurface screen = screen_.grab();
+    WindowShot shot{a.width, a.height, {}};
+    shot.pixels.reserve(size_t(std::max(a.width, 0)) * std::max(a.height, 0));
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        const int sx = a.x + x, sy = a.y + y;
+        const bool on = sx >= 0 && sy >= 0 && sx < screen.Width() && sy < screen.Height();
+        shot.pixels.push_back(on ? screen.Pixel(sx, sy) : 0);
+      }
+    return shot;
+  }
+
+ private:
+  PrivateScreen& screen_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  ::Window window_ = 0;
+};
+
+// The share of a block of the window's picture that is not black.
+double LitShare(const WindowShot& shot, int x0, int y0, int width, int height) {
+  if (shot.width < x0 + width || shot.height < y0 + height) return 0;
+  int lit = 0;
+  for (int y = y0; y < y0 + height; ++y)
+    for (int x = x0; x < x0 + width; ++x)
+      lit += (shot.pixels[size_t(y) * shot.width + x] & 0xF0F0F0) != 0;
+  return double(lit) / (width * height);
+}
+
+// The head-up display's life icon and energy bar, in the game's pixels.
+bool ShowsPlay(const WindowShot& shot) {
+  constexpr double kLit = 0.05;
+  return LitShare(shot, 700, 15, 30, 29) > kLit && LitShare(shot, 350, 15, 100, 20) > kLit;
+}
+
+std::string Differences(const WindowShot& a, const WindowShot& b) {
+  if (a.width != b.width || a.height != b.height)
+    return std::to_string(a.width) + " x " + std::to_string(a.height) + " against " +
+           std::to_string(b.width) + " x " + std::to_string(b.height);
+  size_t count = 0, first = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    if (a.pixels[i] != b.pixels[i] && count++ == 0) first = i;
+  if (count == 0) return "none";
+  return std::to_string(count) + " pixels differ, the first at (" +
+         std::to_string(first % size_t(a.width)) + ", " + std::to_string(first / size_t(a.width)) +
+         ")";
+}
+
+struct NarrowCase {
+  std::string name;
+  bool windowManager;
+};
+
+class NarrowWindowTest : public ::testing::TestWithParam<NarrowCase> {};
+
+// The X server refuses images taller than 65535 rows, which a picture's
+// strips for a window a few pixels wide would be; such a window, in play
+// or paused, must neither end the game nor spoil its picture afterwards.
+TEST_P(NarrowWindowTest, TheGameLivesThroughNarrowWindowsAndShowsItsPictureAfter) {
+  constexpr int kGameWidth = 800, kGameHeight = 600;
+  constexpr struct { int width, height; } kNarrow[] = {{1, 1}, {8, 600}, {1, 1}};
+  PrivateScreen screen(1024, 768, GetParam().windowManager);
+  ASSERT_TRUE(screen.ready()) << "no Xvfb, or no openbox that maps windows";
+  TempDir dir;
+  GameOnScreen game(screen, dir.file("err"));
+  ASSERT_TRUE(game.started()) << "no window";
+  const auto errors = [&] {
+    std::ifstream in(dir.file("err"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // The logo and the title's fade take some seconds; Return chooses "Start".
+  WindowShot shot;
+  const auto end = Clock::now() + std::chrono::seconds(40);
+  while (!ShowsPlay(shot = game.shot()) && Clock::now() < end && game.alive()) game.tap("Return");
+  ASSERT_TRUE(ShowsPlay(shot)) << "not in play: " << errors();
+
+  // What went wrong, or nothing.
+  const auto narrowAndBack = [&](const char* when) -> std::string {
+    for (const auto& size : kNarrow) {
+      const std::string at = std::string(when) + ", " + std::to_string(size.width) + " x " +
+                             std::to_string(size.height);
+      game.resize(size.width, size.height);
+      if (!WaitUntil([&] { return game.area().width == size.width; }, 5))
+        return at + ": never that size";
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (!game.alive()) return at + ": the game ended: " + errors();
+    }
+    game.resize(kGameWidth, kGameHeight);
+    if (!WaitUntil([&] { return game.area().width == kGameWidth; }, 5))
+      return std::string(when) + ": never back at the game's size";
+    return "";
+  };
+  ASSERT_EQ(narrowAndBack("in play"), "");
+  EXPECT_TRUE(WaitUntil([&] { return ShowsPlay(game.shot()); }, 10)) << "in play again";
+
+  // "p" counts once the fighter has flown in; the game is paused once two
+  // looks a moment apart see the same picture.
+  WindowShot paused, later;
+  const auto pausedBy = Clock::now() + std::chrono::seconds(30);
+  bool isPaused = false;
+  while (!isPaused && Clock::now() < pausedBy) {
+    game.tap("p");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    paused = game.shot();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    later = game.shot();
+    isPaused = ShowsPlay(paused) && paused == later;
+  }
+  ASSERT_TRUE(isPaused) << Differences(paused, later);
+  ASSERT_EQ(narrowAndBack("paused"), "");
+  EXPECT_TRUE(WaitUntil([&] { return paused == (later = game.shot()); }, 10))
+      << "the paused picture again: " << Differences(paused, later);
+
+  game.tap("p");
+  EXPECT_TRUE(WaitUntil([&] { return paused != game.shot(); }, 10)) << "played on";
+  const int status = game.close();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << errors();
+  EXPECT_EQ(errors().find("X Error"), std::string::npos) << errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NarrowWindowTest,
+                         ::testing::Values(NarrowCase{"Bare", false}, NarrowCase{"Managed", true}),
+                         ByName());
 
 }  // namespace

@@ -159,11 +159,11 @@ void SdlDisplay::showLastPictureAgain() {
   if (inStrips(shownWidth_, shownHeight_)) {
     // A picture kept in the window's surface of the old size leaves it.
     leaveWindowSurface();
-    if (shown_ == Shown::Nowhere)
+    if (shown_ == Shown::Nowhere) {
       showBlack();
-    else
-      showInStrips(pictures_[shownPicture_].data(), shownWidth_, shownHeight_, true);
-    return;
+      return;
+    }
+    if (showInStrips(pictures_[shownPicture_].data(), shownWidth_, shownHeight_, true)) return;
   }
   leaveStrips();
   // First: a window's surface of another size takes the picture out of the
@@ -201,13 +201,14 @@ void SdlDisplay::showBlack() {
     SDL_RenderPresent(renderer_);
     return;
   }
-  if (strips_) {
+  if (strips_ && !strips_->failed()) {
     int width = 0, height = 0;
     SDL_GetWindowSizeInPixels(window_, &width, &height);
     strips_->showBlack(width, height);
     stripsShown_ = true;
     return;
   }
+  leaveStrips();
   SDL_Surface* target = windowSurface();
   if (composingInWindowSurface()) takeBack();
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
@@ -516,8 +517,12 @@ void SdlDisplay::lendTo(TSurface& backBuffer, std::vector<uint32_t>& picture) {
 
 // --- in strips through shared memory -----------------------------------------
 
+bool SdlDisplay::throughStrips() const {
+  return strips_ && !strips_->failed();
+}
+
 bool SdlDisplay::inStrips(int pictureWidth, int pictureHeight) const {
-  if (!strips_) return false;
+  if (!strips_ || strips_->failed()) return false;
   int width = 0, height = 0;
   SDL_GetWindowSizeInPixels(window_, &width, &height);
   return width != pictureWidth || height != pictureHeight;
@@ -528,17 +533,23 @@ void SdlDisplay::presentInStrips(TSurface& backBuffer) {
   // its frame back first.
   leaveWindowSurface();
   backBuffer.Settle();
-  showInStrips(backBuffer.Pixels(), backBuffer.Width(), backBuffer.Height(), false);
+  if (!showInStrips(backBuffer.Pixels(), backBuffer.Width(), backBuffer.Height(), false)) {
+    presentToWindowSurface(backBuffer);
+    return;
+  }
   shownWidth_ = backBuffer.Width();
   shownHeight_ = backBuffer.Height();
   keepInPicture(backBuffer, nullptr);
 }
 
-void SdlDisplay::showInStrips(const uint32_t* pixels, int width, int height, bool drawBars) {
+// False when the X server refused the strips: from then on the window's
+// surface shows the pictures.
+bool SdlDisplay::showInStrips(const uint32_t* pixels, int width, int height, bool drawBars) {
   int windowWidth = 0, windowHeight = 0;
   SDL_GetWindowSizeInPixels(window_, &windowWidth, &windowHeight);
-  strips_->show(scaler_, {pixels, width, height, width}, windowWidth, windowHeight, drawBars);
   stripsShown_ = true;
+  return strips_->show(scaler_, {pixels, width, height, width}, windowWidth, windowHeight,
+                       drawBars);
 }
 
 // SDL draws through its own connection to the X server, which could take

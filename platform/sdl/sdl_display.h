@@ -66,7 +66,7 @@ class SdlDisplay final : public PixelLender {
   // The renderer lost its textures (a device reset).
   void renderTargetsLost();
   bool throughRenderer() const { return renderer_ != nullptr; }
-  bool throughStrips() const { return strips_ != nullptr; }
+  bool throughStrips() const;
 
   // What the window shows of the last presented picture, 0x00RRGGBB row by
   // row at the window's size in pixels.
@@ -98,7 +98,7 @@ class SdlDisplay final : public PixelLender {
   // In strips through shared memory.
   bool inStrips(int pictureWidth, int pictureHeight) const;
   void presentInStrips(TSurface& backBuffer);
-  void showInStrips(const uint32_t* pixels, int width, int height, bool drawBars);
+  bool showInStrips(const uint32_t* pixels, int width, int height, bool drawBars);
   void leaveStrips();
   // The window's surface holds the picture shown or the one composed.
   void useWindowSurface(const SDL_Surface* target);

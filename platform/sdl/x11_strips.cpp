@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/sdl/sdl_display.h"
 
@@ -27,22 +28,50 @@ constexpr int kStripBytes = 1024 * 1024;
 constexpr int kMinStripRows = 8;
 // One strip is written while the X server copies the other out.
 constexpr int kStrips = 2;
+// X carries an image's height in 16 bits: a narrow window's strips would
+// otherwise be refused.
+constexpr int kMaxImageRows = 65535;
+constexpr int kMaxStripRows = kMaxImageRows / kStrips;
 // How long to wait for the X server to say it has copied a strip out before
 // asking it outright: far longer than a copy takes, so only a lost answer
 // waits that long.
 constexpr int kCompletionWaitMs = 100;
 
-// Set by the error handler while the X server is asked to attach our memory.
-bool attachFailed = false;
-int NoteAttachError(::Display*, XErrorEvent*) {
-  attachFailed = true;
-  return 0;
-}
-
 }  // namespace
 
 struct X11Strips::Impl {
+  // Xlib's error handler is one for the whole process, and its default one
+  // ends the program. Ours notes an error on a connection of the strips,
+  // which are then given up for the window's surface, and leaves errors on
+  // any other connection to the handler that was there before.
+  static std::vector<Impl*>& open() {
+    static std::vector<Impl*> impls;
+    return impls;
+  }
+  static XErrorHandler& previousHandler() {
+    static XErrorHandler handler = nullptr;
+    return handler;
+  }
+  static int noteError(::Display* display, XErrorEvent* error) {
+    for (Impl* impl : open())
+      if (impl->display == display) {
+        impl->failed = true;
+        return 0;
+      }
+    XErrorHandler previous = previousHandler();
+    return previous ? previous(display, error) : 0;
+  }
+  static void watchErrors(Impl* impl) {
+    static const bool installed = [] {
+      previousHandler() = XSetErrorHandler(noteError);
+      return true;
+    }();
+    (void)installed;
+    open().push_back(impl);
+  }
+
   ::Display* display = nullptr;  // a connection of our own: its events are ours alone
+  bool failed = false;           // the X server refused a request on it
   ::Window window = 0;
   Visual* visual = nullptr;
   int depth = 0;
@@ -60,6 +89,7 @@ struct X11Strips::Impl {
     dropImage();
     if (gc) XFreeGC(display, gc);
     if (display) XCloseDisplay(display);
+    std::erase(open(), this);
   }
 
   void dropImage() {
@@ -80,7 +110,7 @@ struct X11Strips::Impl {
   bool makeImage(int width) {
     if (image && imageWidth == width) return true;
     dropImage();
-    const int rows = std::max(kMinStripRows, kStripBytes / (width * 4));
+    const int rows = std::clamp(kStripBytes / (width * 4), kMinStripRows, kMaxStripRows);
     image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment,
                             unsigned(width), unsigned(kStrips * rows));
     if (!image) return false;
@@ -99,17 +129,12 @@ struct X11Strips::Impl {
     }
     segment.readOnly = False;
     image->data = segment.shmaddr;
-    // A server on another machine cannot attach: it answers with an error,
-    // which must not end the game.
-    attachFailed = false;
-    XSync(display, False);
-    auto* previous = XSetErrorHandler(NoteAttachError);
+    // A server on another machine cannot attach: it answers with an error.
     XShmAttach(display, &segment);
     XSync(display, False);
-    XSetErrorHandler(previous);
     // Gone from the system once both sides let go of it, even after a crash.
     shmctl(segment.shmid, IPC_RMID, nullptr);
-    if (attachFailed) {
+    if (failed) {
       shmdt(segment.shmaddr);
       image->data = nullptr;
       XDestroyImage(image);
@@ -163,7 +188,9 @@ std::unique_ptr<X11Strips> X11Strips::Open(SDL_Window* window) {
   if constexpr (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->display = XOpenDisplay(DisplayString(info.info.x11.display));
-  if (!impl->display || !XShmQueryExtension(impl->display)) return nullptr;
+  if (!impl->display) return nullptr;
+  Impl::watchErrors(impl.get());
+  if (!XShmQueryExtension(impl->display)) return nullptr;
   impl->window = info.info.x11.window;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(impl->display, impl->window, &attributes)) return nullptr;
@@ -183,11 +210,13 @@ std::unique_ptr<X11Strips> X11Strips::Open(SDL_Window* window) {
 X11Strips::X11Strips(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 X11Strips::~X11Strips() = default;
 
-void X11Strips::show(PictureScaler& scaler, const PictureScaler::Picture& picture, int windowWidth,
+bool X11Strips::show(PictureScaler& scaler, const PictureScaler::Picture& picture, int windowWidth,
                      int windowHeight, bool drawBars) {
   Impl& x = *impl_;
+  if (x.failed) return false;
   const LetterboxRect box = FitLetterbox(windowWidth, windowHeight, picture.width, picture.height);
-  if (box.width <= 0 || box.height <= 0 || !x.makeImage(box.width)) return;
+  if (box.width <= 0 || box.height <= 0) return true;
+  if (!x.makeImage(box.width)) return false;
   if (drawBars || windowWidth != x.barsWidth || windowHeight != x.barsHeight) {
     // Above and below, or left and right, of the picture.
     const int right = box.x + box.width, bottom = box.y + box.height;
@@ -225,6 +254,7 @@ void X11Strips::show(PictureScaler& scaler, const PictureScaler::Picture& pictur
     ++x.pending;
     x.turn = (x.turn + 1) % kStrips;
   }
+  return !x.failed;
 }
 
 void X11Strips::showBlack(int windowWidth, int windowHeight) {
@@ -237,4 +267,8 @@ void X11Strips::showBlack(int windowWidth, int windowHeight) {
 
 void X11Strips::finish() {
   impl_->finish();
+}
+
+bool X11Strips::failed() const {
+  return impl_->failed;
 }

@@ -22,14 +22,19 @@ class X11Strips {
 
   // The picture as large as fits in a window of windowWidth x windowHeight,
   // centred. The black bars beside it are drawn when the window's size is
-  // new to this, or when `drawBars` says they may have been lost.
-  void show(PictureScaler& scaler, const PictureScaler::Picture& picture, int windowWidth,
+  // new to this, or when `drawBars` says they may have been lost. False
+  // when the X server refused the strips: the picture is to be shown some
+  // other way from then on.
+  bool show(PictureScaler& scaler, const PictureScaler::Picture& picture, int windowWidth,
             int windowHeight, bool drawBars);
   // The whole window black.
   void showBlack(int windowWidth, int windowHeight);
   // Returns once the X server has done everything asked of it so far: what
   // another connection draws next then lands on top.
   void finish();
+  // The X server refused a request of the strips (an error on their
+  // connection, which never ends the program).
+  bool failed() const;
 
  private:
   struct Impl;
