@@ -14,6 +14,8 @@
 #   test     every test of every platform: all of the above, the test
 #            frameworks, Xvfb, a window manager, the validators, and clang
 #            with its sanitizer runtimes and clang-tidy
+#   measure  the peer games scripts/measure-peers.sh plays beside this one,
+#            and what drives them (never part of any other purpose)
 # --list prints the packages of a purpose, one a line, and installs nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,18 +39,23 @@ TEST_ONLY_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file
   clang clang-tidy libclang-rt-14-dev llvm
 )
+# Debian games measured against, for measuring only.
+MEASURE_PACKAGES=(
+  kobodeluxe xvfb xauth xdotool openbox
+)
 
 packages_for() {
   case "$1" in
     play) printf '%s\n' "${PLAY_PACKAGES[@]}" ;;
     web) printf '%s\n' "${WEB_PACKAGES[@]}" ;;
     windows) printf '%s\n' "${WINDOWS_PACKAGES[@]}" ;;
+    measure) printf '%s\n' "${MEASURE_PACKAGES[@]}" ;;
     test)
       printf '%s\n' "${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" \
         "${TEST_ONLY_PACKAGES[@]}" | awk '!seen[$0]++'
       ;;
     *)
-      echo "setup: unknown purpose '$1' (play, web, windows or test)" >&2
+      echo "setup: unknown purpose '$1' (play, web, windows, test or measure)" >&2
       exit 2
       ;;
   esac
