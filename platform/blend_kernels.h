@@ -8,6 +8,11 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// AVX2 kernels, taken where the processor has AVX2 (HasWideBlend).
+#define TESSARIL_WIDE_BLEND 1
+#endif
 
 namespace blend {
 
@@ -60,6 +65,40 @@ inline void BlendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n
 #endif
   BlendPixels(d + i, s + i, n - i);
 }
+
+#ifdef TESSARIL_WIDE_BLEND
+// Where the processor has AVX2, unless asked for SSE2 alone (tests and
+// benchmarks compare the two). Both give the same pixels to the bit.
+bool HasWideBlend();
+bool AllowWideBlend(bool allowed);  // returns the previous setting
+
+// BlendWide on four pixels a lane: the same formula, twice as wide.
+__attribute__((target("avx2"))) inline __m256i BlendWide8(__m256i s, __m256i d) {
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  const __m256i colour = _mm256_and_si256(s, _mm256_set1_epi64x(0x0000FFFFFFFFFFFFLL));
+  const __m256i na = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+  const __m256i x =
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(colour, a), _mm256_mullo_epi16(d, na)),
+                       _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// BlendRow eight pixels at a time; the rest as BlendRow does it.
+__attribute__((target("avx2"))) inline void BlendRowWide(uint32_t* __restrict d,
+                                                         const uint32_t* __restrict s, int n) {
+  int i = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    // Unpacked and packed again within each 128-bit lane: the order holds.
+    const __m256i lo = BlendWide8(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero));
+    const __m256i hi = BlendWide8(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+  }
+  BlendRow(d + i, s + i, n - i);
+}
+#endif
 
 // The same with one colour and the alpha of every pixel from a mask.
 inline void BlendColourRow(uint32_t* __restrict d, const uint8_t* __restrict coverage, int n,

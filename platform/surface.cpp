@@ -9,6 +9,47 @@ using blend::BlendColourRow;
 using blend::BlendRow;
 using blend::CopyOpaqueRow;
 
+#ifdef TESSARIL_WIDE_BLEND
+namespace blend {
+namespace {
+bool wideBlendAllowed = true;
+}
+bool HasWideBlend() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && wideBlendAllowed;
+}
+bool AllowWideBlend(bool allowed) {
+  const bool was = wideBlendAllowed;
+  wideBlendAllowed = allowed;
+  return was;
+}
+}  // namespace blend
+#endif
+
+namespace {
+
+bool WideBlend() {
+#ifdef TESSARIL_WIDE_BLEND
+  return blend::HasWideBlend();
+#else
+  return false;
+#endif
+}
+
+// Blended pixels by the widest kernel there is (`wide`, from WideBlend).
+inline void BlendRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n, bool wide) {
+#ifdef TESSARIL_WIDE_BLEND
+  if (wide) {
+    blend::BlendRowWide(d, s, n);
+    return;
+  }
+#endif
+  (void)wide;
+  BlendRow(d, s, n);
+}
+
+}  // namespace
+
 TSurface::TSurface(int width, int height)
     : width_(width),
       height_(height),
@@ -81,8 +122,9 @@ void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, int 
   const auto [x0, y0, x1, y1] = onSurface(Bounds(x, y, w, h));
   if (x0 >= x1 || y0 >= y1) return;
   settle();
+  const bool wide = WideBlend();
   for (int dy = y0; dy < y1; ++dy)
-    BlendRow(row(dy) + x0, src + size_t(dy - y) * srcStride + (x0 - x), x1 - x0);
+    BlendRun(row(dy) + x0, src + size_t(dy - y) * srcStride + (x0 - x), x1 - x0, wide);
 }
 
 void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, const AlphaRuns& runs) {
@@ -95,6 +137,7 @@ void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, cons
     settle();
   const int first = x0 - x, last = x1 - x;  // visible source columns
   const uint32_t* packed = runs.Packed();
+  const bool wide = WideBlend();
   for (int dy = y0; dy < y1; ++dy) {
     const int sy = dy - y;
     const uint32_t* s = src + size_t(sy) * srcStride;
@@ -107,7 +150,7 @@ void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, cons
       if (r->kind == AlphaRuns::Kind::Opaque)
         CopyOpaqueRow(d + (x + a), from, b - a);
       else
-        BlendRow(d + (x + a), from, b - a);
+        BlendRun(d + (x + a), from, b - a, wide);
     }
   }
 }

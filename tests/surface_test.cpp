@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/audio.h"
+#include "platform/blend_kernels.h"
 #include "platform/image_list.h"
 #include "platform/wave_list.h"
 #include "support/fixtures.h"
@@ -366,6 +367,37 @@ INSTANTIATE_TEST_SUITE_P(Strips, BlendAlphaRunsTest, ::testing::Values(false, tr
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "Sparse" : "Mixed";
                          });
+
+#ifdef TESSARIL_WIDE_BLEND
+// The AVX2 kernel (which the test above holds to the rule for every alpha,
+// where the processor has it) and SSE2 alone give the same pixels for every
+// length of run, its tail included, and at every clipping.
+TEST(BlendAlpha, WideAndNarrowKernelsMakeTheSamePicture) {
+  if (!blend::HasWideBlend()) GTEST_SKIP() << "no AVX2 on this processor";
+  constexpr int kWidth = 64, kHeight = 40;  // every run length up to 40 and beyond
+  std::vector<uint32_t> src(size_t(kWidth) * kHeight);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = uint32_t(i * 2654435761u);
+  // Rows of one run each, 1 .. kHeight pixels long, at every alpha.
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = y + 1; x < kWidth; ++x) src[size_t(y) * kWidth + x] &= 0x00FFFFFF;
+  const AlphaRuns runs(src.data(), kWidth, kWidth, kHeight);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {3, 1}, {-5, -2}, {61, 7}}) {
+    TSurface pictures[2] = {TSurface(kWidth, kHeight), TSurface(kWidth, kHeight)};
+    for (int wide = 0; wide < 2; ++wide) {
+      TSurface& picture = pictures[wide];
+      for (int i = 0; i < kWidth * kHeight; ++i)
+        picture.Pixels()[i] = uint32_t(i * 40503u) & 0xFFFFFF;
+      const bool was = blend::AllowWideBlend(wide != 0);
+      picture.BlendAlpha(x, y, src.data(), kWidth, runs);
+      picture.BlendAlpha(x + 1, y, src.data(), kWidth, kWidth - 1, kHeight);
+      blend::AllowWideBlend(was);
+    }
+    EXPECT_TRUE(std::equal(pictures[0].Pixels(), pictures[0].Pixels() + kWidth * kHeight,
+                           pictures[1].Pixels()))
+        << "at " << x << "," << y;
+  }
+}
+#endif
 
 TEST(DrawAdd, RunsGiveTheSamePictureAsEveryPixelStretchedAndClipped) {
   const int w = 120, h = 30;
