@@ -141,7 +141,7 @@ bool CanScriptPress(char c) {
 }
 
 std::string FormatScriptLine(const ScriptLine& line) {
-  const std::string frame = std::to_string(line.frame);
+  std::string frame = std::to_string(line.frame);
   switch (line.kind) {
     case ScriptLine::Kind::Down:
       return frame + " down " + KeyName(line.key);
