@@ -13,9 +13,9 @@ constexpr T TypeOf() {
   return T::Byte;
 }
 
-#define STATE_VAR(name)                      \
-  StateVariable {                            \
-#name, TypeOf < decltype(name)>(), &name \
+#define STATE_VAR(name)                        \
+  StateVariable {                              \
+#name, TypeOf < decltype(name)>(), &(name) \
   }
 
 const std::vector<StateVariable> kVariables = {
