@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The second compiler and the static analysis: the game, its tools and tests
-# built with clang and -Werror in BUILD_DIR, the headless tests run there, and
-# clang-tidy (.clang-tidy) over the game, platform and tools sources of that
-# build's compile database, in parallel. Any warning or finding fails. Needs
-# the data of the normal build in build/ (scripts/test.sh makes it first).
-# About 1 minute of wall time on 6 cores, 4 on 2, for a fresh BUILD_DIR.
+# The second compiler and the static analysis: the game, its tools, tests and
+# libFuzzer targets built with clang and -Werror in BUILD_DIR (the fuzzers'
+# build, scripts/fuzz.sh: everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer), the headless tests run there, and clang-tidy
+# (.clang-tidy) over the game, platform and tools sources of that build's
+# compile database, in parallel. Any warning or finding fails. Needs the data
+# of the normal build in build/ (scripts/test.sh makes it first).
+# CPU time for a fresh BUILD_DIR: about 6 minutes to build, 13 for the tests
+# under the sanitizers, 2.5 for clang-tidy (10 minutes of wall time on 6 cores).
 #
 #   [JOBS=N] scripts/check-clang.sh [BUILD_DIR]     (default build-clang; N: nproc)
 set -euo pipefail
@@ -14,11 +17,10 @@ dir=${1:-build-clang}
 [ -d build/data ] || { echo "check-clang: no data in build/data; build build first" >&2; exit 2; }
 
 echo "== clang build: $dir"
-scripts/setup.sh --for test "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DTESSARIL_WERROR=ON -DTESSARIL_TESTS=ON -DTESSARIL_BENCH=OFF \
+CMAKE_BUILD_PARALLEL_LEVEL=$jobs scripts/setup.sh --for test "$dir" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESSARIL_WERROR=ON \
+  -DTESSARIL_TESTS=ON -DTESSARIL_BENCH=OFF -DTESSARIL_FUZZ=ON \
   -DTESSARIL_PREBUILT_DATA="$PWD/build/data"
-echo "== tests: $dir"
-ctest --test-dir "$dir" -L headless --output-on-failure -j "$jobs"
 echo "== clang-tidy: $dir"
 sources="$PWD/(game|menu|player|enemies|waves|shop|platform|tools)/"
 log="$dir/clang-tidy.log"
@@ -31,4 +33,11 @@ run-clang-tidy -p "$dir" -j "$jobs" -quiet "$sources" 2>&1 | sed 's/\x1b\[[0-9;]
 grep -v -e '^clang-tidy-[0-9]* ' -e ' warnings\? generated\.$' -e '^Suppressed ' \
   -e '^Use -header-filter' "$log" || true
 [ "$status" -eq 0 ] || { echo "check-clang: clang-tidy has findings (above; all of it in $log)" >&2; exit 1; }
+
+echo "== tests: $dir"
+# As scripts/test.sh sets them, when it has not.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
+ctest --test-dir "$dir" -L headless --output-on-failure -j "$jobs"
 echo "check-clang: clean"
