@@ -95,6 +95,22 @@ INSTANTIATE_TEST_SUITE_P(Capitals, HorizontalStrokeTest,
                                            StrokeCase{"H", 24}, StrokeCase{"L", 14},
                                            StrokeCase{"F", 16}));
 
+// Sizes past the largest em are drawn at it, never with outlines that
+// overflow their vertices.
+TEST(Text, HugeSizesAreDrawnAtTheLargestEm) {
+  constexpr int kLargestEmPointSize = 192;  // at 96 dpi:
+  constexpr int kLargestEmPixels = 256;
+  constexpr int kHugePointSize = 5000;
+  auto text = MakeTextRasterizer();
+  const TextRasterizer::Mask largest = text->render("Arial", kLargestEmPointSize, "H");
+  const TextRasterizer::Mask huge = text->render("Arial", kHugePointSize, "H");
+  EXPECT_EQ(huge.width, largest.width);
+  EXPECT_EQ(huge.coverage, largest.coverage);
+  // A capital stands about two thirds of the em.
+  EXPECT_GT(InkOf(huge).height(), kLargestEmPixels * 2 / 3);
+  EXPECT_LT(InkOf(huge).height(), kLargestEmPixels);
+}
+
 TEST(Text, CapitalsAndDigitsStandOnTheBaselineAndReachOneHeight) {
   auto text = MakeTextRasterizer();
   const Ink capitals = InkOf(text->render("Arial", 14, "HEL"));

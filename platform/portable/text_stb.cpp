@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int kMinPointSize = 1;
+// The largest em drawn: its outlines still fit the 16-bit vertices in 1/64
+// pixel; a larger size is drawn at this one.
+constexpr int kMaxEmPixels = 256;
 constexpr int kWarmUpPointSize = 14;
 constexpr const char* kWarmUpText = "$ 0 X";
 
@@ -305,7 +308,7 @@ class StbTextRasterizer : public TextRasterizer {
   Mask render(const std::string& /*fontName*/, int pointSize, const std::string& text) override {
     Mask mask;
     if (text.empty()) return mask;
-    const int em = EmPixels(std::max(pointSize, kMinPointSize));
+    const int em = std::min(EmPixels(std::max(pointSize, kMinPointSize)), kMaxEmPixels);
     const LineMetrics line = metricsOf(em);
 
     // Pen positions on whole pixels, as hinted advances are.
