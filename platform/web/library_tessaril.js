@@ -42,12 +42,13 @@ mergeInto(LibraryManager.library, {
       // The frame's pixels are 0x00RRGGBB words, bytes B G R 0 in memory:
       // uploaded as RGBA, the shader swaps red and blue back.
       var vs = shader(gl.VERTEX_SHADER,
-                      'attribute vec2 p; varying vec2 t;' +
-                      'void main() { t = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5);' +
+                      'attribute vec2 p; varying vec2 t; uniform float flip;' +
+                      'void main() { t = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5 * flip);' +
                       ' gl_Position = vec4(p, 0.0, 1.0); }');
       var fs = shader(gl.FRAGMENT_SHADER,
                       'precision mediump float; varying vec2 t; uniform sampler2D s;' +
-                      'void main() { gl_FragColor = vec4(texture2D(s, t).bgr, 1.0); }');
+                      'uniform float swap; void main() { vec3 c = texture2D(s, t).rgb;' +
+                      ' gl_FragColor = vec4(swap > 0.5 ? c.bgr : c, 1.0); }');
       if (!vs || !fs) return false;
       var program = gl.createProgram();
       gl.attachShader(program, vs);
@@ -62,6 +63,13 @@ mergeInto(LibraryManager.library, {
       var p = gl.getAttribLocation(program, 'p');
       gl.enableVertexAttribArray(p);
       gl.vertexAttribPointer(p, 2, gl.FLOAT, false, 0, 0);
+      // The frame's first row is at the top of the screen; drawn into a
+      // texture, it stays that texture's first row.
+      TessarilDisplay.flip = gl.getUniformLocation(program, 'flip');
+      gl.uniform1f(TessarilDisplay.flip, 1);
+      // Red and blue are swapped once, on the way out of the frame's texture.
+      TessarilDisplay.swap = gl.getUniformLocation(program, 'swap');
+      gl.uniform1f(TessarilDisplay.swap, 1);
       TessarilDisplay.texture = gl.createTexture();
       gl.bindTexture(gl.TEXTURE_2D, TessarilDisplay.texture);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
@@ -72,6 +80,19 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
+    // Sharp scaling, as the desktop's: the whole number that enlarges the
+    // picture to at least its box on the screen (in device pixels), 1 when
+    // it is shown smooth or no larger than it is.
+    sharpFactor: function(width, height) {
+      if (!Module['tessarilSharp'] || !Module['tessarilSharp']()) return 1;
+      var canvas = TessarilDisplay.canvas;
+      var ratio = window.devicePixelRatio || 1;
+      var boxWidth = Math.round(canvas.clientWidth * ratio);
+      var boxHeight = Math.round(canvas.clientHeight * ratio);
+      if (boxWidth <= width) return 1;
+      return Math.max(Math.ceil(boxWidth / width), Math.ceil(boxHeight / height));
+    },
+
     present2d: function(ptr, width, height) {
       var d = TessarilDisplay;
       if (!d.imageData || d.imagePtr !== ptr || d.imageData.data.buffer !== HEAPU8.buffer ||
@@ -80,7 +101,28 @@ mergeInto(LibraryManager.library, {
                                     width, height);
         d.imagePtr = ptr;
       }
-      d.context2d.putImageData(d.imageData, 0, 0);
+      var factor = d.sharpFactor(width, height);
+      var canvas = d.canvas;
+      if (canvas.width !== width * factor || canvas.height !== height * factor) {
+        canvas.width = width * factor;
+        canvas.height = height * factor;
+      }
+      if (factor === 1) {
+        d.context2d.putImageData(d.imageData, 0, 0);
+        return;
+      }
+      // Sharp: the frame into a canvas of its own size, from there enlarged
+      // by the whole number with nearest neighbours; the browser shows that
+      // on the page, linearly, at the picture's size.
+      if (!d.frame2d || d.frame2d.canvas.width !== width || d.frame2d.canvas.height !== height) {
+        var frame = document.createElement('canvas');
+        frame.width = width;
+        frame.height = height;
+        d.frame2d = frame.getContext('2d', {alpha: false});
+      }
+      d.frame2d.putImageData(d.imageData, 0, 0);
+      d.context2d.imageSmoothingEnabled = false;
+      d.context2d.drawImage(d.frame2d.canvas, 0, 0, canvas.width, canvas.height);
     },
 
     presentWebGL: function(ptr, width, height) {
@@ -95,8 +137,8 @@ mergeInto(LibraryManager.library, {
         canvas.width = w;
         canvas.height = h;
       }
-      gl.viewport(0, 0, w, h);
       var pixels = HEAPU8.subarray(ptr, ptr + width * height * 4);
+      gl.bindTexture(gl.TEXTURE_2D, d.texture);
       if (d.textureWidth !== width || d.textureHeight !== height) {
         gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE,
                       pixels);
@@ -106,7 +148,52 @@ mergeInto(LibraryManager.library, {
         gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE,
                          pixels);
       }
+      var factor = d.sharpFactor(width, height);
+      var filter = factor > 1 ? gl.NEAREST : gl.LINEAR;
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, filter);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, filter);
+      if (factor > 1 && d.enlarge(width * factor, height * factor)) {
+        // Sharp: enlarged by the whole number with nearest neighbours into a
+        // texture of that size, which is then drawn linearly.
+        gl.bindFramebuffer(gl.FRAMEBUFFER, d.enlarged.framebuffer);
+        gl.viewport(0, 0, width * factor, height * factor);
+        gl.uniform1f(d.flip, -1);
+        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        gl.uniform1f(d.flip, 1);
+        gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+        gl.bindTexture(gl.TEXTURE_2D, d.enlarged.texture);
+        gl.uniform1f(d.swap, 0);
+      }
+      gl.viewport(0, 0, w, h);
       gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+      gl.uniform1f(d.swap, 1);
+    },
+
+    // The texture a sharp picture is enlarged into, made again when its
+    // size changes; false when the browser cannot draw into one.
+    enlarge: function(width, height) {
+      var d = TessarilDisplay;
+      var gl = d.gl;
+      if (d.enlarged && d.enlarged.width === width && d.enlarged.height === height) return true;
+      if (d.enlarged) {
+        gl.deleteFramebuffer(d.enlarged.framebuffer);
+        gl.deleteTexture(d.enlarged.texture);
+      }
+      var texture = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, texture);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      var framebuffer = gl.createFramebuffer();
+      gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+      var complete = gl.checkFramebufferStatus(gl.FRAMEBUFFER) === gl.FRAMEBUFFER_COMPLETE;
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      gl.bindTexture(gl.TEXTURE_2D, d.texture);
+      d.enlarged = {framebuffer: framebuffer, texture: texture, width: width, height: height};
+      return complete;
     },
   },
 

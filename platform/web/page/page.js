@@ -57,6 +57,35 @@
     return missing;
   }
 
+  // Sharp or smooth scaling, as the desktop's --scale: ?scale=sharp, or
+  // the page's button, which the browser remembers.
+  var SCALE_KEY = 'tessaril.scale';
+  var scaleButton = document.getElementById('scale');
+  function storedScale() {
+    try {
+      return localStorage.getItem(SCALE_KEY);
+    } catch (e) {
+      return null;
+    }
+  }
+  var sharp = (params.get('scale') || storedScale()) === 'sharp';
+  function showScale() {
+    scaleButton.textContent = sharp ? 'Sharp' : 'Smooth';
+    scaleButton.setAttribute('aria-pressed', sharp ? 'true' : 'false');
+    canvas.setAttribute('data-scale', sharp ? 'sharp' : 'smooth');
+  }
+  showScale();
+  scaleButton.addEventListener('click', function(e) {
+    sharp = !sharp;
+    try {
+      localStorage.setItem(SCALE_KEY, sharp ? 'sharp' : 'smooth');
+    } catch (error) {
+    }
+    showScale();
+    e.currentTarget.blur();
+    canvas.focus();
+  });
+
   function toggleFullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
@@ -278,6 +307,7 @@
           }
         },
         tessarilToggleFullScreen: toggleFullScreen,
+        tessarilSharp: function() { return sharp; },
         tessarilHolding: function() { return hold.holding; },
         tessarilDisplayOpened: function(kind) { tessaril.display = kind; },
         tessarilPresentTimed: function(ms) {
