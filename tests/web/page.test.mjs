@@ -135,7 +135,9 @@ for (const broken of brokenFiles) {
       await tab.goto(url);
       await tab.waitForFunction(() => window.tessaril.error, {timeout: 20000});
       const message = await tab.$eval('#message', (p) => p.textContent);
-      assert.match(message, new RegExp(broken.file.replace('.', '\\.') + ': '));
+      // Read and found wanting, or not downloaded at all.
+      assert.match(message, new RegExp(broken.file.replace('.', '\\.') +
+                                       '(: | could not be downloaded: )'));
       assert.doesNotMatch(message, /\n/);
       assert.ok(await tab.$eval('#message', (p) => p.offsetHeight > 0), 'the line is shown');
     });

@@ -1,7 +1,10 @@
 // A static server of the page's folder (build-web/site/) on 127.0.0.1 and a free port, for the
 // browser tests and the measurements. `overrides` maps a path of the server
-// to the bytes it serves instead (a recording, a broken data file), or to
-// null for a file that is not there.
+// to the bytes it serves instead (a recording, a broken data file), to null
+// for a file that is not there, or to a function that answers for it each
+// time it is asked: bytes, null, DROP_CONNECTION (half the file, then the
+// connection breaks), or undefined for the real file. The map is read at each request, so a test may
+// change it as it goes.
 import http from 'node:http';
 import fs from 'node:fs/promises';
 import path from 'node:path';
@@ -15,17 +18,25 @@ const TYPES = {
   '.png': 'image/png',
 };
 
+export const DROP_CONNECTION = Symbol('drop the connection');
+
 export async function serve(root, overrides = {}) {
   const server = http.createServer(async (request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     let name = decodeURIComponent(url.pathname);
     if (name.endsWith('/')) name += 'index.html';
-    let body;
-    if (Object.hasOwn(overrides, name)) {
-      body = overrides[name];
-    } else {
-      const file = path.join(root, path.normalize(name));
-      body = file.startsWith(path.resolve(root)) ? await fs.readFile(file).catch(() => null) : null;
+    const file = path.join(root, path.normalize(name));
+    const real = async () =>
+      file.startsWith(path.resolve(root)) ? fs.readFile(file).catch(() => null) : null;
+    let body = Object.hasOwn(overrides, name) ? overrides[name] : await real();
+    if (typeof body === 'function') body = body();
+    if (body === undefined) body = await real();
+    if (body === DROP_CONNECTION) {
+      const whole = await real();
+      response.writeHead(200, {'Content-Type': 'application/octet-stream',
+                               'Content-Length': whole.length, 'Cache-Control': 'no-store'});
+      response.write(whole.subarray(0, whole.length >> 1), () => request.socket.destroy());
+      return;
     }
     if (body === null) {
       response.writeHead(404, {'Content-Type': 'text/plain'});

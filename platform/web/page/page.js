@@ -157,11 +157,24 @@
     window.addEventListener(type, hold.end, {capture: true, passive: false});
   });
 
-  // Downloads a file whole, reporting the bytes as they come.
-  function download(name, onBytes) {
-    return fetch(name).then(function(response) {
-      if (!response.ok)
-        throw new Error(name + ': cannot download: ' + response.status + ' ' + response.statusText);
+  // Downloads a file whole, reporting the bytes as they come. A dropped
+  // connection, or a server that is busy for a moment, is tried again a few
+  // times, waiting longer each time; an answer such as 404 is final.
+  var RETRY_DELAYS_MS = [500, 1000, 2000, 4000];
+  var TRANSIENT_STATUS = [408, 429, 502, 503, 504];
+
+  function DownloadError(name, reason, final) {
+    this.name = name;
+    this.message = name + ' could not be downloaded: ' + reason;
+    this.final = final;
+  }
+
+  function downloadOnce(name, onBytes) {
+    return fetch(name, {cache: 'no-cache'}).then(function(response) {
+      if (!response.ok) {
+        throw new DownloadError(name, 'the server answered ' + response.status + ' ' +
+                                response.statusText, TRANSIENT_STATUS.indexOf(response.status) < 0);
+      }
       var total = Number(response.headers.get('Content-Length')) || 0;
       // Without a progress bar to feed, the browser hands the file over whole.
       if (!onBytes || !response.body || !response.body.getReader)
@@ -184,10 +197,66 @@
         });
       }
       return next();
-    }, function(error) {
-      throw new Error(name + ': cannot download: ' + error.message);
+    }).catch(function(error) {
+      if (error instanceof DownloadError) throw error;
+      throw new DownloadError(name, 'the connection failed (' + error.message + ')', false);
     });
   }
+
+  function download(name, onBytes) {
+    function attempt(tries) {
+      return downloadOnce(name, onBytes).catch(function(error) {
+        if (error.final || tries >= RETRY_DELAYS_MS.length) throw error;
+        return new Promise(function(resolve) {
+          setTimeout(resolve, RETRY_DELAYS_MS[tries]);
+        }).then(function() { return attempt(tries + 1); });
+      });
+    }
+    return attempt(0);
+  }
+
+  // A file that could not be had: the line says which and why, and the
+  // Retry button tries again; the promise is the file, once it has come.
+  var retryButton = document.getElementById('retry');
+  var notice = document.getElementById('notice');
+  var noticeText = document.getElementById('notice-text');
+  var noticeRetry = document.getElementById('notice-retry');
+  function downloadOrAsk(name, onBytes) {
+    return download(name, onBytes).catch(function(error) {
+      if (!(error instanceof DownloadError)) throw error;
+      return new Promise(function(resolve) {
+        say(error.message, true);
+        tessaril.error = error.message;
+        document.body.setAttribute('data-error', error.message);
+        progress.hidden = true;
+        retryButton.hidden = false;
+        retryButton.onclick = function() {
+          tessaril.error = '';
+          document.body.removeAttribute('data-error');
+          retryButton.hidden = true;
+          progress.hidden = false;
+          say('Loading ' + name.replace(/\.[^.]*$/, '') + '...', false);
+          resolve(downloadOrAsk(name, onBytes));
+        };
+      });
+    });
+  }
+
+  // A music file that could not be had: the game goes on meanwhile, with a
+  // line over it at the top, whose Retry tries every such file again.
+  var failedMusic = [];
+  function musicFailed(error, retry) {
+    console.warn(error.message);
+    failedMusic.push(retry);
+    noticeText.textContent = error.message;
+    notice.hidden = false;
+  }
+  noticeRetry.addEventListener('click', function() {
+    notice.hidden = true;
+    noticeRetry.blur();
+    canvas.focus();
+    failedMusic.splice(0).forEach(function(retry) { retry(); });
+  });
 
   // The file in the page's current folder, taken as it arrives.
   function downloadWithProgress(names) {
@@ -199,7 +268,7 @@
       progress.value = all ? sum / all : 0;
     }
     return Promise.all(names.map(function(name) {
-      return download(name, function(bytes, total) {
+      return downloadOrAsk(name, function(bytes, total) {
         got[name] = bytes;
         totals[name] = total;
         update();
@@ -259,21 +328,23 @@
     idle(function() { readAhead(name); }, {timeout: 1000});
   }
 
+  function downloadMusicFile(FS, name) {
+    return download(name).then(function(bytes) {
+      if (!late[name]) return;
+      delete late[name];
+      writeData(FS, name, bytes);
+      readAheadWhenIdle(name);
+    }, function(error) {
+      musicFailed(error, function() { downloadMusicFile(FS, name); });
+    });
+  }
+
   function downloadMusic(FS) {
     MUSIC_FILES.forEach(function(name) { late[name] = true; });
     return MUSIC_FILES.reduce(function(previous, name) {
       return previous.then(function() {
         if (!late[name]) return;
-        return download(name).then(function(bytes) {
-          if (!late[name]) return;
-          delete late[name];
-          writeData(FS, name, bytes);
-          readAheadWhenIdle(name);
-        }, function(error) {
-          // Left to the game: it says which file is missing when it needs it.
-          delete late[name];
-          console.warn(error.message);
-        });
+        return downloadMusicFile(FS, name);
       });
     }, Promise.resolve());
   }
@@ -351,7 +422,7 @@
     }
     var replay = params.get('replay');
     var files = downloadWithProgress(FIRST_FILES);
-    var replayFile = replay ? download(replay) : Promise.resolve(null);
+    var replayFile = replay ? downloadOrAsk(replay) : Promise.resolve(null);
     Promise.all([loadProgram(), files, replayFile]).then(function(got) {
       var Module = got[0];
       var FS = Module.FS;
