@@ -17,5 +17,8 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 set(TESSARIL_PREBUILT_DATA "${CMAKE_SOURCE_DIR}/build/data" CACHE PATH
     "Use the data files in this directory instead of generating them")
 set(TESSARIL_BENCH OFF CACHE BOOL "" FORCE)
+# The native build whose data, icons and test fixtures this build takes.
+set(TESSARIL_NATIVE_BUILD_DIR "${CMAKE_SOURCE_DIR}/build" CACHE PATH
+    "The native build whose data, icons and fixture streams the Windows build takes")
 
 include(cmake/header_only_codecs.cmake)

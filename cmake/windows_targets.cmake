@@ -19,6 +19,25 @@ target_include_directories(tessaril_loudness PUBLIC ${CMAKE_SOURCE_DIR})
 set(TESSARIL_WINDOWS_RESOURCES ${CMAKE_SOURCE_DIR}/platform/win32/program.rc)
 target_sources(tessaril-sim PRIVATE ${TESSARIL_WINDOWS_RESOURCES})
 
+# The window, the sound and the keys (platform/win32/), and the game on them.
+add_library(tessaril_win32 STATIC platform/win32/win32_backend.cpp platform/win32/win32_audio.cpp
+                                  platform/win32/win32_desktop.cpp)
+target_link_libraries(tessaril_win32 PUBLIC tessaril_platform tessaril_text tessaril_mixer
+                                     PRIVATE user32 gdi32 winmm)
+# The game's icon, from the native build's paintings.
+set(TESSARIL_ICON_PICTURES
+  ${TESSARIL_NATIVE_BUILD_DIR}/icons/48x48/apps/${TESSARIL_APP_ID}.png
+  ${TESSARIL_NATIVE_BUILD_DIR}/icons/256x256/apps/${TESSARIL_APP_ID}.png)
+set(TESSARIL_ICON_FILE ${CMAKE_BINARY_DIR}/tessaril.ico)
+add_custom_command(OUTPUT ${TESSARIL_ICON_FILE}
+  COMMAND bash ${CMAKE_SOURCE_DIR}/platform/win32/make_icon.sh ${TESSARIL_ICON_FILE} ${TESSARIL_ICON_PICTURES}
+  DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/make_icon.sh ${TESSARIL_ICON_PICTURES} VERBATIM)
+configure_file(platform/win32/game.rc.in ${CMAKE_BINARY_DIR}/game.rc @ONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/game.rc PROPERTIES OBJECT_DEPENDS ${TESSARIL_ICON_FILE})
+# A window program: no console of its own when started from the desktop.
+add_executable(tessaril WIN32 game/main.cpp ${CMAKE_BINARY_DIR}/game.rc)
+target_link_libraries(tessaril PRIVATE tessaril_game tessaril_win32)
+
 if(TESSARIL_TESTS)
   enable_testing()
   add_subdirectory(tests/windows)

@@ -13,10 +13,9 @@
 #include "game/trace.h"
 #include "platform/application.h"
 #include "platform/asset_path.h"
+#include "platform/desktop.h"
 #include "platform/errors.h"
 #include "platform/key_script.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/text_rasterizer.h"
 #include "platform/wave_list.h"
 
@@ -54,7 +53,7 @@ int main(int argc, char** argv) {
 
   // The game's clock starts at the time of day, which seeds its random
   // numbers; a replay starts it where the recording did.
-  int64_t startClockMs = SdlClock().timeOfDayMs();
+  int64_t startClockMs = DesktopClock().timeOfDayMs();
   std::vector<ScriptLine> replay;
   if (!command.replayPath.empty()) {
     try {
@@ -84,27 +83,24 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Backend> backend;
   try {
-    SdlWindowOptions window;
+    DesktopWindowOptions window;
     window.fullScreen = command.fullScreen;
     window.scale = command.scale;
     window.verbose = command.verbose;
-    backend = std::make_unique<SdlBackend>("Veltrane 2 - Tessaril", window);
+    backend = OpenDesktopWindow("Veltrane 2 - Tessaril", window);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tessaril: %s\n", e.what());
-    return 1;
+    return Fail(e.what());
   }
   ManualClock gameClock(startClockMs);
   SetClock(&gameClock);
   SetBackend(backend.get());
   RunOptions run;
-  run.realClock = &SdlClock();
+  run.realClock = &DesktopClock();
   run.gameClock = &gameClock;
   run.replay = command.replayPath.empty() ? nullptr : &replay;
   run.record = record.get();
   try {
-    SdlAudioOptions sound;
-    sound.verbose = command.verbose;
-    std::unique_ptr<AudioDevice> audio = MakeSdlAudioDevice(sound);
+    std::unique_ptr<AudioDevice> audio = OpenDesktopSound(command.verbose);
     SetAudioDevice(audio.get());
     std::unique_ptr<TextRasterizer> text = MakeTextRasterizer();
     SetTextRasterizer(text.get());
@@ -130,7 +126,7 @@ int main(int argc, char** argv) {
     // A missing or broken asset: say which, once, instead of failing every frame.
     backend->showError(std::string("tessaril: ") + e.what());
     SetBackend(nullptr);
-    return 1;
+    return 2;
   }
   SetBackend(nullptr);
   SetClock(nullptr);

@@ -1,0 +1,16 @@
+#pragma once
+// Sound on Windows: the game's own mixer (platform/audio_mixer.h) through
+// winmm's waveOut, about 40 ms buffered. No device is the silent device.
+#include <memory>
+
+#include "platform/audio.h"
+
+struct Win32AudioOptions {
+  bool verbose = false;  // names the device opened, or why none was
+};
+
+std::unique_ptr<AudioDevice> MakeWin32AudioDevice(const Win32AudioOptions& options = {});
+
+// What the player reads when the game plays without sound.
+inline constexpr const char* kWin32NoSoundMessage =
+    "tessaril: no sound device found; playing without sound";

@@ -1,0 +1,403 @@
+#include "platform/win32/win32_backend.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/keys.h"
+#include "platform/surface.h"
+
+namespace {
+
+constexpr int kPictureWidth = 800;
+constexpr int kPictureHeight = 600;
+constexpr wchar_t kWindowClass[] = L"TessarilWindow";
+// The icon in platform/win32/program.rc.
+constexpr int kIconResource = 1;
+constexpr int kMsPerSecond = 1000;
+// A relative due time for SetWaitableTimer, in 100 ns units, negative.
+constexpr int64_t kTimerUnitsPerMs = 10000;
+constexpr DWORD kTimerFlagHighResolution = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+constexpr LPARAM kRepeatBit = LPARAM(1) << 30;
+constexpr LPARAM kExtendedBit = LPARAM(1) << 24;
+constexpr LPARAM kAltBit = LPARAM(1) << 29;
+
+std::wstring Wide(const std::string& utf8) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+  std::wstring wide(size_t(std::max(length, 0)), L'\0');
+  if (length > 0)
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+class PerformanceClock : public Clock {
+ public:
+  PerformanceClock() { QueryPerformanceFrequency(&frequency_); }
+  int64_t nowMs() override {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return int64_t(now.QuadPart / frequency_.QuadPart * kMsPerSecond +
+                   now.QuadPart % frequency_.QuadPart * kMsPerSecond / frequency_.QuadPart);
+  }
+  int64_t timeOfDayMs() override {
+    SYSTEMTIME local;
+    GetLocalTime(&local);
+    return ((int64_t(local.wHour) * 60 + local.wMinute) * 60 + local.wSecond) * kMsPerSecond +
+           local.wMilliseconds;
+  }
+
+ private:
+  LARGE_INTEGER frequency_;
+};
+
+// The letterbox: the picture as large as it fits, at its own proportions.
+RECT Letterbox(int width, int height) {
+  int w = width, h = int(int64_t(width) * kPictureHeight / kPictureWidth);
+  if (h > height) {
+    h = height;
+    w = int(int64_t(height) * kPictureWidth / kPictureHeight);
+  }
+  const int left = (width - w) / 2, top = (height - h) / 2;
+  return RECT{left, top, left + w, top + h};
+}
+
+}  // namespace
+
+Clock& Win32Clock() {
+  static PerformanceClock clock;
+  return clock;
+}
+
+struct Win32Backend::Impl {
+  std::wstring caption;
+  HWND window = nullptr;
+  HANDLE timer = nullptr;
+  bool fullScreen = false;
+  bool cursorVisible = true;
+  bool verbose = false;
+  RECT windowedRect{};
+  // The last frame presented, at the game's size: shown again after a
+  // resize, a restore or a full-screen switch without a frame of the game.
+  std::vector<uint32_t> picture;
+  bool havePicture = false;
+  // The window's picture: a DIB section the client's size, letterboxed.
+  HDC memoryDc = nullptr;
+  HBITMAP dib = nullptr;
+  HGDIOBJ oldBitmap = nullptr;
+  uint32_t* dibPixels = nullptr;
+  int dibWidth = 0, dibHeight = 0;
+  bool dibCurrent = false;  // holds `picture` at its size
+  PictureScaler scaler;
+  KeyHolders holders;
+  const FormEvents* events = nullptr;  // while pumpEvents delivers
+  bool closePending = false;
+
+  ~Impl() {
+    dropDib();
+    if (memoryDc) DeleteDC(memoryDc);
+    if (window) DestroyWindow(window);
+    if (timer) CloseHandle(timer);
+  }
+
+  void dropDib() {
+    if (!dib) return;
+    SelectObject(memoryDc, oldBitmap);
+    DeleteObject(dib);
+    dib = nullptr;
+    dibPixels = nullptr;
+    dibWidth = dibHeight = 0;
+  }
+
+  // A DIB the client's size, black but for the picture once drawn.
+  bool ensureDib(int width, int height) {
+    if (dib && width == dibWidth && height == dibHeight) return true;
+    dropDib();
+    dibCurrent = false;
+    if (width <= 0 || height <= 0) return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows, as the game's
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    dib = CreateDIBSection(memoryDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!dib) return false;
+    dibPixels = static_cast<uint32_t*>(bits);
+    dibWidth = width;
+    dibHeight = height;
+    std::memset(dibPixels, 0, size_t(width) * size_t(height) * sizeof(uint32_t));
+    oldBitmap = SelectObject(memoryDc, dib);
+    return true;
+  }
+
+  RECT client() const {
+    RECT r{};
+    GetClientRect(window, &r);
+    return r;
+  }
+
+  // The last picture into the DIB at the client's size, then to the window.
+  void show(HDC dc) {
+    const RECT r = client();
+    if (!ensureDib(r.right - r.left, r.bottom - r.top)) return;
+    if (havePicture && !dibCurrent) {
+      const RECT box = Letterbox(dibWidth, dibHeight);
+      PictureScaler::Picture source{picture.data(), kPictureWidth, kPictureHeight, kPictureWidth};
+      PictureScaler::Target target{dibPixels + size_t(box.top) * dibWidth + box.left,
+                                   box.right - box.left, box.bottom - box.top, dibWidth};
+      if (target.width > 0 && target.height > 0) scaler.scale(source, target);
+      dibCurrent = true;
+    }
+    BitBlt(dc, 0, 0, dibWidth, dibHeight, memoryDc, 0, 0, SRCCOPY);
+  }
+
+  void showNow() {
+    if (HDC dc = GetDC(window)) {
+      show(dc);
+      ReleaseDC(window, dc);
+    }
+  }
+
+  void releaseAll() {
+    std::vector<Key> up = holders.releaseAll();
+    if (!events || !events->keyChanged) return;
+    for (Key key : up) events->keyChanged(key, false);
+  }
+
+  // Returns whether the message was the game's.
+  bool key(UINT message, WPARAM wParam, LPARAM lParam, Win32Backend& owner) {
+    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    const bool repeat = (lParam & kRepeatBit) != 0;
+    const uint16_t scanCode =
+        uint16_t(((lParam >> 16) & 0xFF) | ((lParam & kExtendedBit) ? kExtendedScanCode : 0));
+    const KeyHolders::Source source{KeyHolders::kKeyboard, scanCode};
+    if (!down) {
+      const std::optional<Key> up = holders.release(source);
+      if (up && events && events->keyChanged) events->keyChanged(*up, false);
+      return true;
+    }
+    const bool altEnter = wParam == VK_RETURN && (lParam & kAltBit) != 0;
+    if (altEnter || wParam == VK_F11) {
+      if (!repeat) owner.setFullScreen(!fullScreen);
+      return true;
+    }
+    // Alt+F4 and the other system keys go on to the system.
+    if (message == WM_SYSKEYDOWN && wParam != VK_F10) return false;
+    const std::optional<Key> key = KeyAtPcScanCode(scanCode);
+    if (!events) return true;
+    if (key && !repeat && holders.press(source, *key) && events->keyChanged)
+      events->keyChanged(*key, true);
+    if (events->keyDown) events->keyDown(uint16_t(wParam));
+    return true;
+  }
+
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam, Win32Backend& owner) {
+    switch (message) {
+      case WM_CLOSE:
+        if (events && events->closeRequested)
+          events->closeRequested();
+        else
+          closePending = true;
+        return 0;
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYDOWN:
+      case WM_SYSKEYUP:
+        if (key(message, wParam, lParam, owner)) return 0;
+        break;
+      case WM_CHAR:
+        if (events && events->keyPress && wParam < 256) events->keyPress(char(wParam));
+        return 0;
+      case WM_SYSCHAR:
+        if (wParam == VK_RETURN) return 0;  // Alt+Enter: no beep
+        break;
+      case WM_KILLFOCUS:
+        releaseAll();
+        return 0;
+      case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED) releaseAll();
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+      case WM_ERASEBKGND:
+        return 1;  // the paint covers every pixel: never a white window
+      case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        show(dc);
+        EndPaint(window, &paint);
+        return 0;
+      }
+      case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT && !(cursorVisible && !fullScreen)) {
+          SetCursor(nullptr);
+          return TRUE;
+        }
+        break;
+      default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+};
+
+namespace {
+
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
+  }
+  auto* owner = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  Win32Backend::Impl* impl = owner ? owner->impl() : nullptr;
+  if (!impl || !impl->window) return DefWindowProcW(window, message, wParam, lParam);
+  return impl->handle(message, wParam, lParam, *owner);
+}
+
+}  // namespace
+
+Win32Backend::Win32Backend(const std::string& caption, const Win32WindowOptions& options)
+    : impl_(std::make_unique<Impl>()) {
+  Impl& d = *impl_;
+  d.caption = Wide(caption);
+  d.verbose = options.verbose;
+  d.scaler.setMode(options.scale);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = WindowProcedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+  windowClass.hIconSm = windowClass.hIcon;
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  windowClass.lpszClassName = kWindowClass;
+  RegisterClassExW(&windowClass);  // fails harmlessly when registered before
+
+  constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+  RECT frame{0, 0, kPictureWidth, kPictureHeight};
+  AdjustWindowRect(&frame, kStyle, FALSE);
+  d.window = CreateWindowExW(0, kWindowClass, d.caption.c_str(), kStyle, CW_USEDEFAULT,
+                             CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                             nullptr, nullptr, instance, this);
+  if (!d.window)
+    throw std::runtime_error("cannot open a window (error " + std::to_string(GetLastError()) + ")");
+  HDC screen = GetDC(d.window);
+  d.memoryDc = CreateCompatibleDC(screen);
+  ReleaseDC(d.window, screen);
+  d.picture.assign(size_t(kPictureWidth) * kPictureHeight, 0);
+  // High resolution where the system has it (Windows 10 1803 on); a plain
+  // waitable timer elsewhere, which wakes at the system's tick.
+  d.timer = CreateWaitableTimerExW(nullptr, nullptr, kTimerFlagHighResolution, TIMER_ALL_ACCESS);
+  if (!d.timer) d.timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+  if (!d.timer) throw std::runtime_error("cannot make a waitable timer");
+  ShowWindow(d.window, SW_SHOWNORMAL);
+  if (options.fullScreen) setFullScreen(true);
+  UpdateWindow(d.window);
+  if (d.verbose)
+    std::fprintf(stderr, "tessaril: display: GDI, a DIB section the window's size, %s scaling\n",
+                 options.scale == ScaleMode::Sharp ? "sharp" : "smooth");
+}
+
+Win32Backend::~Win32Backend() = default;
+
+bool Win32Backend::canDraw() {
+  return IsWindowVisible(impl_->window) && !IsIconic(impl_->window);
+}
+
+void Win32Backend::present(TSurface& backBuffer) {
+  Impl& d = *impl_;
+  if (backBuffer.Width() != kPictureWidth || backBuffer.Height() != kPictureHeight) return;
+  std::memcpy(d.picture.data(), backBuffer.Pixels(), d.picture.size() * sizeof(uint32_t));
+  d.havePicture = true;
+  d.dibCurrent = false;
+  d.showNow();
+}
+
+void Win32Backend::pumpEvents(const FormEvents& events) {
+  Impl& d = *impl_;
+  d.events = &events;
+  if (d.closePending && events.closeRequested) {
+    d.closePending = false;
+    events.closeRequested();
+  }
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      if (events.closeRequested) events.closeRequested();
+      continue;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  d.events = nullptr;
+}
+
+void Win32Backend::waitEvents(int64_t untilMs) {
+  Impl& d = *impl_;
+  const int64_t remaining = untilMs - Win32Clock().nowMs();
+  if (remaining <= 0) return;
+  LARGE_INTEGER due;
+  due.QuadPart = -remaining * kTimerUnitsPerMs;
+  if (!SetWaitableTimer(d.timer, &due, 0, nullptr, nullptr, FALSE)) {
+    Sleep(DWORD(std::min<int64_t>(remaining, kMsPerSecond)));
+    return;
+  }
+  MsgWaitForMultipleObjects(1, &d.timer, FALSE, INFINITE, QS_ALLINPUT);
+}
+
+void Win32Backend::showCursor(bool visible) {
+  impl_->cursorVisible = visible;
+  POINT p;
+  GetCursorPos(&p);
+  SetCursorPos(p.x, p.y);  // makes the system ask WM_SETCURSOR again
+}
+
+void Win32Backend::showError(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  // Unattended runs (tests under a virtual display) must not hang on a box
+  // nobody can click.
+  if (std::getenv("TESSARIL_NO_MESSAGE_BOX")) return;
+  setFullScreen(false);
+  impl_->cursorVisible = true;
+  MessageBoxW(impl_->window, Wide(message).c_str(), impl_->caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
+bool Win32Backend::fullScreen() const {
+  return impl_->fullScreen;
+}
+
+void Win32Backend::setFullScreen(bool on) {
+  Impl& d = *impl_;
+  if (on == d.fullScreen) return;
+  if (on) {
+    GetWindowRect(d.window, &d.windowedRect);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(d.window, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& r = monitor.rcMonitor;
+    SetWindowLongPtrW(d.window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    d.fullScreen = true;
+    SetWindowPos(d.window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+  } else {
+    SetWindowLongPtrW(d.window, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    d.fullScreen = false;
+    const RECT& r = d.windowedRect;
+    SetWindowPos(d.window, HWND_NOTOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+  }
+  d.dibCurrent = false;
+  d.showNow();
+}

@@ -1,0 +1,23 @@
+// The desktop program on Win32.
+#include "platform/desktop.h"
+#include "platform/win32/win32_audio.h"
+#include "platform/win32/win32_backend.h"
+
+std::unique_ptr<Backend> OpenDesktopWindow(const std::string& caption,
+                                           const DesktopWindowOptions& options) {
+  Win32WindowOptions window;
+  window.fullScreen = options.fullScreen;
+  window.scale = options.scale;
+  window.verbose = options.verbose;
+  return std::make_unique<Win32Backend>(caption, window);
+}
+
+std::unique_ptr<AudioDevice> OpenDesktopSound(bool verbose) {
+  Win32AudioOptions sound;
+  sound.verbose = verbose;
+  return MakeWin32AudioDevice(sound);
+}
+
+Clock& DesktopClock() {
+  return Win32Clock();
+}
