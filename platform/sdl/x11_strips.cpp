@@ -119,14 +119,15 @@ struct X11Strips::Impl {
     segment.shmid =
         ours ? shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * image->height, IPC_CREAT | 0600)
              : -1;
-    segment.shmaddr = segment.shmid >= 0 ? static_cast<char*>(shmat(segment.shmid, nullptr, 0))
-                                         : reinterpret_cast<char*>(-1);
-    if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
+    // shmat says it failed with the address -1.
+    void* const attached = segment.shmid >= 0 ? shmat(segment.shmid, nullptr, 0) : nullptr;
+    if (!attached || reinterpret_cast<intptr_t>(attached) == -1) {
       if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);
       XDestroyImage(image);
       image = nullptr;
       return false;
     }
+    segment.shmaddr = static_cast<char*>(attached);
     segment.readOnly = False;
     image->data = segment.shmaddr;
     // A server on another machine cannot attach: it answers with an error.
