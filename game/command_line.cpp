@@ -22,7 +22,8 @@ CommandLine Failed(std::string message) {
 
 std::string CommandLineUsage() {
   return "usage: tessaril [--window | --fullscreen] [--scale smooth|sharp] [--data DIR]\n"
-         "                [--record FILE | --replay FILE] [--trace FILE] [--verbose]\n"
+         "                [--record FILE | --replay FILE [--exit-at-end]] [--trace FILE]\n"
+         "                [--verbose]\n"
          "\n"
          "  --window       start in an 800 x 600 window\n"
          "  --fullscreen   start full screen (the default)\n"
@@ -30,8 +31,9 @@ std::string CommandLineUsage() {
          "  --scale sharp  crisp pixels: enlarged by a whole number, the rest linear\n"
          "  --data DIR     read the data files from DIR instead of beside the program\n"
          "  --record FILE  write the game being played to FILE as a key script\n"
-         "  --replay FILE  watch a recorded game, at its pace, to its end; Escape or\n"
-         "                 closing the window ends it sooner\n"
+         "  --replay FILE  watch a recorded game, at its pace; its last frame stays until\n"
+         "                 Escape or closing the window, which also end it sooner\n"
+         "  --exit-at-end  with --replay: leave as soon as the recording ends\n"
          "  --trace FILE   write the simulator's trace record of every frame to FILE\n"
          "  --verbose      say on standard error how the frames reach the screen and\n"
          "                 why a sound device did not open\n"
@@ -89,6 +91,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         c.scale = ScaleMode::Sharp;
       else
         return Failed("--scale: '" + mode + "' is neither smooth nor sharp");
+    } else if (arg == "--exit-at-end") {
+      c.exitAtEnd = true;
     } else if (arg == "--verbose") {
       c.verbose = true;
     } else {
@@ -98,5 +102,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   // Recording a replay would only copy the file.
   if (!c.recordPath.empty() && !c.replayPath.empty())
     return Failed("--record and --replay cannot be used together");
+  if (c.exitAtEnd && c.replayPath.empty()) return Failed("--exit-at-end goes with --replay");
   return c;
 }

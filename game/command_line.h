@@ -12,6 +12,7 @@ struct CommandLine {
   std::string dataDir;     // empty: look beside the program
   std::string recordPath;  // empty: no recording
   std::string replayPath;  // empty: play, not watch
+  bool exitAtEnd = false;  // leave when the replay ends, instead of showing its last frame
   std::string tracePath;   // empty: no trace
   ScaleMode scale = ScaleMode::Smooth;
   bool verbose = false;  // say on stderr how the frames are shown and why there is no sound

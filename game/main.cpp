@@ -9,6 +9,7 @@
 
 #include "game/command_line.h"
 #include "game/form.h"
+#include "game/startup.h"
 #include "game/state.h"
 #include "game/trace.h"
 #include "platform/application.h"
@@ -16,7 +17,6 @@
 #include "platform/desktop.h"
 #include "platform/errors.h"
 #include "platform/key_script.h"
-#include "platform/text_rasterizer.h"
 #include "platform/wave_list.h"
 
 namespace {
@@ -92,44 +92,29 @@ int main(int argc, char** argv) {
     return Fail(e.what());
   }
   ManualClock gameClock(startClockMs);
-  SetClock(&gameClock);
-  SetBackend(backend.get());
   RunOptions run;
   run.realClock = &DesktopClock();
   run.gameClock = &gameClock;
   run.replay = command.replayPath.empty() ? nullptr : &replay;
+  run.exitAtEnd = command.exitAtEnd;
   run.record = record.get();
   try {
-    std::unique_ptr<AudioDevice> audio = OpenDesktopSound(command.verbose);
-    SetAudioDevice(audio.get());
-    std::unique_ptr<TextRasterizer> text = MakeTextRasterizer();
-    SetTextRasterizer(text.get());
-    {
-      // The form goes before the audio device: its wave lists hold voices.
-      TForm1 form;
-      Form1 = &form;
-      form.FormCreate();
-      if (trace) {
-        run.afterIteration = [&](int iteration) {
-          const std::string record =
-              TraceRecord(form, iteration, gameClock.now(), PlayLog::started());
-          std::fprintf(trace.get(), "%s\n", record.c_str());
-          std::fflush(trace.get());
-        };
-      }
-      Application.Run(form.DXTimer, form.Events(), run);
-      Form1 = nullptr;
+    GameStartup game(*backend, gameClock, OpenDesktopSound(command.verbose));
+    TForm1& form = game.form();
+    if (trace) {
+      run.afterIteration = [&](int iteration) {
+        const std::string record =
+            TraceRecord(form, iteration, gameClock.now(), PlayLog::started());
+        std::fprintf(trace.get(), "%s\n", record.c_str());
+        std::fflush(trace.get());
+      };
     }
-    SetTextRasterizer(nullptr);
-    SetAudioDevice(nullptr);
+    Application.Run(form.DXTimer, form.DXDraw, form.Events(), run);
   } catch (const std::exception& e) {
     // A missing or broken asset: say which, once, instead of failing every frame.
     backend->showError(std::string("tessaril: ") + e.what());
-    SetBackend(nullptr);
     return 2;
   }
-  SetBackend(nullptr);
-  SetClock(nullptr);
   if (record && std::ferror(record.get()))
     return Fail(command.recordPath + ": the recording could not be written completely");
   return 0;

@@ -10,12 +10,12 @@
 
 #include "game/command_line.h"
 #include "game/form.h"
+#include "game/startup.h"
 #include "game/state.h"
 #include "game/trace.h"
 #include "platform/application.h"
 #include "platform/asset_path.h"
 #include "platform/key_script.h"
-#include "platform/text_rasterizer.h"
 #include "platform/wave_list.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_backend.h"
@@ -29,10 +29,17 @@ constexpr const char* kFlatOutOption = "--flat-out";
 struct Game {
   std::unique_ptr<Backend> backend;
   std::unique_ptr<ManualClock> clock;
-  std::unique_ptr<AudioDevice> audio;
-  std::unique_ptr<TextRasterizer> text;
   std::vector<ScriptLine> replay;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<GameStartup> started;
+  bool replayReported = false;
+
+  // Tells the page once that the replay is over: played to its end, or left.
+  void reportReplay(int lastIteration) {
+    if (replayReported) return;
+    replayReported = true;
+    ReportReplayEnded(lastIteration, TraceRecord(started->form(), lastIteration, clock->now(),
+                                                 PlayLog::started()));
+  }
 };
 
 Game& TheGame() {
@@ -77,35 +84,30 @@ int main(int argc, char** argv) {
   }
 
   game.clock = std::make_unique<ManualClock>(startClockMs);
-  SetClock(game.clock.get());
-  game.audio = MakeWebAudioDevice();
-  SetAudioDevice(game.audio.get());
   try {
-    game.text = MakeTextRasterizer();
-    SetTextRasterizer(game.text.get());
-    game.form = std::make_unique<TForm1>();
-    Form1 = game.form.get();
-    game.form->FormCreate();
+    game.started = std::make_unique<GameStartup>(*game.backend, *game.clock, MakeWebAudioDevice());
   } catch (const std::exception& e) {
     game.backend->showError(std::string("tessaril: ") + e.what());
     return 1;
   }
+  TForm1& form = game.started->form();
 
   SetPageProbe([&game](int iteration) {
-    return TraceRecord(*game.form, iteration, game.clock->now(), PlayLog::started());
+    return TraceRecord(game.started->form(), iteration, game.clock->now(), PlayLog::started());
   });
   BrowserRunOptions options;
   options.run.realClock = &WebClock();
   options.run.gameClock = game.clock.get();
   options.run.replay = replaying ? &game.replay : nullptr;
+  options.run.exitAtEnd = command.exitAtEnd;
+  options.run.replayEnded = [&game](int lastIteration) { game.reportReplay(lastIteration); };
   options.replayFlatOut = replayFlatOut;
   options.ended = [&game, replaying](int lastIteration) {
     if (replaying)
-      ReportReplayEnded(lastIteration, TraceRecord(*game.form, lastIteration, game.clock->now(),
-                                                   PlayLog::started()));
+      game.reportReplay(lastIteration);
     else
       game.backend->showError("Tessaril has ended. Reload the page to play again.");
   };
-  RunInBrowser(game.form->DXTimer, game.form->Events(), options);
+  RunInBrowser(form.DXTimer, form.DXDraw, form.Events(), options);
   return 0;
 }

@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "cannot read '/no/such.keys'"),
                     Bad("ReplayADirectory", {"--replay", kDir}, "is a directory"),
                     Bad("RecordAndReplay", {"--record", "x.keys", "--replay", kFile}, "together"),
+                    Bad("ExitAtEndWithoutReplay", {"--exit-at-end"}, "goes with --replay"),
                     Bad("ScaleWithoutValue", {"--scale"}, "--scale needs"),
                     Bad("ScaleUnknown", {"--scale", "blurry"}, "'blurry'")),
     ByName());
@@ -98,6 +99,15 @@ TEST(CommandLineScale, SmoothUnlessSharpIsAsked) {
   EXPECT_EQ(ParseCommandLine({"--scale", "sharp", "--scale", "smooth"}).scale, ScaleMode::Smooth);
   EXPECT_FALSE(ParseCommandLine({}).verbose);
   EXPECT_TRUE(ParseCommandLine({"--window", "--verbose"}).verbose);
+}
+
+TEST(CommandLineReplay, WaitsAtTheEndUnlessExitAtEndIsAsked) {
+  TempDir dir;
+  const std::string file = dir.file("game.keys");
+  std::ofstream(file) << "1 lag 16\n";
+  EXPECT_FALSE(ParseCommandLine({"--replay", file}).exitAtEnd);
+  EXPECT_TRUE(ParseCommandLine({"--replay", file, "--exit-at-end"}).exitAtEnd);
+  EXPECT_TRUE(ParseCommandLine({"--exit-at-end", "--replay", file}).exitAtEnd);
 }
 
 struct ProgramRun {

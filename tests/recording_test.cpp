@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/form.h"
+#include "game/startup.h"
 #include "game/state.h"
 #include "game/trace.h"
 #include "platform/application.h"
@@ -211,25 +212,14 @@ TEST(RecordedGame, TheLoopOnUnevenTimeRecordsWhatTheSimulatorReplays) {
   std::vector<std::string> played;
   std::string recording;
   {
-    ResetGameState();
-    RandSeed = 0;
-    Application.Reset();
-    PlayLog::started().clear();
     UnevenWindow window(AGame());
     ManualClock gameClock(kStartClock);
-    SetClock(&gameClock);
-    SetBackend(&window);
-    std::unique_ptr<AudioDevice> audio = MakeSilentAudioDevice();
-    SetAudioDevice(audio.get());
-    std::unique_ptr<TextRasterizer> text = MakeTextRasterizer();
-    SetTextRasterizer(text.get());
     SetAssetDirectory(dir.path().string());
     std::FILE* record = std::tmpfile();
     ASSERT_NE(record, nullptr);
     {
-      TForm1 form;
-      Form1 = &form;
-      form.FormCreate();
+      GameStartup game(window, gameClock, MakeSilentAudioDevice());
+      TForm1& form = game.form();
       RunOptions run;
       run.realClock = &window;
       run.gameClock = &gameClock;
@@ -237,16 +227,11 @@ TEST(RecordedGame, TheLoopOnUnevenTimeRecordsWhatTheSimulatorReplays) {
       run.afterIteration = [&](int iteration) {
         played.push_back(TraceRecord(form, iteration, gameClock.now(), PlayLog::started()));
       };
-      Application.Run(form.DXTimer, form.Events(), run);
-      Form1 = nullptr;
+      Application.Run(form.DXTimer, form.DXDraw, form.Events(), run);
     }
     std::rewind(record);
     for (int c; (c = std::fgetc(record)) != EOF;) recording += char(c);
     std::fclose(record);
-    SetTextRasterizer(nullptr);
-    SetAudioDevice(nullptr);
-    SetBackend(nullptr);
-    SetClock(nullptr);
     SetAssetDirectory("");
   }
   ASSERT_GT(played.size(), 1500u);

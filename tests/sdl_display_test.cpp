@@ -104,7 +104,8 @@ TEST(DisplayPathLine, TheGameNamesItsPathWhenVerbose) {
     const std::string command =
         "env -u TESSARIL_VERBOSE SDL_AUDIODRIVER=dummy TESSARIL_NO_MESSAGE_BOX=1 " +
         run.environment + " " + TESSARIL_GAME + " --window " + run.option + " --data " +
-        TESSARIL_DATA_DIR + " --replay " + dir.file("short.keys") + " 2>" + dir.file("err");
+        TESSARIL_DATA_DIR + " --replay " + dir.file("short.keys") + " --exit-at-end 2>" +
+        dir.file("err");
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream in(dir.file("err"));
     const std::string err(std::istreambuf_iterator<char>(in), {});

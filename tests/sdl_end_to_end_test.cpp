@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/key_script.h"
 #include "platform/png_writer.h"
@@ -259,8 +260,8 @@ TEST(Replay, ARecordingCutInsideItsLastLineReplaysToTheLastWholeLine) {
     out << kWholeFrames + 1 << " lag 1";  // of "lag 16"
   }
   const std::string game = std::string(TESSARIL_GAME) + " --window --data " + TESSARIL_DATA_DIR +
-                           " --replay " + keys + " --trace " + dir.file("game.trace") + " 2>" +
-                           dir.file("err");
+                           " --replay " + keys + " --exit-at-end --trace " +
+                           dir.file("game.trace") + " 2>" + dir.file("err");
   ASSERT_EQ(std::system(("SDL_AUDIODRIVER=dummy TESSARIL_NO_MESSAGE_BOX=1 " + game).c_str()), 0)
       << game;
   std::ifstream err(dir.file("err"));
@@ -310,7 +311,7 @@ TEST(Replay, TheWindowShowsTheRecordedGameAsTheSimulatorPlaysIt) {
     ASSERT_GT(lagSum, 10000) << "the recording is shorter than expected";
   }
   const std::string game = std::string(TESSARIL_GAME) + " --window --data " + TESSARIL_DATA_DIR +
-                           " --replay " + dir.file("start.keys") + " --trace " +
+                           " --replay " + dir.file("start.keys") + " --exit-at-end --trace " +
                            dir.file("game.trace") + " 2>" + dir.file("err");
   const auto start = Clock::now();
   ASSERT_EQ(std::system(("SDL_AUDIODRIVER=dummy TESSARIL_NO_MESSAGE_BOX=1 " + game).c_str()), 0)
@@ -332,6 +333,106 @@ TEST(Replay, TheWindowShowsTheRecordedGameAsTheSimulatorPlaysIt) {
   }
   EXPECT_FALSE(std::getline(played, a)) << "the replay went on past the recording";
   EXPECT_EQ(frames, kFrames);
+}
+
+// A replay's end: the last frame stays with a line under it until the
+// player leaves; the trace is the simulator's all the same.
+class ReplayEnd : public testing::Test {
+ protected:
+  static constexpr int kFrames = 60;
+  // Where the line stands: its first words, and the band's far end past it.
+  static constexpr Region kLineStart{"end line", 16, 572, 240, 24};
+  static constexpr Region kBandEnd{"end band", 640, 570, 150, 30};
+
+  void SetUp() override {
+    std::ofstream out(keys_);
+    out << "clock 0\n";
+    for (int frame = 1; frame <= kFrames; ++frame) out << frame << " lag 16\n";
+  }
+
+  pid_t start(const std::vector<std::string>& extra) {
+    std::vector<std::string> args{TESSARIL_GAME, "--window", "--data",  TESSARIL_DATA_DIR,
+                                  "--replay",    keys_,      "--trace", trace_};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (!std::freopen(dir_.file("err").c_str(), "w", stderr)) _exit(126);
+      setenv("TESSARIL_NO_MESSAGE_BOX", "1", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(TESSARIL_GAME, argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  // The exit status once the program has ended, or -1 if it runs on after `seconds`.
+  static int statusWithin(pid_t pid, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (Clock::now() > end) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  static bool lineShown(const TSurface& s) { return Lit(s, kLineStart) && Dark(s, kBandEnd); }
+
+  void expectTheSimulatorsTrace() {
+    const SimRun sim =
+        RunSim(std::string("--data ") + TESSARIL_DATA_DIR + " --keys " + keys_ + " --frames " +
+               std::to_string(kFrames) + " --trace " + dir_.file("sim.trace"));
+    ASSERT_EQ(sim.status, 0) << sim.out;
+    std::ifstream played(trace_), simulated(dir_.file("sim.trace"));
+    const std::string a(std::istreambuf_iterator<char>(played), {});
+    const std::string b(std::istreambuf_iterator<char>(simulated), {});
+    EXPECT_EQ(LineCount(trace_), kFrames);
+    EXPECT_EQ(a, b);
+  }
+
+  Screen screen_;
+  TempDir dir_;
+  const std::string keys_ = dir_.file("short.keys"), trace_ = dir_.file("game.trace");
+};
+
+TEST_F(ReplayEnd, ExitAtEndLeavesWithStatusZero) {
+  const pid_t pid = start({"--exit-at-end"});
+  ASSERT_GT(pid, 0);
+  const int status = statusWithin(pid, 30);
+  if (status == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  EXPECT_EQ(status, 0);
+  expectTheSimulatorsTrace();
+}
+
+TEST_F(ReplayEnd, TheLastFrameStaysWithTheEndLineUntilEscape) {
+  if (!screen_.open()) GTEST_SKIP() << "no X display";
+  ASSERT_EQ(std::system("xdotool version >/dev/null 2>&1"), 0) << "xdotool is missing";
+  const pid_t pid = start({});
+  ASSERT_GT(pid, 0);
+  std::unique_ptr<TSurface> shot;
+  const auto end = Clock::now() + std::chrono::seconds(30);
+  do {
+    shot = std::make_unique<TSurface>(screen_.grab());
+    if (!lineShown(*shot)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (!lineShown(*shot) && Clock::now() < end);
+  WritePng(*shot, std::string(TESSARIL_TEST_OUTPUT_DIR) + "/replay-end.png");
+  EXPECT_TRUE(lineShown(*shot)) << LitShare(*shot, kLineStart) << " " << LitShare(*shot, kBandEnd);
+  // Long past the recording's second, the program still waits for the player.
+  EXPECT_EQ(statusWithin(pid, 1.5), -1) << "the replay's end closed the window";
+  Tap("Escape");
+  const int status = statusWithin(pid, 10);
+  if (status == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  EXPECT_EQ(status, 0) << "Escape leaves";
+  expectTheSimulatorsTrace();
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <exception>
 #include <memory>
 
-#include "platform/loop.h"
+#include "platform/loop_driver.h"
 
 extern "C" {
 double tessaril_now_ms();
@@ -24,87 +24,47 @@ constexpr double kFlatOutBudgetMs = 12.0;
 
 class BrowserLoop {
  public:
-  BrowserLoop(TDXTimer& frameClock, const FormEvents& events, const BrowserRunOptions& options)
-      : options_(options),
-        feed_(options.run.replay ? *options.run.replay : noScript_, kStartLagMs),
-        lastFrame_(feed_.lastFrame()),
-        loop_(*options.run.gameClock, frameClock, events),
-        pace_(options.run.realClock->nowMs()),
-        last_(options.run.realClock->nowMs()) {
-    live_ = capture_.events(events.closeRequested);
-    if (options_.run.replay) {
-      // Only a way out: the recorded keys are the game's.
-      live_ = FormEvents{};
-      live_.keyDown = [](uint16_t virtualKey) {
-        if (IsEscapeKey(virtualKey)) Application.Terminate();
-      };
-      live_.closeRequested = events.closeRequested;
-    }
-    loop_.recordTo(options_.run.record);
-  }
+  BrowserLoop(TDXTimer& frameClock, TDXDraw& display, const FormEvents& events,
+              const BrowserRunOptions& options)
+      : options_(options), driver_(frameClock, display, events, options_.run) {}
 
   // One animation frame; false once the loop has ended.
   bool animationFrame() {
     Backend& backend = GetBackend();
-    backend.pumpEvents(live_);
-    if (Application.Terminated()) return false;
+    backend.pumpEvents(driver_.windowEvents());
+    if (driver_.ended()) return false;
     Clock& real = *options_.run.realClock;
     if (!backend.canDraw()) {
       // Hidden: nothing would be drawn, and the game waits as if no time passed.
-      last_ = real.nowMs();
-      pace_.resume(last_);
+      driver_.standStill(real.nowMs());
       return true;
     }
     const double started = tessaril_now_ms();
     do {
-      if (!iteration(real)) return false;
+      if (!iteration(real)) return !driver_.ended();
     } while (flatOut() && tessaril_now_ms() - started < kFlatOutBudgetMs);
     return true;
   }
 
-  int iterations() const { return loop_.iterations(); }
+  int iterations() const { return driver_.iterations(); }
 
  private:
   bool flatOut() const { return options_.run.replay && options_.replayFlatOut; }
 
-  // Runs the next iteration if it is due; false once the loop has ended.
+  // Runs the next iteration if it is due; false when none ran and none is
+  // due before the next animation frame.
   bool iteration(Clock& real) {
-    const bool replay = options_.run.replay != nullptr;
-    const int frame = loop_.iterations() + 1;
-    if (replay && frame > lastFrame_) return false;
-    if (replay && replayLinesFrame_ != frame) {
-      replayLines_ = feed_.take(frame);  // also this frame's lag
-      replayLinesFrame_ = frame;
-    }
-    // A replay keeps the recording's pace; a game keeps sixty per second.
-    if (!flatOut()) {
-      const int64_t deadline = replay ? last_ + feed_.lagMs() : pace_.dueAt(real.nowMs());
-      if (double(real.nowMs()) + kEarlyMs < double(deadline)) return true;
-    }
+    const std::optional<int64_t> deadline = driver_.nextDeadline(real.nowMs());
+    if (!deadline) return false;
+    if (!flatOut() && double(real.nowMs()) + kEarlyMs < double(*deadline)) return false;
     const double workStarted = tessaril_now_ms();
-    const int64_t now = real.nowMs();
-    const int liveLag = pace_.start(now);
-    last_ = now;
-    if (replay)
-      loop_.run(feed_.lagMs(), std::move(replayLines_));
-    else
-      loop_.run(liveLag, capture_.take());
-    if (options_.run.afterIteration) options_.run.afterIteration(frame);
+    driver_.runIteration(real.nowMs());
     tessaril_frame_shown(tessaril_now_ms() - workStarted);
-    return !Application.Terminated();
+    return !driver_.ended();
   }
 
   BrowserRunOptions options_;
-  const std::vector<ScriptLine> noScript_;
-  ScriptFeed feed_;
-  int lastFrame_;
-  LoopIteration loop_;
-  KeyLineCapture capture_;
-  FormEvents live_;
-  LivePace pace_;
-  int64_t last_;  // a replay's pace: its lags on real time
-  std::vector<ScriptLine> replayLines_;
-  int replayLinesFrame_ = 0;  // the frame replayLines_ belong to
+  LoopDriver driver_;
 };
 
 std::unique_ptr<BrowserLoop> g_loop;
@@ -129,9 +89,9 @@ void AnimationFrame() {
 
 }  // namespace
 
-void RunInBrowser(TDXTimer& frameClock, const FormEvents& events,
+void RunInBrowser(TDXTimer& frameClock, TDXDraw& display, const FormEvents& events,
                   const BrowserRunOptions& options) {
-  g_loop = std::make_unique<BrowserLoop>(frameClock, events, options);
+  g_loop = std::make_unique<BrowserLoop>(frameClock, display, events, options);
   g_ended = options.ended;
   // Frames per second 0: once per requestAnimationFrame. Returns at once;
   // main() ends and the page calls back.

@@ -9,7 +9,7 @@
 
 struct BrowserRunOptions {
   RunOptions run;
-  // Called once when the loop has ended (Exit, the end of a replay); the
+  // Called once when the loop has ended (Exit, Escape in a replay); the
   // number of the last iteration.
   std::function<void(int lastIteration)> ended;
   // A replay as fast as the page can draw, for tests: as many iterations per
@@ -19,7 +19,8 @@ struct BrowserRunOptions {
 
 // Starts the loop and returns; the loop lives until it ends. An exception
 // out of an iteration (a missing asset) ends it with the backend's error.
-void RunInBrowser(TDXTimer& frameClock, const FormEvents& events, const BrowserRunOptions& options);
+void RunInBrowser(TDXTimer& frameClock, TDXDraw& display, const FormEvents& events,
+                  const BrowserRunOptions& options);
 
 // What the page reads through Module.tessarilProbe(): the game as the
 // simulator's trace record shows it, for the browser tests.

@@ -74,7 +74,7 @@ test('a replay of the recorded level 1 ends on the simulator\'s digest', async (
   });
 });
 
-test('a recording cut inside its last line replays to its last whole line, saying so', async () => {
+test('a recording cut inside its last line replays to its last whole line, saying so, and ends with the end line', async () => {
   // The first 600 frames of the recorded level, and the next frame's lag cut
   // to "1", as a game killed while writing it leaves it.
   const wholeFrames = 600;
@@ -91,6 +91,11 @@ test('a recording cut inside its last line replays to its last whole line, sayin
     const replay = await tab.evaluate(() => window.tessaril.replay);
     assert.ok(replay, await tab.evaluate(() => window.tessaril.error));
     assert.equal(replay.frames, wholeFrames);
+    // The last frame stays, with the end line under it, as in the window.
+    const rgba = await picture(tab);
+    assert.ok(litPixels(rgba, 16, 572, 240, 24) > 240 * 24 * 0.05, 'the end line is drawn');
+    assert.equal(litPixels(rgba, 640, 570, 150, 30), 0, 'on a dark band');
+    assert.equal(await tab.evaluate(() => window.tessaril.state), 'ended');
     assert.ok(said.includes(`tessaril: /replay/cut.keys:${whole.length + 1}: left out: the last ` +
                             'line has no line break (cut off while being written)'),
               said.join('\n'));

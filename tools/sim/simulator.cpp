@@ -13,8 +13,6 @@
 #include "platform/audio.h"
 #include "platform/loop.h"
 #include "platform/png_writer.h"
-#include "platform/random.h"
-#include "platform/text_rasterizer.h"
 #include "platform/wave_list.h"
 
 namespace {}  // namespace
@@ -54,33 +52,16 @@ Simulator::Simulator(SimOptions options)
     : options_(std::move(options)), backend_(StartClock(options_)) {
   std::stable_sort(options_.script.begin(), options_.script.end(),
                    [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
-  // A fresh process: game state, generator and application as at start.
-  ResetGameState();
-  RandSeed = 0;
-  Application.Reset();
-  PlayLog::started().clear();
-  SetClock(&backend_);
-  SetBackend(&backend_);
-  audio_ = MakeSilentAudioDevice();
-  SetAudioDevice(audio_.get());
-  text_ = MakeTextRasterizer();
-  SetTextRasterizer(text_.get());
   SetAssetDirectory(options_.dataDir);
-  form_ = std::make_unique<TForm1>();
-  Form1 = form_.get();
-  form_->FormCreate();
+  game_ = std::make_unique<GameStartup>(backend_, backend_, MakeSilentAudioDevice());
+  form_ = &game_->form();
   feed_ = std::make_unique<ScriptFeed>(options_.script, options_.frameMs);
   loop_ = std::make_unique<LoopIteration>(backend_, form_->DXTimer, form_->Events());
 }
 
 Simulator::~Simulator() {
   loop_.reset();
-  form_.reset();
-  Form1 = nullptr;
-  SetTextRasterizer(nullptr);
-  SetAudioDevice(nullptr);
-  SetBackend(nullptr);
-  SetClock(nullptr);
+  game_.reset();
   SetAssetDirectory("");
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/form.h"
+#include "game/startup.h"
 #include "game/state.h"
 #include "platform/headless_backend.h"
 #include "platform/input.h"
@@ -72,9 +73,8 @@ class Simulator {
  private:
   SimOptions options_;
   HeadlessBackend backend_;
-  std::unique_ptr<AudioDevice> audio_;
-  std::unique_ptr<TextRasterizer> text_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<GameStartup> game_;
+  TForm1* form_ = nullptr;
   std::unique_ptr<ScriptFeed> feed_;
   std::unique_ptr<LoopIteration> loop_;
   int iteration_ = 0;
