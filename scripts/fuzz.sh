@@ -5,7 +5,8 @@
 # (tests/fuzz/corpus/TARGET/). A crash, leak, timeout over 1 s or allocation
 # over 256 MB fails the run; its input is left in build-clang/fuzz/TARGET/.
 # Prints each target's executions, coverage and verdict.
-# Usage: scripts/fuzz.sh [SECONDS]      (FUZZ_BUILD_DIR, FUZZ_DATA_DIR to move them)
+# Usage: scripts/fuzz.sh [SECONDS]      (FUZZ_BUILD_DIR, FUZZ_DATA_DIR to move them;
+#        FUZZ_TIMEOUT=S for a run of one input longer than S seconds to fail, default 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
@@ -40,7 +41,7 @@ printf -- '--record\0/tmp/x.keys\0--verbose' >"$work/command_line_seeds/record"
 # A small quarantine: AddressSanitizer's default alone would pass the RSS limit.
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=16
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-limits=(-rss_limit_mb=256 -malloc_limit_mb=256 -timeout=1)
+limits=(-rss_limit_mb=256 -malloc_limit_mb=256 -timeout="${FUZZ_TIMEOUT:-1}")
 pids=()
 for target in "${targets[@]}"; do
   dir="$work/$target"

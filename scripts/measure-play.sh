@@ -15,10 +15,11 @@
 #                       a player's, in which SDL chooses for itself
 #   --window-manager    run openbox on the screen (default: a bare X server)
 #   --scale MODE        pass --scale MODE to the game (smooth or sharp)
+#   --data DIR          pass --data DIR to the game (other data files)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-screen=800x600 mode=--fullscreen software=0 manager=0 scale=()
+screen=800x600 mode=--fullscreen software=0 manager=0 scale=() data=()
 positional=()
 while (($#)); do
   case "$1" in
@@ -27,7 +28,8 @@ while (($#)); do
     --software) software=1; shift ;;
     --window-manager) manager=1; shift ;;
     --scale) scale=(--scale "${2:?--scale needs smooth or sharp}"); shift 2 ;;
-    -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --data) data=(--data "${2:?--data needs a directory}"); shift 2 ;;
+    -h | --help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "measure-play: unknown option '$1' (try --help)" >&2; exit 2 ;;
     *) positional+=("$1"); shift ;;
   esac
@@ -67,7 +69,7 @@ fi
 environment=(SDL_AUDIODRIVER=dummy TESSARIL_NO_MESSAGE_BOX=1)
 ((software)) && environment+=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
 env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION "${environment[@]}" \
-  "$game" "$mode" --verbose ${scale[@]+"${scale[@]}"} 2>"$said" &
+  "$game" "$mode" --verbose ${scale[@]+"${scale[@]}"} ${data[@]+"${data[@]}"} 2>"$said" &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --pid "$game_pid" --onlyvisible 2>/dev/null | head -1) ||
   { echo "measure-play: the game opened no window" >&2; exit 1; }

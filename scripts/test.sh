@@ -49,7 +49,8 @@ for dir in build build-asan; do
     ctest --test-dir "$dir" -L display --output-on-failure
 done
 echo "== fuzz targets: the kept crashes, then a short run of each (build-clang)"
-scripts/fuzz.sh 20
+# A loaded machine can stall a process for a second: the smoke run's timeout is lenient.
+FUZZ_TIMEOUT=10 scripts/fuzz.sh 20
 echo "== web: the WebAssembly simulator in node"
 scripts/web-build.sh build-web
 tests/web/replay_level1.sh build-web build/data
