@@ -85,7 +85,7 @@ start() {
   pid=$!
   local window
   window=$(timeout 20 xdotool search --sync --pid "$pid" --onlyvisible 2>/dev/null | head -1) ||
-    { echo "measure-peers: $1 opened no window" >&2; exit 1; }
+    { echo "measure-peers: $1 opened no window; it said:" >&2; cat "$said" >&2; exit 1; }
   xdotool windowfocus "$window" 2>/dev/null || true
 }
 
