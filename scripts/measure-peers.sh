@@ -9,8 +9,8 @@
 # The peer is installed with `scripts/setup.sh --for measure` when missing;
 # it is for measuring only. Its frames are limited to 60 a second (-maxfps 60)
 # as this game's are, so that a frame is a frame; its window is 640 x 480,
-# this game's 800 x 600. Neither has a sound card (SDL_AUDIODRIVER=dummy, and
-# the peer's -nosound -nomusic).
+# this game's 800 x 600. Both mix their sound into SDL's dummy device
+# (SDL_AUDIODRIVER=dummy): the same work as for a sound card, none heard.
 #
 # Usage: scripts/measure-peers.sh [OPTIONS] [BUILD_DIR [SECONDS]]   (defaults: build, 10)
 #   --rounds N          rounds of both (default 3)
@@ -131,7 +131,7 @@ round_game() {
 }
 
 round_peer() {
-  start "$peer" -nosound -nomusic -nofullscreen -width 640 -height 480 -maxfps 60
+  start "$peer" -nofullscreen -width 640 -height 480 -maxfps 60
   sleep 3
   alive kobodl
   # "New game", the first skill level, then fire to leave "Get ready".
