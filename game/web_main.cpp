@@ -30,6 +30,7 @@ struct Game {
   std::unique_ptr<Backend> backend;
   std::unique_ptr<ManualClock> clock;
   std::vector<ScriptLine> replay;
+  std::FILE* record = nullptr;  // the page reads it back to download it
   std::unique_ptr<GameStartup> started;
   bool replayReported = false;
 
@@ -83,6 +84,16 @@ int main(int argc, char** argv) {
       if (line.kind == ScriptLine::Kind::Clock) startClockMs = line.clockMs;
   }
 
+  if (!command.recordPath.empty()) {
+    game.record = std::fopen(command.recordPath.c_str(), "wb");
+    if (!game.record) {
+      game.backend->showError("tessaril: " + command.recordPath + ": cannot write");
+      return 2;
+    }
+    std::fputs("# A game recorded in the page. Watch it with: tessaril --replay FILE\n",
+               game.record);
+  }
+
   game.clock = std::make_unique<ManualClock>(startClockMs);
   try {
     game.started = std::make_unique<GameStartup>(*game.backend, *game.clock, MakeWebAudioDevice());
@@ -101,6 +112,7 @@ int main(int argc, char** argv) {
   options.run.replay = replaying ? &game.replay : nullptr;
   options.run.exitAtEnd = command.exitAtEnd;
   options.run.replayEnded = [&game](int lastIteration) { game.reportReplay(lastIteration); };
+  options.run.record = game.record;
   options.replayFlatOut = replayFlatOut;
   options.ended = [&game, replaying](int lastIteration) {
     if (replaying)

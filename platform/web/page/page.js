@@ -359,6 +359,76 @@
     });
   }
 
+  // Recordings, the desktop's key scripts: ?record writes the game being
+  // played, which Save downloads; Watch plays one from the player's disk
+  // (kept for the reload that starts it), ?replay=URL one from a server.
+  var RECORD_DIR = '/record';
+  var RECORDING = RECORD_DIR + '/game.keys';
+  var WATCH_KEY = 'tessaril.watch';
+  var recordButton = document.getElementById('record');
+  var watchButton = document.getElementById('watch');
+  var watchFile = document.getElementById('watch-file');
+
+  function storedRecording() {
+    try {
+      return JSON.parse(sessionStorage.getItem(WATCH_KEY));
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function pageWith(query) {
+    return location.pathname + (query ? '?' + query : '');
+  }
+
+  function saveRecording() {
+    var text = tessaril.recording && tessaril.recording();
+    if (!text) return;
+    var stamp = new Date().toISOString().slice(0, 16).replace(/[-:]/g, '').replace('T', '-');
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+    link.download = 'tessaril-' + stamp + '.keys';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 1000);
+  }
+
+  function showRecordingButtons(replaying) {
+    var recording = !!tessaril.recording;
+    recordButton.textContent = recording ? 'Save recording' : 'Record';
+    recordButton.title = recording ? 'Download the game so far as a key script' :
+                                     'Start again, recording the game';
+    recordButton.hidden = replaying;
+    watchButton.hidden = false;
+  }
+  recordButton.addEventListener('click', function() {
+    if (tessaril.recording)
+      saveRecording();
+    else
+      location.href = pageWith('record');
+    recordButton.blur();
+    canvas.focus();
+  });
+  watchButton.addEventListener('click', function() { watchFile.click(); });
+  watchFile.addEventListener('change', function() {
+    var file = watchFile.files[0];
+    if (!file) return;
+    file.text().then(function(text) {
+      sessionStorage.setItem(WATCH_KEY, JSON.stringify({name: file.name, text: text}));
+      location.href = pageWith('watch');
+    });
+  });
+
+  // At a replay's end the program says so over its last frame; the page
+  // offers the title.
+  function replayEnded() {
+    document.getElementById('ended').hidden = false;
+  }
+  document.getElementById('to-title').addEventListener('click', function() {
+    location.href = pageWith('');
+  });
+
   function loadProgram() {
     return new Promise(function(resolve, reject) {
       var measuring = params.has('measure');
@@ -402,6 +472,7 @@
               return b.toString(16).padStart(2, '0');
             }).join('');
             tessaril.replay = {frames: frames, record: record, digest: hex};
+            replayEnded();
             tessaril.state = 'ended';
             document.body.setAttribute('data-replay-digest', hex);
           });
@@ -421,8 +492,11 @@
       return;
     }
     var replay = params.get('replay');
+    var watched = params.has('watch') ? storedRecording() : null;
+    if (watched) replay = watched.name;
     var files = downloadWithProgress(FIRST_FILES);
-    var replayFile = replay ? downloadOrAsk(replay) : Promise.resolve(null);
+    var replayFile = watched ? Promise.resolve(new TextEncoder().encode(watched.text)) :
+                     replay ? downloadOrAsk(replay) : Promise.resolve(null);
     Promise.all([loadProgram(), files, replayFile]).then(function(got) {
       var Module = got[0];
       var FS = Module.FS;
@@ -437,7 +511,14 @@
         FS.writeFile(path, got[2]);
         args.push('--replay', path);
         if (params.has('fast')) args.push('--flat-out');
+      } else if (params.has('record')) {
+        FS.mkdir(RECORD_DIR);
+        args.push('--record', RECORDING);
+        tessaril.recording = function() {
+          return FS.readFile(RECORDING, {encoding: 'utf8'});
+        };
       }
+      showRecordingButtons(!!replay);
       tessaril.probe = function() { return Module.UTF8ToString(Module._tessaril_probe()); };
       say('Starting...', false);
       tessaril.state = 'running';
