@@ -21,7 +21,7 @@ target_sources(tessaril-sim PRIVATE ${TESSARIL_WINDOWS_RESOURCES})
 
 # The window, the sound and the keys (platform/win32/), and the game on them.
 add_library(tessaril_win32 STATIC platform/win32/win32_backend.cpp platform/win32/win32_audio.cpp
-                                  platform/win32/win32_desktop.cpp)
+                                  platform/win32/win32_desktop.cpp platform/win32/win32_pads.cpp)
 target_link_libraries(tessaril_win32 PUBLIC tessaril_platform tessaril_text tessaril_mixer
                                      PRIVATE user32 gdi32 winmm)
 # The game's icon, from the native build's paintings.

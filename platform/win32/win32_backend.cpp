@@ -12,9 +12,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/frame_rate.h"
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "platform/surface.h"
+#include "platform/win32/win32_pads.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ constexpr DWORD kTimerFlagHighResolution = 0x00000002;  // CREATE_WAITABLE_TIMER
 constexpr LPARAM kRepeatBit = LPARAM(1) << 30;
 constexpr LPARAM kExtendedBit = LPARAM(1) << 24;
 constexpr LPARAM kAltBit = LPARAM(1) << 29;
+// The span the frames shown a second are told over, as the SDL window does.
+constexpr int kFrameRateSpanMs = 5000;
 
 std::wstring Wide(const std::string& utf8) {
   const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
@@ -77,6 +81,69 @@ Clock& Win32Clock() {
   return clock;
 }
 
+// A top-down 32-bit DIB section selected into a memory DC of its own.
+class DibSection {
+ public:
+  DibSection() = default;
+  DibSection(const DibSection&) = delete;
+  DibSection& operator=(const DibSection&) = delete;
+  ~DibSection() { drop(); }
+
+  // Keeps the pixels when the size is the same; new ones are black.
+  bool resize(int width, int height) {
+    if (bitmap_ && width == width_ && height == height_) return true;
+    drop();
+    if (width <= 0 || height <= 0) return false;
+    if (!dc_) dc_ = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows, as the game's
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap_) return false;
+    pixels_ = static_cast<uint32_t*>(bits);
+    width_ = width;
+    height_ = height;
+    std::memset(pixels_, 0, size_t(width) * size_t(height) * sizeof(uint32_t));
+    old_ = SelectObject(dc_, bitmap_);
+    return true;
+  }
+  uint32_t* pixels() const { return pixels_; }
+  int width() const { return width_; }
+  // Rows 0 .. rows of it to the window at x, y.
+  void blit(HDC target, int x, int y, int rows) const {
+    BitBlt(target, x, y, width_, rows, dc_, 0, 0, SRCCOPY);
+  }
+
+ private:
+  void drop() {
+    if (bitmap_) {
+      SelectObject(dc_, old_);
+      DeleteObject(bitmap_);
+    }
+    bitmap_ = nullptr;
+    pixels_ = nullptr;
+    width_ = height_ = 0;
+    if (dc_) DeleteDC(dc_);
+    dc_ = nullptr;
+  }
+
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  uint32_t* pixels_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+// A scaled picture goes to the window a band of about this many bytes at a
+// time: the band stays in the caches, and no picture the screen's size is
+// kept beside the window system's own.
+constexpr size_t kBandBytes = size_t(1) << 20;
+
 struct Win32Backend::Impl {
   std::wstring caption;
   HWND window = nullptr;
@@ -86,59 +153,26 @@ struct Win32Backend::Impl {
   bool verbose = false;
   RECT windowedRect{};
   // The last frame presented, at the game's size: shown again after a
-  // resize, a restore or a full-screen switch without a frame of the game.
-  std::vector<uint32_t> picture;
+  // resize, a restore or a full-screen switch without a frame of the game,
+  // and shown as it is in a window of the game's size.
+  DibSection picture;
   bool havePicture = false;
-  // The window's picture: a DIB section the client's size, letterboxed.
-  HDC memoryDc = nullptr;
-  HBITMAP dib = nullptr;
-  HGDIOBJ oldBitmap = nullptr;
-  uint32_t* dibPixels = nullptr;
-  int dibWidth = 0, dibHeight = 0;
-  bool dibCurrent = false;  // holds `picture` at its size
+  // A band of the scaled picture, for a window of another size.
+  DibSection band;
   PictureScaler scaler;
   KeyHolders holders;
   const FormEvents* events = nullptr;  // while pumpEvents delivers
   bool closePending = false;
+  FrameRateMeter frames;
+  Win32Pads pads{holders};
 
   ~Impl() {
-    dropDib();
-    if (memoryDc) DeleteDC(memoryDc);
+    if (verbose && frames.count() > 0)
+      std::fprintf(stderr, "tessaril: frames: %lld shown, %.1f a second over the last %d s\n",
+                   static_cast<long long>(frames.count()), frames.rate(kFrameRateSpanMs),
+                   kFrameRateSpanMs / kMsPerSecond);
     if (window) DestroyWindow(window);
     if (timer) CloseHandle(timer);
-  }
-
-  void dropDib() {
-    if (!dib) return;
-    SelectObject(memoryDc, oldBitmap);
-    DeleteObject(dib);
-    dib = nullptr;
-    dibPixels = nullptr;
-    dibWidth = dibHeight = 0;
-  }
-
-  // A DIB the client's size, black but for the picture once drawn.
-  bool ensureDib(int width, int height) {
-    if (dib && width == dibWidth && height == dibHeight) return true;
-    dropDib();
-    dibCurrent = false;
-    if (width <= 0 || height <= 0) return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows, as the game's
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    dib = CreateDIBSection(memoryDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!dib) return false;
-    dibPixels = static_cast<uint32_t*>(bits);
-    dibWidth = width;
-    dibHeight = height;
-    std::memset(dibPixels, 0, size_t(width) * size_t(height) * sizeof(uint32_t));
-    oldBitmap = SelectObject(memoryDc, dib);
-    return true;
   }
 
   RECT client() const {
@@ -147,19 +181,36 @@ struct Win32Backend::Impl {
     return r;
   }
 
-  // The last picture into the DIB at the client's size, then to the window.
+  // The last picture at the client's size, letterboxed between black bars.
   void show(HDC dc) {
     const RECT r = client();
-    if (!ensureDib(r.right - r.left, r.bottom - r.top)) return;
-    if (havePicture && !dibCurrent) {
-      const RECT box = Letterbox(dibWidth, dibHeight);
-      PictureScaler::Picture source{picture.data(), kPictureWidth, kPictureHeight, kPictureWidth};
-      PictureScaler::Target target{dibPixels + size_t(box.top) * dibWidth + box.left,
-                                   box.right - box.left, box.bottom - box.top, dibWidth};
-      if (target.width > 0 && target.height > 0) scaler.scale(source, target);
-      dibCurrent = true;
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return;
+    const RECT box = havePicture ? Letterbox(width, height) : RECT{0, 0, 0, 0};
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    const RECT bars[] = {{0, 0, width, box.top},
+                         {0, box.bottom, width, height},
+                         {0, box.top, box.left, box.bottom},
+                         {box.right, box.top, width, box.bottom}};
+    for (const RECT& bar : bars)
+      if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
+    if (!havePicture) return;
+    const int boxWidth = box.right - box.left, boxHeight = box.bottom - box.top;
+    if (boxWidth == kPictureWidth && boxHeight == kPictureHeight) {
+      picture.blit(dc, box.left, box.top, kPictureHeight);
+      return;
     }
-    BitBlt(dc, 0, 0, dibWidth, dibHeight, memoryDc, 0, 0, SRCCOPY);
+    const int bandRows =
+        std::clamp(int(kBandBytes / (size_t(boxWidth) * sizeof(uint32_t))), 1, boxHeight);
+    if (boxWidth <= 0 || !band.resize(boxWidth, bandRows)) return;
+    const PictureScaler::Picture source{picture.pixels(), kPictureWidth, kPictureHeight,
+                                        kPictureWidth};
+    for (int first = 0; first < boxHeight; first += bandRows) {
+      const int rows = std::min(bandRows, boxHeight - first);
+      scaler.scaleBand(source, boxWidth, boxHeight, first,
+                       PictureScaler::Target{band.pixels(), boxWidth, rows, boxWidth});
+      band.blit(dc, box.left, box.top + first, rows);
+    }
   }
 
   void showNow() {
@@ -293,10 +344,8 @@ Win32Backend::Win32Backend(const std::string& caption, const Win32WindowOptions&
                              nullptr, nullptr, instance, this);
   if (!d.window)
     throw std::runtime_error("cannot open a window (error " + std::to_string(GetLastError()) + ")");
-  HDC screen = GetDC(d.window);
-  d.memoryDc = CreateCompatibleDC(screen);
-  ReleaseDC(d.window, screen);
-  d.picture.assign(size_t(kPictureWidth) * kPictureHeight, 0);
+  if (!d.picture.resize(kPictureWidth, kPictureHeight))
+    throw std::runtime_error("cannot make the window's picture");
   // High resolution where the system has it (Windows 10 1803 on); a plain
   // waitable timer elsewhere, which wakes at the system's tick.
   d.timer = CreateWaitableTimerExW(nullptr, nullptr, kTimerFlagHighResolution, TIMER_ALL_ACCESS);
@@ -319,10 +368,11 @@ bool Win32Backend::canDraw() {
 void Win32Backend::present(TSurface& backBuffer) {
   Impl& d = *impl_;
   if (backBuffer.Width() != kPictureWidth || backBuffer.Height() != kPictureHeight) return;
-  std::memcpy(d.picture.data(), backBuffer.Pixels(), d.picture.size() * sizeof(uint32_t));
+  std::memcpy(d.picture.pixels(), backBuffer.Pixels(),
+              size_t(kPictureWidth) * kPictureHeight * sizeof(uint32_t));
   d.havePicture = true;
-  d.dibCurrent = false;
   d.showNow();
+  d.frames.shown(Win32Clock().nowMs());
 }
 
 void Win32Backend::pumpEvents(const FormEvents& events) {
@@ -341,6 +391,7 @@ void Win32Backend::pumpEvents(const FormEvents& events) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+  d.pads.poll(events);
   d.events = nullptr;
 }
 
@@ -398,6 +449,5 @@ void Win32Backend::setFullScreen(bool on) {
     SetWindowPos(d.window, HWND_NOTOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_FRAMECHANGED | SWP_SHOWWINDOW);
   }
-  d.dibCurrent = false;
   d.showNow();
 }
