@@ -30,7 +30,7 @@ WEB_PACKAGES=(
   emscripten libstb-dev libboost-dev nodejs chromium
 )
 WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest libstb-dev libboost-dev
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest libstb-dev libboost-dev
   wine64 nsis
 )
 TEST_ONLY_PACKAGES=(

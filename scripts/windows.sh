@@ -23,3 +23,4 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DTESSARIL_WERROR=ON "$@" >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 echo "windows: built $build_dir/tessaril-sim.exe and $build_dir/tests/windows/tessaril-tests.exe"
+scripts/windows-package.sh "$build_dir"  # the zip and the installer
