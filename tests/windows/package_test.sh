@@ -102,8 +102,8 @@ check "the zip is at most $zip_limit_bytes bytes" test "$zip_bytes" -le "$zip_li
 unpacked="$work/Spiele-Ü ゲーム"
 mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$zip_file")
-for program in "$unpacked"/*.exe; do
-  check "$(basename "$program") in the zip imports only system DLLs" imports_system_dlls_only "$program"
+for program in "$unpacked"/*.exe "$setup_file"; do
+  check "$(basename "$program") imports only system DLLs" imports_system_dlls_only "$program"
 done
 for text in README.txt LICENSE.txt LiberationSans-Regular-LICENSE.txt; do
   check "$text in the zip has CR LF line ends" crlf_only "$unpacked/$text"
@@ -115,8 +115,10 @@ done
 replays_level1 "$unpacked" >"$work/zip-replay.log" 2>&1 &
 zip_replay=$!
 
-# The installer, silently, for this user alone.
+# The installer, silently, for this user alone; a second time over the
+# first, as a player installs a new version.
 check "the installer ends with status 0" "$wine" "$setup_file" /S
+check "the installer ends with status 0 over an installed game" "$wine" "$setup_file" /S
 expected_dir="$(windows_variable LOCALAPPDATA)\\Programs\\Tessaril"
 install_dir=$(registry_value InstallLocation)
 check "installed into %LOCALAPPDATA%\\Programs\\Tessaril" same "$install_dir" "$expected_dir"
