@@ -23,7 +23,7 @@ target_sources(tessaril-sim PRIVATE ${TESSARIL_WINDOWS_RESOURCES})
 add_library(tessaril_win32 STATIC platform/win32/win32_backend.cpp platform/win32/win32_audio.cpp
                                   platform/win32/win32_desktop.cpp platform/win32/win32_pads.cpp)
 target_link_libraries(tessaril_win32 PUBLIC tessaril_platform tessaril_text tessaril_mixer
-                                     PRIVATE user32 gdi32 winmm)
+                                     PRIVATE user32 gdi32 winmm ole32)
 # The game's icon, from the native build's paintings.
 set(TESSARIL_ICON_PICTURES
   ${TESSARIL_NATIVE_BUILD_DIR}/icons/48x48/apps/${TESSARIL_APP_ID}.png

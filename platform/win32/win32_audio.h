@@ -1,6 +1,7 @@
 #pragma once
 // Sound on Windows: the game's own mixer (platform/audio_mixer.h) through
-// winmm's waveOut, about 40 ms buffered. No device is the silent device.
+// WASAPI in shared mode, or winmm's waveOut where WASAPI does not open, about
+// 40 ms buffered either way. No device is the silent device.
 #include <memory>
 
 #include "platform/audio.h"

@@ -355,7 +355,8 @@ Win32Backend::Win32Backend(const std::string& caption, const Win32WindowOptions&
   if (options.fullScreen) setFullScreen(true);
   UpdateWindow(d.window);
   if (d.verbose)
-    std::fprintf(stderr, "tessaril: display: GDI, a DIB section the window's size, %s scaling\n",
+    std::fprintf(stderr,
+                 "tessaril: display: GDI, the frame in a DIB section, scaled in bands (%s)\n",
                  options.scale == ScaleMode::Sharp ? "sharp" : "smooth");
 }
 

@@ -3,7 +3,7 @@
 # a window manager (openbox): the window shows the title, Return starts a
 # game, Alt+Enter shows the picture letterboxed over the whole screen, a
 # switch back to the window while paused keeps the paused frame, Alt+F4
-# ends the program with status 0, and the sound device opened at 44.1 kHz
+# ends the program with status 0, and WASAPI opened at 44.1 kHz
 # on ALSA's null device mixed all along. A broken data file: the one line
 # and status 2. The screen is read back by the native tessaril-x-screen.
 # Usage: tests/windows/game.sh [WINDOWS_BUILD_DIR [NATIVE_BUILD_DIR]]
@@ -95,7 +95,7 @@ for manager in none openbox; do
   for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.25; done
   wait "$game_pid" || status=$?
   check "$manager: Alt+F4 ends the game with status 0 (got $status)" [ "$status" -eq 0 ]
-  check "$manager: the sound device opened at 44.1 kHz" grep -q "sound: waveOut, 44100 Hz" "$work/out.txt"
+  check "$manager: WASAPI opened at 44.1 kHz" grep -q "sound: WASAPI shared, 44100 Hz" "$work/out.txt"
   mixed=$(sed -n 's/.*sound: \([0-9]*\) ms mixed.*/\1/p' "$work/out.txt")
   check "$manager: the sound stream flowed (${mixed:-no} ms mixed)" above "${mixed:-0}" 3000
 done
