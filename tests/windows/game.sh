@@ -2,7 +2,7 @@
 # tessaril.exe under wine on a private Xvfb of 1920 x 1080, without and with
 # a window manager (openbox): the window shows the title, Return starts a
 # game, Alt+Enter shows the picture letterboxed over the whole screen, a
-# switch back to the window while paused keeps the paused frame, Alt+F4
+# switch back to the window and a resize while paused keep the paused frame, Alt+F4
 # ends the program with status 0, and WASAPI opened at 44.1 kHz
 # on ALSA's null device mixed all along. A broken data file: the one line
 # and status 2. The screen is read back by the native tessaril-x-screen.
@@ -90,6 +90,12 @@ for manager in none openbox; do
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
   check "$manager: back in the window while paused: the paused frame" lit_soon "$X,$Y,800,600" 0.8
+  xdotool windowsize "$window" 1200 900 2>/dev/null || true
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  # Right of where the 800 x 600 picture ended: lit only when it is scaled.
+  check "$manager: a resize while paused: the paused frame, scaled (${WIDTH}x$HEIGHT)" \
+    lit_soon "$((X + 850)),$((Y + 100)),$((WIDTH - 900)),$((HEIGHT - 200))" 0.8
   press "$window" alt+F4
   status=0
   for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.25; done
