@@ -14,6 +14,8 @@ const PHONE_AGENT = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36
 const PLAYING = 1;  // PlayerState of a fighter under the player's control
 const TAP_MS = 80;
 const STICK_LEAN_PX = 60;
+// Frames a shot takes at most to leave the screen.
+const SHOTS_GONE_FRAMES = 90;
 
 let browser;
 let server;
@@ -155,6 +157,38 @@ test('on a phone, touch alone starts a game, moves the fighter and fires while i
     // A key hides the controls: the player has a keyboard.
     await tab.keyboard.press('Shift');
     assert.equal(await tab.$eval('#touch', (e) => e.hidden), true);
+    assert.deepEqual(problems, []);
+  } finally {
+    await tab.close();
+  }
+});
+
+test('a hidden page lets go of what the fingers held', async () => {
+  const {tab, problems} = await phonePage(true);
+  try {
+    await tab.goto(server.url);
+    const fingers = new Fingers(tab);
+    await startGameByTouch(tab, fingers);
+    const fire = await centreOf(tab, 'Fire');
+    await fingers.press(2, fire.x, fire.y);
+    await framesPass(tab, 20);
+    assert.ok((await fighter(tab)).shots > 0, 'Fire held fires');
+
+    // Hidden with the finger still on Fire, then back: a tap elsewhere
+    // ends the page's hold, and the finger holds nothing any more.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await tab.waitForFunction(() => document.visibilityState === 'hidden');
+    await tab.bringToFront();
+    await other.close();
+    await tab.waitForFunction(() => !document.getElementById('hold').hidden);
+    await fingers.press(3, PHONE_LONG_SIDE / 2, PHONE_SHORT_SIDE / 2);
+    await fingers.lift(3);
+    await tab.waitForFunction(() => document.getElementById('hold').hidden);
+    await framesPass(tab, SHOTS_GONE_FRAMES);
+    assert.equal((await fighter(tab)).shots, 0, 'the gun is silent');
+    assert.equal(await tab.evaluate(() => window.TessarilTouch.held.Space), 0);
+    await fingers.lift(2);
     assert.deepEqual(problems, []);
   } finally {
     await tab.close();
