@@ -1,5 +1,7 @@
 #include "platform/audio.h"
 
+#include <algorithm>
+
 #include "platform/timers.h"
 
 void PlayingTime::started(bool loop) {
@@ -10,6 +12,24 @@ void PlayingTime::started(bool loop) {
 
 bool PlayingTime::playing() const {
   return playing_ && (loop_ || NowMs() - startedAt_ < durationMs_);
+}
+
+ClockedVoices::ClockedVoices(int voices, int64_t durationMs)
+    : times_(size_t(std::max(voices, 1)), PlayingTime(durationMs)),
+      startOrders_(times_.size(), 0) {}
+
+mix::VoicePick ClockedVoices::start(bool loop) {
+  std::vector<mix::VoiceSlot> slots;
+  for (size_t i = 0; i < times_.size(); ++i)
+    slots.push_back({times_[i].playing(), startOrders_[i]});
+  const mix::VoicePick pick = mix::PickVoice(slots);
+  times_[size_t(pick.voice)].started(loop);
+  startOrders_[size_t(pick.voice)] = ++starts_;
+  return pick;
+}
+
+void ClockedVoices::stopAll() {
+  for (PlayingTime& time : times_) time.stopped();
 }
 
 namespace {

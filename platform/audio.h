@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/asset_format.h"
+#include "platform/mix_levels.h"
 
 // A sound loaded into an output device.
 class SoundVoice {
@@ -29,6 +31,22 @@ class PlayingTime {
   bool playing_ = false;
   bool loop_ = false;
   int64_t startedAt_ = 0;
+};
+
+// One effect's voices told on the platform clock, for a device that plays
+// the sound elsewhere (the page): which voice a start takes, by the mixer's
+// own rule (mix::PickVoice), a voice being busy while its start would still
+// be heard.
+class ClockedVoices {
+ public:
+  ClockedVoices(int voices, int64_t durationMs);
+  mix::VoicePick start(bool loop);
+  void stopAll();
+
+ private:
+  std::vector<PlayingTime> times_;
+  std::vector<uint64_t> startOrders_;
+  uint64_t starts_ = 0;
 };
 
 class AudioDevice {

@@ -9,16 +9,6 @@
 
 namespace mix {
 
-VoicePick PickVoice(std::span<const VoiceSlot> slots) {
-  VoicePick pick;
-  for (size_t i = 0; i < slots.size(); ++i)
-    if (!slots[i].busy) return {int(i), false};
-  pick.steals = !slots.empty();
-  for (size_t i = 1; i < slots.size(); ++i)
-    if (slots[i].startOrder < slots[size_t(pick.voice)].startOrder) pick.voice = int(i);
-  return pick;
-}
-
 namespace {
 
 int FramesOf(double milliseconds) {

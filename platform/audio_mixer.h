@@ -15,18 +15,6 @@
 
 namespace mix {
 
-// The voice rule of one effect: a start takes the first free voice; with none
-// free it takes the one started longest ago, which then fades out.
-struct VoiceSlot {
-  bool busy = false;
-  uint64_t startOrder = 0;  // larger is later
-};
-struct VoicePick {
-  int voice = 0;
-  bool steals = false;  // the voice was busy: fade out what it plays
-};
-VoicePick PickVoice(std::span<const VoiceSlot> slots);
-
 // A peak limiter with look-ahead: the gain starts to fall before a peak
 // reaches the output, so it is never met by a step, and no sample leaves
 // above the ceiling. Below the ceiling it passes the signal untouched

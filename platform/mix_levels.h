@@ -1,6 +1,9 @@
 #pragma once
 // The levels and timings of the game's mix, in one place so that every audio
-// backend plays the same balance. Plain constants only: no dependencies.
+// backend plays the same balance, and the one voice rule. No dependencies.
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace mix {
@@ -39,6 +42,27 @@ struct EffectVoices {
 inline constexpr EffectVoices kEffectVoices[] = {
     {"Select", 2}, {"Lock", 2}, {"MiniGun", 2}, {"Laser", 2}, {"Missell", 3}, {"Explow", 4},
 };
+
+// The voice rule of one effect, for every device: a start takes the first
+// free voice; with none free it takes the one started longest ago, which then
+// fades out over kVoiceStealFadeMs.
+struct VoiceSlot {
+  bool busy = false;
+  uint64_t startOrder = 0;  // larger is later
+};
+struct VoicePick {
+  int voice = 0;
+  bool steals = false;  // the voice was busy: fade out what it plays
+};
+constexpr VoicePick PickVoice(std::span<const VoiceSlot> slots) {
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (!slots[i].busy) return {int(i), false};
+  VoicePick pick;
+  pick.steals = !slots.empty();
+  for (size_t i = 1; i < slots.size(); ++i)
+    if (slots[i].startOrder < slots[size_t(pick.voice)].startOrder) pick.voice = int(i);
+  return pick;
+}
 
 // Effect names are matched without regard to letter case, as the wave list
 // does.

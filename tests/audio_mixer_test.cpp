@@ -9,6 +9,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/timers.h"
 #include "platform/vorbis_encoder.h"
 
 namespace {
@@ -74,6 +75,38 @@ TEST(VoiceRule, TakesAFreeVoiceElseStealsTheOldest) {
     EXPECT_EQ(pick.voice, c.pick.voice) << c.what;
     EXPECT_EQ(pick.steals, c.pick.steals) << c.what;
   }
+}
+
+// A device that plays its sounds elsewhere (the page) picks voices by the
+// same rule, a voice being busy while its start would still be heard.
+TEST(VoiceRule, OnTheClockAVoiceIsFreeAgainOnceItsStartIsOver) {
+  constexpr int64_t kSoundMs = 500;
+  constexpr int64_t kBetweenStartsMs = 100;
+  const int voices = mix::VoicesFor("Explow");
+  ManualClock clock(0);
+  SetClock(&clock);
+  ClockedVoices explow(voices, kSoundMs);
+  std::vector<std::pair<int, bool>> picks;
+  for (int start = 0; start < voices + 2; ++start) {
+    const mix::VoicePick pick = explow.start(false);
+    picks.emplace_back(pick.voice, pick.steals);
+    clock.advance(kBetweenStartsMs);
+  }
+  std::vector<std::pair<int, bool>> expected;
+  for (int v = 0; v < voices; ++v) expected.emplace_back(v, false);
+  expected.emplace_back(0, true);  // every voice sounds: the oldest is taken
+  expected.emplace_back(1, true);
+  EXPECT_EQ(picks, expected);
+
+  clock.advance(kSoundMs);  // every start is over
+  EXPECT_EQ(explow.start(false).steals, false);
+  ClockedVoices looped(1, kSoundMs);
+  looped.start(true);
+  clock.advance(kSoundMs * 10);
+  EXPECT_TRUE(looped.start(false).steals) << "a loop sounds until stopped";
+  looped.stopAll();
+  EXPECT_FALSE(looped.start(false).steals);
+  SetClock(nullptr);
 }
 
 // Each voice adds a quarter of full scale times the effect gain.

@@ -279,7 +279,6 @@ mergeInto(LibraryManager.library, {
     levels: null,
     voices: [null],
     free: [],
-    starts: 0,
     prepared: [],        // music streams copied out ahead: {bytes, size, spare}
     buffers: [],         // effects' AudioBuffers by handle
     currentMusic: null,  // {voice, playback}
@@ -355,7 +354,7 @@ mergeInto(LibraryManager.library, {
         gain.gain.setValueAtTime(0, ctx.currentTime);
         gain.gain.linearRampToValueAtTime(1, ctx.currentTime + fadeInMs / 1000);
       }
-      var playback = {source: source, gain: gain, order: ++TessarilAudio.starts, ended: false};
+      var playback = {source: source, gain: gain, ended: false};
       source.onended = function() {
         playback.ended = true;
         gain.disconnect();
@@ -377,20 +376,13 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // A start takes the first free voice of the effect; with none free, the
-    // one started longest ago fades out and makes room.
-    playEffect: function(voice, loop) {
+    // A start sounds in the voice the program picked by the mixer's rule
+    // (mix::PickVoice); a voice it takes from an earlier start fades that out.
+    playEffect: function(voice, loop, slot, steals) {
       var slots = voice.slots;
-      var pick = -1;
-      for (var i = 0; i < slots.length && pick < 0; ++i)
-        if (!slots[i] || slots[i].ended) pick = i;
-      if (pick < 0) {
-        pick = 0;
-        for (var j = 1; j < slots.length; ++j)
-          if (slots[j].order < slots[pick].order) pick = j;
-        TessarilAudio.fadeOut(slots[pick], TessarilAudio.levels.voiceStealFadeMs);
-      }
-      slots[pick] = TessarilAudio.startPlayback(voice.buffer, loop, TessarilAudio.effects, 0);
+      if (steals && slots[slot])
+        TessarilAudio.fadeOut(slots[slot], TessarilAudio.levels.voiceStealFadeMs);
+      slots[slot] = TessarilAudio.startPlayback(voice.buffer, loop, TessarilAudio.effects, 0);
     },
 
     stopEffect: function(voice) {
@@ -506,10 +498,10 @@ mergeInto(LibraryManager.library, {
   },
 
   tessaril_audio_play__deps: ['$TessarilAudio'],
-  tessaril_audio_play: function(id, loop) {
+  tessaril_audio_play: function(id, loop, slot, steals) {
     var voice = TessarilAudio.voices[id];
     if (!voice.music) {
-      TessarilAudio.playEffect(voice, !!loop);
+      TessarilAudio.playEffect(voice, !!loop, slot, !!steals);
       return;
     }
     voice.loop = !!loop;

@@ -18,7 +18,7 @@ void tessaril_audio_free_buffer(int buffer);
 int tessaril_audio_load_pcm(int buffer, int voices);
 int tessaril_audio_prepare_vorbis(const uint8_t* bytes, int size);
 int tessaril_audio_load_vorbis(const uint8_t* bytes, int size, int prepared);
-void tessaril_audio_play(int voice, int loop);
+void tessaril_audio_play(int voice, int loop, int slot, int steals);
 void tessaril_audio_stop(int voice);
 void tessaril_audio_free(int voice);
 }
@@ -66,17 +66,22 @@ PcmKey KeyOf(const WaveEntry& wave) {
 // takes to decode.
 class WebVoice : public SoundVoice {
  public:
-  WebVoice(int id, int64_t durationMs) : id_(id), time_(durationMs) {}
+  // `effectVoices`: how many starts of an effect may sound at once; 0 for a music.
+  WebVoice(int id, int64_t durationMs, int effectVoices)
+      : id_(id), time_(durationMs), effect_(effectVoices > 0), slots_(effectVoices, durationMs) {}
   ~WebVoice() override { tessaril_audio_free(id_); }
   WebVoice(const WebVoice&) = delete;
   WebVoice& operator=(const WebVoice&) = delete;
 
   void play(bool loop) override {
     time_.started(loop);
-    tessaril_audio_play(id_, loop ? 1 : 0);
+    // The page plays the start in the voice the mixer's rule picks.
+    const mix::VoicePick pick = effect_ ? slots_.start(loop) : mix::VoicePick{};
+    tessaril_audio_play(id_, loop ? 1 : 0, pick.voice, pick.steals ? 1 : 0);
   }
   void stop() override {
     time_.stopped();
+    slots_.stopAll();
     tessaril_audio_stop(id_);
   }
   bool playing() const override { return time_.playing(); }
@@ -84,6 +89,8 @@ class WebVoice : public SoundVoice {
  private:
   int id_;
   PlayingTime time_;
+  bool effect_;
+  ClockedVoices slots_;
 };
 
 class WebAudioDevice : public AudioDevice {
@@ -91,8 +98,9 @@ class WebAudioDevice : public AudioDevice {
   std::unique_ptr<SoundVoice> load(WaveEntry wave) override {
     const int64_t durationMs = int64_t(wave.seconds() * 1000.0);
     if (!HasSound(wave)) return silent_->load(std::move(wave));
-    const int id = wave.codec == WaveCodec::Vorbis ? loadVorbis(wave) : loadPcm(wave);
-    return std::make_unique<WebVoice>(id, durationMs);
+    const bool music = wave.codec == WaveCodec::Vorbis;
+    const int id = music ? loadVorbis(wave) : loadPcm(wave);
+    return std::make_unique<WebVoice>(id, durationMs, music ? 0 : mix::VoicesFor(wave.name));
   }
 
   // An effect read ahead gets its buffer in the page now, which its load
