@@ -20,42 +20,42 @@ void FillOnce(int32_t& line, const std::array<int32_t, 3>& bonus, uint8_t level)
   if (line == 0 && level >= 2 && level <= 4) line = bonus[level - 2];
 }
 
-void WorkOutPoints() {
-  ScorePoints = Money;  // in every frame
+void WorkOutPoints(ScoreState& s) {
+  s.ScorePoints = Money;  // in every frame
 }
-void WorkOutMiniGun() {
-  FillOnce(ScoreMiniGun, {100, 500, 1300}, MiniGunLevel);
+void WorkOutMiniGun(ScoreState& s) {
+  FillOnce(s.ScoreMiniGun, {100, 500, 1300}, MiniGunLevel);
 }
-void WorkOutLaser() {
-  FillOnce(ScoreLaser, {200, 900, 2400}, LaserLevel);
+void WorkOutLaser(ScoreState& s) {
+  FillOnce(s.ScoreLaser, {200, 900, 2400}, LaserLevel);
 }
-void WorkOutMissel() {
-  FillOnce(ScoreMissel, {150, 700, 1800}, MisselLevel);
+void WorkOutMissel(ScoreState& s) {
+  FillOnce(s.ScoreMissel, {150, 700, 1800}, MisselLevel);
 }
-void WorkOutPower() {
+void WorkOutPower(ScoreState& s) {
   // Only in the line's first frames, 381 to 389.
-  if (PhaseTicks < 390) ScorePower = ClampedSum((int64_t(MaxEnergy) - 100) / 10 * 250);
+  if (PhaseTicks < 390) s.ScorePower = ClampedSum((int64_t(MaxEnergy) - 100) / 10 * 250);
 }
-void WorkOutMega() {
-  if (MegaOwned == 1) ScoreMega = 700;
+void WorkOutMega(ScoreState& s) {
+  if (MegaOwned == 1) s.ScoreMega = 700;
 }
 
 // The money line prints the money itself, the others their bonus.
 // clang-format off
-int32_t MoneyNumber() { return Money; }
-int32_t MiniGunNumber() { return ScoreMiniGun; }
-int32_t LaserNumber() { return ScoreLaser; }
-int32_t MisselNumber() { return ScoreMissel; }
-int32_t PowerNumber() { return ScorePower; }
-int32_t MegaNumber() { return ScoreMega; }
+int32_t MoneyNumber(const ScoreState&) { return Money; }
+int32_t MiniGunNumber(const ScoreState& s) { return s.ScoreMiniGun; }
+int32_t LaserNumber(const ScoreState& s) { return s.ScoreLaser; }
+int32_t MisselNumber(const ScoreState& s) { return s.ScoreMissel; }
+int32_t PowerNumber(const ScoreState& s) { return s.ScorePower; }
+int32_t MegaNumber(const ScoreState& s) { return s.ScoreMega; }
 // clang-format on
 
 struct ScoreLine {
   const char* label;  // 100 x 40 at (300, y); its number at (450, y + 7)
   int y;
   int shownAfter;  // PhaseTicks
-  int32_t (*number)();
-  void (*workOut)();
+  int32_t (*number)(const ScoreState&);
+  void (*workOut)(ScoreState&);
 };
 
 // clang-format off
@@ -81,6 +81,7 @@ std::string Dollars(int32_t value) {
 }  // namespace
 
 void ScoreSection() {
+  ScoreState& s = ScoreRoom::state_;
   if (PhaseTicks == 0) {
     CreateLevelLayers();
     // A barrage cut short by the last level's end counts as finished, so
@@ -91,25 +92,26 @@ void ScoreSection() {
   DrawOverlay("Extro", 351, 20, 98, 93, FullStrength());
   DrawOverlay("Total", kLabelX, kTotalY, 100, 40, FullStrength());
   // The mega bonus is shown but does not count.
-  ScoreTotal = ClampedSum(ScorePoints, ScoreLaser, ScoreMiniGun, ScoreMissel, ScorePower);
+  s.ScoreTotal =
+      ClampedSum(s.ScorePoints, s.ScoreLaser, s.ScoreMiniGun, s.ScoreMissel, s.ScorePower);
 
   // Printed before the values are worked out: a line's number follows one
   // frame after its label.
   TCanvas& canvas = TextCanvas(16);
-  canvas.TextOut(kNumberX, kTotalY + kNumberDrop, Dollars(ScoreTotal));
+  canvas.TextOut(kNumberX, kTotalY + kNumberDrop, Dollars(s.ScoreTotal));
   for (const ScoreLine& line : kScoreLines)
     if (PhaseTicks > line.shownAfter)
-      canvas.TextOut(kNumberX, line.y + kNumberDrop, Dollars(line.number()));
+      canvas.TextOut(kNumberX, line.y + kNumberDrop, Dollars(line.number(s)));
   canvas.Release();
 
   for (const ScoreLine& line : kScoreLines) {
     if (PhaseTicks <= line.shownAfter) continue;
     DrawOverlay(line.label, kLabelX, line.y, 100, 40, FullStrength());
-    line.workOut();
+    line.workOut(s);
   }
 
-  if (PhaseTicks == kBackButtonTick && ScoreBackCreated == 0) {
+  if (PhaseTicks == kBackButtonTick && s.ScoreBackCreated == 0) {
     new TBack(Sprites());
-    ScoreBackCreated = 1;
+    s.ScoreBackCreated = 1;
   }
 }

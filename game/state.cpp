@@ -18,6 +18,22 @@ constexpr T TypeOf() {
 #name, TypeOf < decltype(name)>(), &(name) \
   }
 
+}  // namespace
+
+// The registry alone, besides each room's owner, reaches into the rooms.
+class StateRegistry {
+ public:
+  static ScoreState& Score() { return ScoreRoom::state_; }
+};
+
+namespace {
+
+// A member of a room's state, under the member's own name.
+#define ROOM_VAR(room, name)                                                             \
+  StateVariable {                                                                        \
+#name, TypeOf < decltype(StateRegistry::room().name)>(), &StateRegistry::room().name \
+  }
+
 const std::vector<StateVariable> kVariables = {
     STATE_VAR(GameScreen),
     STATE_VAR(ScreenTicks),
@@ -62,18 +78,19 @@ const std::vector<StateVariable> kVariables = {
     STATE_VAR(ItemCost),
     STATE_VAR(ShopCursorCreated),
     STATE_VAR(ShopMessage),
-    STATE_VAR(ScorePoints),
-    STATE_VAR(ScoreMega),
-    STATE_VAR(ScoreLaser),
-    STATE_VAR(ScoreMiniGun),
-    STATE_VAR(ScoreMissel),
-    STATE_VAR(ScorePower),
-    STATE_VAR(ScoreTotal),
-    STATE_VAR(ScoreBackCreated),
+    ROOM_VAR(Score, ScorePoints),
+    ROOM_VAR(Score, ScoreMega),
+    ROOM_VAR(Score, ScoreLaser),
+    ROOM_VAR(Score, ScoreMiniGun),
+    ROOM_VAR(Score, ScoreMissel),
+    ROOM_VAR(Score, ScorePower),
+    ROOM_VAR(Score, ScoreTotal),
+    ROOM_VAR(Score, ScoreBackCreated),
     STATE_VAR(SpawnTicks),
 };
 
 #undef STATE_VAR
+#undef ROOM_VAR
 
 }  // namespace
 

@@ -1,10 +1,13 @@
 #pragma once
 // The game's shared state: process-wide scalars that every handler and
-// sprite reads and writes by name. All are 0 at program start.
+// sprite reads and writes by name, and the rooms' states that only their
+// owners write (game/score_state.h). All are 0 at program start.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/score_state.h"
 
 class TForm1;
 
@@ -52,14 +55,6 @@ inline int32_t PhaseTicks = 0;
 inline int32_t ItemCost = 0;
 inline uint8_t ShopCursorCreated = 0;
 inline uint8_t ShopMessage = 0;
-inline int32_t ScorePoints = 0;
-inline int32_t ScoreMega = 0;
-inline int32_t ScoreLaser = 0;
-inline int32_t ScoreMiniGun = 0;
-inline int32_t ScoreMissel = 0;
-inline int32_t ScorePower = 0;
-inline int32_t ScoreTotal = 0;
-inline uint8_t ScoreBackCreated = 0;
 inline uint8_t SpawnTicks = 0;
 
 // A sum of game values that stays at the end of int32 it would pass. The

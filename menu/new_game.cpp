@@ -16,16 +16,9 @@ void NewGameSetUp() {
   WavesLeft = LevelFactsOf(kFirstLevel)->waves;
   Money = 0;
   WaveActive = 0;
-  ScoreBackCreated = 0;
   // The score screen fills its lines only while they are 0: a new game must
   // not show the upgrades and total of the last one.
-  ScorePoints = 0;
-  ScoreMiniGun = 0;
-  ScoreLaser = 0;
-  ScoreMissel = 0;
-  ScorePower = 0;
-  ScoreMega = 0;
-  ScoreTotal = 0;
+  ScoreRoom::ClearForNewGame();
   Lives = 3;
   MegaOwned = 0;
   MegaBarrage = 0;

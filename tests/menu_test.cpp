@@ -22,6 +22,7 @@
 #include "support/game_screen.h"
 #include "support/run_program.h"
 #include "support/session_access.h"
+#include "support/set_state.h"
 #include "support/sim_screenshot.h"
 
 namespace {
@@ -442,7 +443,7 @@ TEST_P(NewGame, StartChosenOnTheMenuSetsUpTheGameInTheFrameThePageLeaves) {
         "Level",       "BonusRoll",    "ScorePoints", "ScoreMiniGun",     "ScoreLaser",
         "ScoreMissel", "ScorePower",   "ScoreMega"})
     FindStateVariable(name)->set(2);
-  ScoreTotal = 4321;
+  SetState("ScoreTotal", 4321);
   ShopMessage = ShopMessages::Maxed;
   LastWaveKind = 9;
   EXPECT_EQ(m.g.form().GegnerT.Interval(), 3000);
@@ -459,7 +460,7 @@ TEST_P(NewGame, StartChosenOnTheMenuSetsUpTheGameInTheFrameThePageLeaves) {
       EXPECT_EQ(FindStateVariable(v.name)->get(), v.value) << v.name;
     }
   }
-  EXPECT_EQ(ScoreTotal, 0);
+  EXPECT_EQ(Score().ScoreTotal, 0);
   EXPECT_EQ(ShopMessage, ShopMessages::Maxed);
   EXPECT_EQ(LastWaveKind, 9);
   EXPECT_EQ(m.g.form().GegnerT.Interval(), 1000);

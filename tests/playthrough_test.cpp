@@ -90,8 +90,9 @@ TEST(Playthrough, LastBossToTheScoreScreenAndBackToTheTitle) {
   EXPECT_FALSE(g.form().DXMusikList.Items.Find("Musik")->Playing());
 
   // The lines come one by one; the back button, then Return, ends it.
-  ASSERT_TRUE(g.runUntil([] { return ScoreBackCreated == 1; }, 700));
-  EXPECT_EQ(ScoreTotal, ScorePoints + ScoreLaser + ScoreMiniGun + ScoreMissel + ScorePower);
+  ASSERT_TRUE(g.runUntil([] { return Score().ScoreBackCreated == 1; }, 700));
+  EXPECT_EQ(Score().ScoreTotal, Score().ScorePoints + Score().ScoreLaser + Score().ScoreMiniGun +
+                                    Score().ScoreMissel + Score().ScorePower);
   Hold(g, Key::Return, true);
   ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleMenu; }, 10));
   EXPECT_EQ(SpritesOf<TEndG3>(g).size(), 0u);
@@ -296,10 +297,12 @@ struct ScoreLines {
 
 // What the score screen shows once all its lines are out.
 ScoreLines ShownScore(GameSession& g) {
-  EXPECT_TRUE(g.runUntil([] { return ScoreBackCreated == 1; }, 700));
-  EXPECT_EQ(ScorePoints, Money);
-  EXPECT_EQ(ScoreTotal, Money + ScoreMiniGun + ScoreLaser + ScoreMissel + ScorePower);
-  return {ScoreMiniGun, ScoreLaser, ScoreMissel, ScorePower, ScoreMega};
+  EXPECT_TRUE(g.runUntil([] { return Score().ScoreBackCreated == 1; }, 700));
+  EXPECT_EQ(Score().ScorePoints, Money);
+  EXPECT_EQ(Score().ScoreTotal, Money + Score().ScoreMiniGun + Score().ScoreLaser +
+                                    Score().ScoreMissel + Score().ScorePower);
+  return {Score().ScoreMiniGun, Score().ScoreLaser, Score().ScoreMissel, Score().ScorePower,
+          Score().ScoreMega};
 }
 
 bool operator==(const ScoreLines& a, const ScoreLines& b) {
@@ -339,7 +342,7 @@ TEST(Playthrough, TheSecondGameOfARunIsScoredOnItsOwnUpgrades) {
   WavesLeft = 1;
   ThroughTheShop(g, 6);
   BeatTheLastBoss(g);
-  EXPECT_EQ(ScoreTotal, 0) << "the score screen opens on no total";
+  EXPECT_EQ(Score().ScoreTotal, 0) << "the score screen opens on no total";
   EXPECT_EQ(ShownScore(g), (ScoreLines{0, 0, 0, 0, 0}));
 }
 
@@ -438,8 +441,8 @@ TEST(Playthrough, ABarrageRunningWhenTheLastBossFallsCountsOnTheScoreScreen) {
   EXPECT_EQ(MegaBarrage, 0);
   EXPECT_EQ(MegaCharge, 0);
   EXPECT_EQ(MegaOwned, 1);
-  ASSERT_TRUE(g.runUntil([] { return ScoreBackCreated == 1; }, 700));
-  EXPECT_EQ(ScoreMega, 700);
+  ASSERT_TRUE(g.runUntil([] { return Score().ScoreBackCreated == 1; }, 700));
+  EXPECT_EQ(Score().ScoreMega, 700);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/level_session.h"
 #include "support/param_name.h"
 #include "support/session_access.h"
+#include "support/set_state.h"
 
 namespace {
 
@@ -145,18 +146,18 @@ TEST(Robustness, TheScoreScreenSumsExtremeLinesWithoutWrapping) {
   GameScreen = GameScreens::Score;
   PhaseTicks = 385;  // the energy line is worked out
   Money = INT32_MAX;
-  ScoreLaser = INT32_MAX;
+  SetState("ScoreLaser", INT32_MAX);
   MaxEnergy = INT32_MAX;
   g.frames(2);
-  EXPECT_EQ(ScorePower, INT32_MAX);
-  EXPECT_EQ(ScoreTotal, INT32_MAX);
+  EXPECT_EQ(Score().ScorePower, INT32_MAX);
+  EXPECT_EQ(Score().ScoreTotal, INT32_MAX);
   MaxEnergy = INT32_MIN;
-  ScoreLaser = INT32_MIN;
+  SetState("ScoreLaser", INT32_MIN);
   Money = INT32_MIN;
   PhaseTicks = 385;
   g.frames(2);
-  EXPECT_EQ(ScorePower, INT32_MIN);
-  EXPECT_EQ(ScoreTotal, INT32_MIN);
+  EXPECT_EQ(Score().ScorePower, INT32_MIN);
+  EXPECT_EQ(Score().ScoreTotal, INT32_MIN);
 }
 
 TEST(Robustness, ARectangleBeyondTheIntRangeEndsAtItsEdge) {

@@ -13,6 +13,7 @@
 #include "support/game_screen.h"
 #include "support/level_session.h"
 #include "support/screen_checks.h"
+#include "support/set_state.h"
 #include "support/sim_screenshot.h"
 
 namespace {
@@ -31,7 +32,7 @@ void FinishGame(GameSession& g, const Finish& f) {
   PlayerState = PlayerStates::FlyingOff;
   Level = 7;
   PhaseTicks = 0;
-  ScoreBackCreated = 0;
+  SetState("ScoreBackCreated", 0);
   MiniGunLevel = uint8_t(f.miniGun);
   LaserLevel = uint8_t(f.laser);
   MisselLevel = uint8_t(f.missel);
@@ -189,20 +190,22 @@ TEST(ScoreScreen, BonusesByTheTable) {
   // clang-format on
   for (const BonusCase& c : cases) {
     GameSession g({}, kFrameMs);
-    ScoreMiniGun = ScoreLaser = ScoreMissel = ScorePower = ScoreMega = ScorePoints = 0;
+    for (const char* line :
+         {"ScoreMiniGun", "ScoreLaser", "ScoreMissel", "ScorePower", "ScoreMega", "ScorePoints"})
+      SetState(line, 0);
     FinishGame(g, c.finish);
     RunTo(g, 600);
     const std::string what =
         "levels " + std::to_string(c.finish.miniGun) + "/" + std::to_string(c.finish.laser) + "/" +
         std::to_string(c.finish.missel) + " max energy " + std::to_string(c.finish.maxEnergy) +
         " mega " + std::to_string(c.finish.mega);
-    EXPECT_EQ(ScorePoints, c.finish.money) << what;
-    EXPECT_EQ(ScoreMiniGun, c.miniGun) << what;
-    EXPECT_EQ(ScoreLaser, c.laser) << what;
-    EXPECT_EQ(ScoreMissel, c.missel) << what;
-    EXPECT_EQ(ScorePower, c.power) << what;
-    EXPECT_EQ(ScoreMega, c.mega) << what;
-    EXPECT_EQ(ScoreTotal, c.total) << what;
+    EXPECT_EQ(Score().ScorePoints, c.finish.money) << what;
+    EXPECT_EQ(Score().ScoreMiniGun, c.miniGun) << what;
+    EXPECT_EQ(Score().ScoreLaser, c.laser) << what;
+    EXPECT_EQ(Score().ScoreMissel, c.missel) << what;
+    EXPECT_EQ(Score().ScorePower, c.power) << what;
+    EXPECT_EQ(Score().ScoreMega, c.mega) << what;
+    EXPECT_EQ(Score().ScoreTotal, c.total) << what;
     EXPECT_TRUE(ShowsText(BackBuffer(g), 450, 487, "$ " + std::to_string(c.total), 16)) << what;
     EXPECT_TRUE(ShowsText(BackBuffer(g), 450, 427, "$ " + std::to_string(c.mega), 16)) << what;
   }
@@ -212,44 +215,44 @@ TEST(ScoreScreen, WeaponAndMegaLinesKeepAValueTheyHave) {
   // Left from a game finished earlier in the same run: not cleared.
   GameSession g({}, kFrameMs);
   FinishGame(g, {2, 1, 1, 100, 0, 50});
-  ScoreMiniGun = 1300;
-  ScoreLaser = 900;
-  ScoreMissel = 0;
-  ScoreMega = 700;
+  SetState("ScoreMiniGun", 1300);
+  SetState("ScoreLaser", 900);
+  SetState("ScoreMissel", 0);
+  SetState("ScoreMega", 700);
   RunTo(g, 600);
-  EXPECT_EQ(ScoreMiniGun, 1300);
-  EXPECT_EQ(ScoreLaser, 900);
-  EXPECT_EQ(ScoreMissel, 0);
-  EXPECT_EQ(ScoreMega, 700);
-  EXPECT_EQ(ScoreTotal, 50 + 1300 + 900);
+  EXPECT_EQ(Score().ScoreMiniGun, 1300);
+  EXPECT_EQ(Score().ScoreLaser, 900);
+  EXPECT_EQ(Score().ScoreMissel, 0);
+  EXPECT_EQ(Score().ScoreMega, 700);
+  EXPECT_EQ(Score().ScoreTotal, 50 + 1300 + 900);
 }
 
 TEST(ScoreScreen, MoneyFollowsEveryFramePowerOnlyInItsFirstFrames) {
   GameSession g({}, kFrameMs);
   FinishGame(g, {1, 1, 1, 110, 0, 100});
   RunTo(g, 385);
-  EXPECT_EQ(ScorePower, 250);
+  EXPECT_EQ(Score().ScorePower, 250);
   MaxEnergy = 150;
   RunTo(g, 389);
-  EXPECT_EQ(ScorePower, 1250);
+  EXPECT_EQ(Score().ScorePower, 1250);
   MaxEnergy = 120;
   RunTo(g, 390);
-  EXPECT_EQ(ScorePower, 1250);
+  EXPECT_EQ(Score().ScorePower, 1250);
   Money = 333;
   RunTo(g, 391);
-  EXPECT_EQ(ScorePoints, 333);
+  EXPECT_EQ(Score().ScorePoints, 333);
 }
 
 TEST(ScoreScreen, MegaLineNeedsMegaOwnedAtThatMoment) {
   GameSession g({}, kFrameMs);
   FinishGame(g, {1, 1, 1, 100, 0, 0});
-  ScoreMega = 0;
+  SetState("ScoreMega", 0);
   RunTo(g, 500);
-  EXPECT_EQ(ScoreMega, 0);
+  EXPECT_EQ(Score().ScoreMega, 0);
   MegaOwned = 1;
   RunTo(g, 501);
-  EXPECT_EQ(ScoreMega, 700);
-  EXPECT_EQ(ScoreTotal, 0);
+  EXPECT_EQ(Score().ScoreMega, 700);
+  EXPECT_EQ(Score().ScoreTotal, 0);
 }
 
 // --- The back button -----------------------------------------------------------------
@@ -259,11 +262,11 @@ TEST(ScoreBack, AppearsAt600AndSlidesIn) {
   FinishGame(g, {});
   RunTo(g, 599);
   EXPECT_TRUE(SpritesOf<TBack>(g).empty());
-  EXPECT_EQ(ScoreBackCreated, 0);
+  EXPECT_EQ(Score().ScoreBackCreated, 0);
   RunTo(g, 600);
   TBack* back = The<TBack>(g);
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(ScoreBackCreated, 1);
+  EXPECT_EQ(Score().ScoreBackCreated, 1);
   EXPECT_EQ(back->Image->Name(), "BackGame");
   EXPECT_EQ(back->Z, 5);
   EXPECT_EQ(back->X, 900);
@@ -285,7 +288,7 @@ TEST(ScoreBack, AppearsAt600AndSlidesIn) {
 TEST(ScoreBack, NotAgainOnceCreated) {
   GameSession g({}, kFrameMs);
   FinishGame(g, {});
-  ScoreBackCreated = 1;
+  SetState("ScoreBackCreated", 1);
   RunTo(g, 600);
   g.frames(10);
   EXPECT_TRUE(SpritesOf<TBack>(g).empty());
