@@ -3,7 +3,11 @@
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
+import {after, before} from 'node:test';
+
 import puppeteer from 'puppeteer-core';
+
+import {serve} from './server.mjs';
 
 export const CHROMIUM = process.env.TESSARIL_CHROMIUM || '/usr/bin/chromium';
 export const repoDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -23,6 +27,37 @@ export function launch() {
            '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
            '--mute-audio'],
   });
+}
+
+// One browser for a test file, and a server of the site beside it (unless
+// `site` is null): the object's `browser` and `server` are there once the
+// file's tests run.
+export function sharedBrowser({site = siteDir} = {}) {
+  const shared = {browser: null, server: null};
+  before(async () => {
+    shared.browser = await launch();
+    if (site) shared.server = await serve(site);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
+}
+
+// A new tab of `browser` on a server of the site with `overrides` (see
+// server.mjs), closed after `run`, which must leave no error on the page.
+export async function withServedPage(browser, overrides, run) {
+  const server = await serve(siteDir, overrides);
+  const tab = await browser.newPage();
+  const problems = [];
+  tab.on('pageerror', (error) => problems.push(error.message));
+  try {
+    await run(tab, server.url, problems);
+  } finally {
+    await tab.close();
+    await server.close();
+  }
 }
 
 // What the game is doing, from the trace record the page's probe gives.

@@ -1,25 +1,15 @@
 // A page hidden in the middle of a game: its sound is suspended, and on its
 // return the page holds the game over the last frame until a key or a tap,
 // which are the page's own: the game sees no time pass and nothing happen.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {launch, siteDir, startGame, waitForGame} from './browser.mjs';
-import {serve} from './server.mjs';
+import {sharedBrowser, startGame, waitForGame} from './browser.mjs';
 
 const PLAYING = 1;  // PlayerState of a fighter under the player's control
 const HELD_FRAMES = 30;  // animation frames the page is watched holding
 
-let browser;
-let server;
-before(async () => {
-  browser = await launch();
-  server = await serve(siteDir);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 async function animationFrames(tab, count) {
   await tab.evaluate((n) => new Promise((resolve) => {
@@ -30,7 +20,7 @@ async function animationFrames(tab, count) {
 
 // Another tab in front hides this one, as switching tabs does.
 async function hideAndReturn(tab) {
-  const other = await browser.newPage();
+  const other = await shared.browser.newPage();
   await other.bringToFront();
   await tab.waitForFunction(() => document.visibilityState === 'hidden');
   const whileHidden = await tab.evaluate(() => ({
@@ -51,11 +41,11 @@ const continuations = [
 
 test('a hidden page suspends its sound and holds the game on return until a key or a tap',
      async () => {
-       const tab = await browser.newPage();
+       const tab = await shared.browser.newPage();
        const problems = [];
        tab.on('pageerror', (error) => problems.push(error.message));
        try {
-         await tab.goto(server.url);
+         await tab.goto(shared.server.url);
          await startGame(tab);
          await waitForGame(tab, (s) => s.PlayerState === PLAYING, 'the fighter in play');
          await tab.waitForFunction(() => window.tessaril.audio.context.state === 'running');

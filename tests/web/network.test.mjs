@@ -1,32 +1,19 @@
 // The page on a bad network: a file the server does not have is named with
 // the server's answer and a Retry button, which goes on once the file is
 // back; a connection dropped while loading is tried again by itself.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {launch, press, siteDir, waitForGame} from './browser.mjs';
-import {DROP_CONNECTION, serve} from './server.mjs';
+import {press, sharedBrowser, waitForGame, withServedPage} from './browser.mjs';
+import {DROP_CONNECTION} from './server.mjs';
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const shared = sharedBrowser({site: null});
 
-async function withPage(overrides, run) {
-  const server = await serve(siteDir, overrides);
-  const tab = await browser.newPage();
-  const problems = [];
-  tab.on('pageerror', (error) => problems.push(error.message));
-  try {
-    await run(tab, server.url);
+function withPage(overrides, run) {
+  return withServedPage(shared.browser, overrides, async (tab, url, problems) => {
+    await run(tab, url);
     assert.deepEqual(problems, []);
-  } finally {
-    await tab.close();
-    await server.close();
-  }
+  });
 }
 
 const shown = (selector) => `!document.querySelector('${selector}').hidden`;

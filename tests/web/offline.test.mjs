@@ -1,23 +1,17 @@
 // The page as an installed app: after one visit it starts offline from its
 // service worker's copy, and a new build's files replace the old ones all
 // together, never some of them.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 
-import {launch, repoDir, siteDir, waitForGame} from './browser.mjs';
+import {repoDir, sharedBrowser, siteDir, waitForGame} from './browser.mjs';
 import {serve} from './server.mjs';
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const shared = sharedBrowser({site: null});
 
 // Until the page's service worker has the whole site and answers for it.
 async function keptForOffline(tab) {
@@ -27,7 +21,7 @@ async function keptForOffline(tab) {
 
 test('after one visit the page reaches the title offline, every file from its copy', async () => {
   const server = await serve(siteDir);
-  const tab = await browser.newPage();
+  const tab = await shared.browser.newPage();
   const problems = [];
   tab.on('pageerror', (error) => problems.push(error.message));
   try {
@@ -79,7 +73,7 @@ async function buildsSeen(tab) {
 // has a page and the new one waits. The browser's own account of the
 // site's workers tells when the new one has taken over and the old is gone.
 async function newBuildActive(url) {
-  const watcher = await browser.newPage();
+  const watcher = await shared.browser.newPage();
   try {
     const session = await watcher.createCDPSession();
     const versions = new Map();
@@ -107,7 +101,7 @@ test('a new build\'s files replace the old ones together, once no page of the ol
        await fs.cp(siteDir, folder, {recursive: true});
        const server = await serve(folder);
        try {
-         let tab = await browser.newPage();
+         let tab = await shared.browser.newPage();
          await tab.goto(server.url);
          await waitForGame(tab, (s) => s.GameScreen === 3, 'the title of the first build');
          await keptForOffline(tab);
@@ -116,7 +110,7 @@ test('a new build\'s files replace the old ones together, once no page of the ol
          await deployNewBuild(folder);
          // The next visit is still the old build, whole, while the new one
          // is fetched beside it.
-         tab = await browser.newPage();
+         tab = await shared.browser.newPage();
          await tab.goto(server.url);
          await waitForGame(tab, (s) => s.GameScreen === 3, 'the title during the update');
          assert.deepEqual(await buildsSeen(tab), {'index.html': 1, 'touch.js': 1});
@@ -128,7 +122,7 @@ test('a new build\'s files replace the old ones together, once no page of the ol
          await newBuildActive(server.url);
 
          // With no page of the old build open, the new one takes over whole.
-         tab = await browser.newPage();
+         tab = await shared.browser.newPage();
          await tab.goto(server.url);
          await waitForGame(tab, (s) => s.GameScreen === 3, 'the title of the new build');
          assert.deepEqual(await buildsSeen(tab), {'index.html': 2, 'touch.js': 2});

@@ -1,39 +1,23 @@
 // The page in headless Chromium: it starts, plays, replays a recorded game
 // to the simulator's digest, makes sound after a key, says which data file
 // is broken, takes a gamepad and switches to full screen. Run by scripts/test.sh: `npm ci && node --test` here.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {gameState, launch, litPixels, picture, press, startGame, waitForGame} from './browser.mjs';
-import {serve} from './server.mjs';
+import {gameState, litPixels, picture, press, sharedBrowser, siteDir, startGame, waitForGame,
+        withServedPage} from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
-const page = path.resolve(process.env.TESSARIL_WEB_DIR || path.join(repo, 'build-web/site'));
 const recordings = path.join(repo, 'tests/recordings');
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const shared = sharedBrowser({site: null});
 
-async function withPage(overrides, run) {
-  const server = await serve(page, overrides);
-  const tab = await browser.newPage();
-  const problems = [];
-  tab.on('pageerror', (error) => problems.push(error.message));
-  try {
-    await run(tab, server.url, problems);
-  } finally {
-    await tab.close();
-    await server.close();
-  }
+function withPage(overrides, run) {
+  return withServedPage(shared.browser, overrides, run);
 }
 
 test('the page reaches the title, and Return starts a game with its display', async () => {
@@ -135,7 +119,7 @@ const brokenFiles = [
 
 for (const broken of brokenFiles) {
   test(`${broken.what} shows its one-line message`, async () => {
-    const good = await fs.readFile(path.join(page, broken.file));
+    const good = await fs.readFile(path.join(siteDir, broken.file));
     await withPage({['/' + broken.file]: await broken.bytes(good)}, async (tab, url) => {
       await tab.goto(url);
       await tab.waitForFunction(() => window.tessaril.error, {timeout: 20000});

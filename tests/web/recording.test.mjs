@@ -2,30 +2,20 @@
 // the page replays in the desktop simulator to the page's own trace record,
 // and watched from the player's disk in the page to the same record, whose
 // end says so and leads back to the title.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 
-import {launch, repoDir, siteDir, startGame, waitForGame} from './browser.mjs';
-import {serve} from './server.mjs';
+import {repoDir, sharedBrowser, startGame, waitForGame} from './browser.mjs';
 
 const SIMULATOR = path.resolve(process.env.TESSARIL_SIM || path.join(repoDir, 'build/tessaril-sim'));
 const DATA = path.join(repoDir, 'build/data');
 const HOLD_MS = 600;
 
-let browser;
-let server;
-before(async () => {
-  browser = await launch();
-  server = await serve(siteDir);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 async function hold(tab, key) {
   await tab.keyboard.down(key);
@@ -36,11 +26,11 @@ async function hold(tab, key) {
 test('a game recorded in the page replays in the desktop simulator and in the page alike',
      async () => {
        const folder = await fs.mkdtemp(path.join(os.tmpdir(), 'tessaril-recording-'));
-       const tab = await browser.newPage();
+       const tab = await shared.browser.newPage();
        const problems = [];
        tab.on('pageerror', (error) => problems.push(error.message));
        try {
-         await tab.goto(server.url + '?record');
+         await tab.goto(shared.server.url + '?record');
          assert.equal(await tab.$eval('#record', (b) => b.textContent), 'Save recording');
          await startGame(tab);
          await waitForGame(tab, (s) => s.PlayerState === 1, 'the fighter in play');

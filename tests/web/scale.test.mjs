@@ -2,11 +2,10 @@
 // whole number with nearest neighbours, so that on a screen twice its size
 // every pixel of the game is a block of two by two the same, on either
 // display; smooth, the blocks blend.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {launch, siteDir, waitForGame} from './browser.mjs';
-import {serve} from './server.mjs';
+import {sharedBrowser, waitForGame} from './browser.mjs';
 
 const FACTOR = 2;
 // How far the mean of a colour channel may move between the two scalings.
@@ -15,16 +14,7 @@ const SCREEN = {width: 800 * FACTOR, height: 600 * FACTOR, deviceScaleFactor: 1}
 // The title's letters, where neighbouring pixels differ most.
 const TITLE = {x: 250 * FACTOR, y: 20 * FACTOR, width: 300 * FACTOR, height: 80 * FACTOR};
 
-let browser;
-let server;
-before(async () => {
-  browser = await launch();
-  server = await serve(siteDir);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 // Of the blocks of FACTOR x FACTOR screen pixels that are not all black,
 // the share whose pixels are all the same; and the mean colour of those.
@@ -67,10 +57,10 @@ async function uniformBlocks(tab) {
 for (const display of ['2d', 'webgl']) {
   test(`?scale=sharp enlarges the ${display} picture by a whole number; the button switches`,
        async () => {
-         const tab = await browser.newPage();
+         const tab = await shared.browser.newPage();
          await tab.setViewport(SCREEN);
          try {
-           await tab.goto(`${server.url}?display=${display}&scale=sharp`);
+           await tab.goto(`${shared.server.url}?display=${display}&scale=sharp`);
            await waitForGame(tab, (s) => s.GameScreen === 3, 'the title');
            await tab.waitForFunction(() => window.tessaril.frames > 60);
            const sharp = await uniformBlocks(tab);

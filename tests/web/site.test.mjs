@@ -1,26 +1,20 @@
 // The page's folder is what a web server serves, and only that: the
 // service worker's list of the site is the folder, everything the page asks
 // for is there, and the page asks for every file it plays with.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
 import path from 'node:path';
 
-import {launch, siteDir, waitForGame} from './browser.mjs';
+import {sharedBrowser, siteDir, waitForGame} from './browser.mjs';
 import {serve} from './server.mjs';
 
-let browser;
-before(async () => {
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-});
+const shared = sharedBrowser({site: null});
 
 test('the site folder holds every file the page fetches, and nothing else', async () => {
   const inFolder = (await fs.readdir(siteDir)).sort();
   const server = await serve(siteDir);
-  const tab = await browser.newPage();
+  const tab = await shared.browser.newPage();
   const asked = new Set();
   const failed = [];
   tab.on('request', (request) => {

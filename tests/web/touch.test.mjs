@@ -1,10 +1,9 @@
 // The page on a phone: touch controls alone play the game, several fingers
 // at once, and in both orientations no control covers the head-up display.
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {gameState, launch, siteDir, waitForGame} from './browser.mjs';
-import {serve} from './server.mjs';
+import {gameState, sharedBrowser, waitForGame} from './browser.mjs';
 
 const PHONE_LONG_SIDE = 844;
 const PHONE_SHORT_SIDE = 390;
@@ -17,21 +16,12 @@ const STICK_LEAN_PX = 60;
 // Frames a shot takes at most to leave the screen.
 const SHOTS_GONE_FRAMES = 90;
 
-let browser;
-let server;
-before(async () => {
-  browser = await launch();
-  server = await serve(siteDir);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function phonePage(landscape) {
-  const tab = await browser.newPage();
+  const tab = await shared.browser.newPage();
   await tab.emulate({
     userAgent: PHONE_AGENT,
     viewport: {
@@ -116,7 +106,7 @@ async function framesPass(tab, count) {
 test('on a phone, touch alone starts a game, moves the fighter and fires while it moves', async () => {
   const {tab, problems} = await phonePage(true);
   try {
-    await tab.goto(server.url);
+    await tab.goto(shared.server.url);
     const fingers = new Fingers(tab);
     await startGameByTouch(tab, fingers);
     for (const label of ['Move', 'Fire', 'Weapon', 'Mega', 'Pause', 'Back'])
@@ -166,7 +156,7 @@ test('on a phone, touch alone starts a game, moves the fighter and fires while i
 test('a hidden page lets go of what the fingers held', async () => {
   const {tab, problems} = await phonePage(true);
   try {
-    await tab.goto(server.url);
+    await tab.goto(shared.server.url);
     const fingers = new Fingers(tab);
     await startGameByTouch(tab, fingers);
     const fire = await centreOf(tab, 'Fire');
@@ -176,7 +166,7 @@ test('a hidden page lets go of what the fingers held', async () => {
 
     // Hidden with the finger still on Fire, then back: a tap elsewhere
     // ends the page's hold, and the finger holds nothing any more.
-    const other = await browser.newPage();
+    const other = await shared.browser.newPage();
     await other.bringToFront();
     await tab.waitForFunction(() => document.visibilityState === 'hidden');
     await tab.bringToFront();
@@ -221,7 +211,7 @@ for (const landscape of [true, false]) {
        async () => {
          const {tab, problems} = await phonePage(landscape);
          try {
-           await tab.goto(server.url);
+           await tab.goto(shared.server.url);
            const fingers = new Fingers(tab);
            await startGameByTouch(tab, fingers);
            // Paused, the picture stands still between the two screenshots.
