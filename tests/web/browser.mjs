@@ -97,6 +97,30 @@ export async function startGame(tab) {
   return waitForGame(tab, (s) => s.GameScreen === 5 && s.GamePhase === 1, 'a game');
 }
 
+// A pad the page can plug in: what navigator.getGamepads() then answers,
+// in the standard layout (17 buttons, 4 axes).
+export function installTestPad() {
+  const pad = {
+    id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    axes: [0, 0, 0, 0],
+    buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0})),
+  };
+  let plugged = false;
+  navigator.getGamepads = () => (plugged ? [pad] : []);
+  window.testPad = {
+    plug() {
+      plugged = true;
+      const event = new Event('gamepadconnected');
+      Object.defineProperty(event, 'gamepad', {value: pad});
+      window.dispatchEvent(event);
+    },
+    button(index, down) {
+      pad.buttons[index] = {pressed: down, touched: down, value: down ? 1 : 0};
+      pad.timestamp += 1;
+    },
+  };
+}
+
 // The canvas's picture as 800 x 600 RGBA bytes, whichever way it is drawn.
 export async function picture(page) {
   const bytes = await page.evaluate(() => {

@@ -7,8 +7,8 @@ import fs from 'node:fs/promises';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {gameState, litPixels, picture, press, sharedBrowser, siteDir, startGame, waitForGame,
-        withServedPage} from './browser.mjs';
+import {gameState, installTestPad, litPixels, picture, press, sharedBrowser, siteDir, startGame,
+        waitForGame, withServedPage} from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
@@ -131,30 +131,6 @@ for (const broken of brokenFiles) {
       assert.ok(await tab.$eval('#message', (p) => p.offsetHeight > 0), 'the line is shown');
     });
   });
-}
-
-// A pad the page can plug in: what navigator.getGamepads() then answers,
-// in the standard layout (17 buttons, 4 axes).
-function installTestPad() {
-  const pad = {
-    id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
-    axes: [0, 0, 0, 0],
-    buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0})),
-  };
-  let plugged = false;
-  navigator.getGamepads = () => (plugged ? [pad] : []);
-  window.testPad = {
-    plug() {
-      plugged = true;
-      const event = new Event('gamepadconnected');
-      Object.defineProperty(event, 'gamepad', {value: pad});
-      window.dispatchEvent(event);
-    },
-    button(index, down) {
-      pad.buttons[index] = {pressed: down, touched: down, value: down ? 1 : 0};
-      pad.timestamp += 1;
-    },
-  };
 }
 
 test('a gamepad plugged in plays: its B button starts a game as Return does', async () => {

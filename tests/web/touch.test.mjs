@@ -3,7 +3,7 @@
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 
-import {gameState, sharedBrowser, waitForGame} from './browser.mjs';
+import {gameState, installTestPad, sharedBrowser, waitForGame} from './browser.mjs';
 
 const PHONE_LONG_SIDE = 844;
 const PHONE_SHORT_SIDE = 390;
@@ -152,6 +152,38 @@ test('on a phone, touch alone starts a game, moves the fighter and fires while i
     await tab.close();
   }
 });
+
+// The controls go as the player takes up a keyboard or a pad, and come back
+// with the next touch.
+const otherInput = [
+  {what: 'a key', go: (tab) => tab.keyboard.press('Shift')},
+  {what: 'a pad\'s button', go: async (tab) => {
+    await tab.evaluate(() => window.testPad.plug());
+    await tab.evaluate(() => window.testPad.button(0, true));
+  }},
+];
+for (const input of otherInput) {
+  test(`${input.what} hides the touch controls; a touch shows them again`, async () => {
+    const {tab, problems} = await phonePage(true);
+    try {
+      await tab.evaluateOnNewDocument(installTestPad);
+      await tab.goto(shared.server.url);
+      await waitForGame(tab, (s) => s.GameScreen === 3, 'the title');
+      const fingers = new Fingers(tab);
+      await fingers.press(1, PHONE_LONG_SIDE / 2, PHONE_SHORT_SIDE / 2);
+      await fingers.lift(1);
+      await tab.waitForFunction(() => !document.getElementById('touch').hidden);
+      await input.go(tab);
+      await tab.waitForFunction(() => document.getElementById('touch').hidden, {timeout: 5000});
+      await fingers.press(1, PHONE_LONG_SIDE / 2, PHONE_SHORT_SIDE / 2);
+      await fingers.lift(1);
+      await tab.waitForFunction(() => !document.getElementById('touch').hidden, {timeout: 5000});
+      assert.deepEqual(problems, []);
+    } finally {
+      await tab.close();
+    }
+  });
+}
 
 test('a hidden page lets go of what the fingers held', async () => {
   const {tab, problems} = await phonePage(true);

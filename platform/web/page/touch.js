@@ -169,19 +169,26 @@ window.TessarilTouch = (function() {
   function watchPads() {
     if (watching || !shown || !padSeen || !navigator.getGamepads) return;
     watching = true;
+    // A button going down counts, not one held since before the controls
+    // were shown.
+    var wasDown = null;
     (function look() {
       if (!shown) {
         watching = false;
         return;
       }
-      var pads = navigator.getGamepads();
-      for (var i = 0; i < pads.length; ++i) {
-        var pad = pads[i];
-        if (pad && pad.buttons.some(function(b) { return b.pressed; })) {
-          watching = false;
-          hide();
-          return;
-        }
+      var down = [];
+      Array.prototype.forEach.call(navigator.getGamepads(), function(pad) {
+        if (pad) pad.buttons.forEach(function(b, i) { down.push(pad.index + ':' + i + ':' + b.pressed); });
+      });
+      var pressedNow = down.some(function(d) {
+        return /:true$/.test(d) && wasDown !== null && wasDown.indexOf(d) < 0;
+      });
+      wasDown = down;
+      if (pressedNow) {
+        watching = false;
+        hide();
+        return;
       }
       requestAnimationFrame(look);
     })();
