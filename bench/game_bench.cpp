@@ -24,7 +24,7 @@ void BM_MusicSwitchFrame(benchmark::State& state) {
   SetAudioDevice(mixer.get());
   TForm1& form = sim.form();
   for (int i = 0; i < 800; ++i) sim.step();  // the fighter is in control
-  if (PlayerState != 1 || SoundOn != 1) {
+  if (PlayerState != 1 || Options().SoundOn != 1) {
     state.SkipWithError("the game did not get into play");
     return;
   }

@@ -59,7 +59,7 @@ inline void SetUpEnemyB(TGegner& enemy, const EnemyTypeB& type, int32_t& HitPoin
     // Reseeded after the draw, so the next enemy of the wave draws afresh.
     Randomize();
   }
-  HitPoints = Difficulty * type.hitPointFactor;
+  HitPoints = Options().Difficulty * type.hitPointFactor;
 }
 
 // What TG9 .. TG16 share besides their row: the constructor steps, the hit

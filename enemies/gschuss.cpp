@@ -33,7 +33,7 @@ TGSchuss::TGSchuss(TSpriteEngine* AParent) : TGegner(AParent) {
   const int kind = EnemyShotKind >= 1 && EnemyShotKind <= 11 ? EnemyShotKind : 1;
   const ShotKind& k = kShotKinds[kind - 1];
   SetPicture(*this, k.image);
-  Damage = Difficulty * k.damageFactor;
+  Damage = Options().Difficulty * k.damageFactor;
   Z = 4;
 }
 

@@ -13,7 +13,7 @@ TG1::TG1(TSpriteEngine* AParent) : TGegner(AParent) {
   X = kType.startX;
   Y = Random(kTG1RandomYRange) + kTG1RandomYTop;
   Randomize();
-  HitPoints = Difficulty * kType.hitPointFactor;
+  HitPoints = Options().Difficulty * kType.hitPointFactor;
 }
 
 void TG1::DoMove(int MoveCount) {

@@ -10,7 +10,7 @@ constexpr const EnemyTypeA& kType = EnemyTypeAOf(2);
 TG2::TG2(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
   X = kType.startX;
-  HitPoints = Difficulty * kType.hitPointFactor;
+  HitPoints = Options().Difficulty * kType.hitPointFactor;
 }
 
 void TG2::DoMove(int MoveCount) {

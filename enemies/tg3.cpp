@@ -11,7 +11,7 @@ TG3::TG3(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
   X = kType.startX;
   Speed = kTG3StartSpeed;
-  HitPoints = Difficulty * kType.hitPointFactor;
+  HitPoints = Options().Difficulty * kType.hitPointFactor;
 }
 
 void TG3::DoMove(int MoveCount) {

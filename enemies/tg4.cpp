@@ -13,7 +13,7 @@ TG4::TG4(TSpriteEngine* AParent) : TGegner(AParent) {
   Randomize();
   X = kType.startX;
   Y = Random(kTG4RandomYRange) + kTG4RandomYTop;
-  HitPoints = Difficulty * kType.hitPointFactor;
+  HitPoints = Options().Difficulty * kType.hitPointFactor;
 }
 
 void TG4::DoMove(int MoveCount) {

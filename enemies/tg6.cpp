@@ -9,7 +9,7 @@ constexpr const EnemyTypeA& kType = EnemyTypeAOf(6);
 
 TG6::TG6(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
-  HitPoints = Difficulty * kType.hitPointFactor;
+  HitPoints = Options().Difficulty * kType.hitPointFactor;
 }
 
 void TG6::DoMove(int MoveCount) {

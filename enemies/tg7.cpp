@@ -9,7 +9,7 @@ constexpr const EnemyTypeA& kType = EnemyTypeAOf(7);
 
 TG7::TG7(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
-  HitPoints = Difficulty * kType.hitPointFactor;
+  HitPoints = Options().Difficulty * kType.hitPointFactor;
 }
 
 void TG7::DoMove(int MoveCount) {

@@ -13,7 +13,7 @@ TG8::TG8(TSpriteEngine* AParent) : TGegner(AParent) {
   X = kType.startX;
   Y = Random(kTG8RandomYRange) + kTG8RandomYTop;
   Randomize();
-  HitPoints = Difficulty * kType.hitPointFactor;
+  HitPoints = Options().Difficulty * kType.hitPointFactor;
 }
 
 void TG8::DoMove(int MoveCount) {

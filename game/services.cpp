@@ -22,7 +22,7 @@ bool KeyHeld(TDXInputState state) {
 }
 
 void PlayEffect(const char* name) {
-  if (SoundOn == 1) Form1->DXWaveList.Items.Find(name)->Play(false);
+  if (Options().SoundOn == 1) Form1->DXWaveList.Items.Find(name)->Play(false);
 }
 
 void LoadMusic(const std::string& file) {
@@ -30,7 +30,7 @@ void LoadMusic(const std::string& file) {
 }
 
 void StartMusic() {
-  if (SoundOn == 1) Form1->DXMusikList.Items.Find("Musik")->Play(false);
+  if (Options().SoundOn == 1) Form1->DXMusikList.Items.Find("Musik")->Play(false);
 }
 
 void StopMusic() {

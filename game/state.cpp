@@ -24,6 +24,7 @@ constexpr T TypeOf() {
 class StateRegistry {
  public:
   static ScoreState& Score() { return ScoreRoom::state_; }
+  static OptionsState& Options() { return OptionsRoom::state_; }
 };
 
 namespace {
@@ -38,9 +39,9 @@ const std::vector<StateVariable> kVariables = {
     STATE_VAR(GameScreen),
     STATE_VAR(ScreenTicks),
     STATE_VAR(Spawning),
-    STATE_VAR(SoundOn),
+    ROOM_VAR(Options, SoundOn),
     STATE_VAR(ReturnToTitle),
-    STATE_VAR(Difficulty),
+    ROOM_VAR(Options, Difficulty),
     STATE_VAR(SelectedWeapon),
     STATE_VAR(LaserLevel),
     STATE_VAR(MisselLevel),

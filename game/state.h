@@ -1,13 +1,14 @@
 #pragma once
 // The game's shared state: process-wide scalars that every handler and
 // sprite reads and writes by name, and the rooms' states that only their
-// owners write (game/score_state.h). All are 0 at program start.
+// owners write (game/score_state.h, menu/options_state.h). All are 0 at program start.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/score_state.h"
+#include "menu/options_state.h"
 
 class TForm1;
 
@@ -15,9 +16,7 @@ inline TForm1* Form1 = nullptr;
 inline uint8_t GameScreen = 0;
 inline int32_t ScreenTicks = 0;
 inline uint8_t Spawning = 0;
-inline uint8_t SoundOn = 0;
 inline uint8_t ReturnToTitle = 0;
-inline uint8_t Difficulty = 0;
 inline uint8_t SelectedWeapon = 0;
 inline uint8_t LaserLevel = 0;
 inline uint8_t MisselLevel = 0;
@@ -101,6 +100,11 @@ inline constexpr uint8_t Easy = 1;
 inline constexpr uint8_t Normal = 2;  // the logo's default
 inline constexpr uint8_t Hard = 3;
 }  // namespace Difficulties
+
+inline void OptionsRoom::TakeDefaults() {
+  state_.SoundOn = 1;
+  state_.Difficulty = Difficulties::Normal;
+}
 
 namespace Weapons {
 inline constexpr uint8_t MiniGun = 1;

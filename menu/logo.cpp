@@ -22,8 +22,7 @@ void StartupSection() {
 void LogoSection() {
   ScreenTicks = ScreenTicks + 1;
   DrawOverlay("Morwick", 292, 228, 216, 144, int(std::trunc(Cos256(ScreenTicks) * 1000.0)));
-  SoundOn = 1;
-  Difficulty = Difficulties::Normal;
+  OptionsRoom::TakeDefaults();
   if (ScreenTicks >= 350) {
     GameScreen = GameScreens::TitleFade;
     ScreenTicks = 150;

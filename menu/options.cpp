@@ -12,9 +12,12 @@ void OptionsSection() {
   DrawOverlay("Soundon", 110, 360, 120, 80, FullStrength());
   DrawOverlay("Soundoff", 340, 360, 120, 80, FullStrength());
   DrawOverlay("Back", 570, 360, 120, 80, FullStrength());
-  if (Difficulty == Difficulties::Easy) DrawOverlay("Lock", 110, 110, 120, 30, FullStrength());
-  if (Difficulty == Difficulties::Normal) DrawOverlay("Lock", 340, 110, 120, 30, FullStrength());
-  if (Difficulty == Difficulties::Hard) DrawOverlay("Lock", 570, 110, 120, 30, FullStrength());
-  if (SoundOn == 1) DrawOverlay("Lock", 110, 330, 120, 30, FullStrength());
-  if (SoundOn == 0) DrawOverlay("Lock", 340, 330, 120, 30, FullStrength());
+  if (Options().Difficulty == Difficulties::Easy)
+    DrawOverlay("Lock", 110, 110, 120, 30, FullStrength());
+  if (Options().Difficulty == Difficulties::Normal)
+    DrawOverlay("Lock", 340, 110, 120, 30, FullStrength());
+  if (Options().Difficulty == Difficulties::Hard)
+    DrawOverlay("Lock", 570, 110, 120, 30, FullStrength());
+  if (Options().SoundOn == 1) DrawOverlay("Lock", 110, 330, 120, 30, FullStrength());
+  if (Options().SoundOn == 0) DrawOverlay("Lock", 340, 330, 120, 30, FullStrength());
 }

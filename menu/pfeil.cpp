@@ -46,19 +46,19 @@ void Apply(TImageSprite& arrow, OptionEntry entry) {
       arrow.Dead();
       break;
     case OptionEntry::Easy:
-      Difficulty = Difficulties::Easy;
+      OptionsRoom::ChooseDifficulty(Difficulties::Easy);
       break;
     case OptionEntry::Normal:
-      Difficulty = Difficulties::Normal;
+      OptionsRoom::ChooseDifficulty(Difficulties::Normal);
       break;
     case OptionEntry::Hard:
-      Difficulty = Difficulties::Hard;
+      OptionsRoom::ChooseDifficulty(Difficulties::Hard);
       break;
     case OptionEntry::SoundOn:
-      SoundOn = 1;
+      OptionsRoom::TurnSound(true);
       break;
     case OptionEntry::SoundOff:
-      SoundOn = 0;
+      OptionsRoom::TurnSound(false);
       break;
   }
 }

@@ -13,6 +13,7 @@
 #include "player/projectiles.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
+#include "support/set_state.h"
 #include "waves/bonus_carrier.h"
 #include "waves/bonus_pickup.h"
 
@@ -44,7 +45,7 @@ TEST(TBonusG, StartsAtTheRightEdgeWithHitPointsByLevelOnly) {
     SCOPED_TRACE("level " + std::to_string(c.level) + ", difficulty " +
                  std::to_string(c.difficulty));
     Level = uint8_t(c.level);
-    Difficulty = uint8_t(c.difficulty);
+    SetState("Difficulty", uint8_t(c.difficulty));
     RandSeed = uint32_t(1000 + c.level * 7 + c.difficulty);
     const int y = Random(500) + 50;
     RandSeed = uint32_t(1000 + c.level * 7 + c.difficulty);

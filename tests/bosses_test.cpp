@@ -12,6 +12,7 @@
 #include "player/projectiles.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
+#include "support/set_state.h"
 #include "waves/endg1.h"
 #include "waves/endg2.h"
 #include "waves/endg3.h"
@@ -39,7 +40,7 @@ std::vector<T*> FrameCreating(GameSession& g) {
 TKampf* Fighter(GameSession& g, bool hittable = false) {
   TKampf* kampf = FlyIn(g);
   if (!hittable) kampf->Collisioned = false;
-  Difficulty = Difficulties::Normal;
+  SetState("Difficulty", Difficulties::Normal);
   return kampf;
 }
 
@@ -93,7 +94,7 @@ TEST(Bosses, ConstructorsTakeImagePositionAndHitPointsByDifficulty) {
   for (const BossStart& start : BossStarts()) {
     for (int difficulty = 1; difficulty <= 3; ++difficulty) {
       SCOPED_TRACE(std::string(start.name) + " Difficulty " + std::to_string(difficulty));
-      Difficulty = uint8_t(difficulty);
+      SetState("Difficulty", uint8_t(difficulty));
       TGegner* boss = start.create(Engine(g));
       const TPictureCollectionItem* picture = g.form().DXImageList.Items.Find(start.image);
       EXPECT_EQ(boss->Image, picture);
@@ -121,7 +122,7 @@ TEST(Bosses, LaunchedPartIsALoopingAnimationWithHitPointsByDifficulty) {
   GameSession g;
   g.frames(1);
   for (int difficulty = 1; difficulty <= 3; ++difficulty) {
-    Difficulty = uint8_t(difficulty);
+    SetState("Difficulty", uint8_t(difficulty));
     auto* part = new TEndG3T(Engine(g));
     const TPictureCollectionItem* picture = g.form().DXImageList.Items.Find("EndGT");
     EXPECT_EQ(part->Image, picture);
@@ -325,7 +326,7 @@ TEST_P(BossVolleys, FireOnTheirClockFromCreationOn) {
     for (size_t i = 0; i < shots.size(); ++i) {
       const ExpectedShot& e = c.shots[i];
       EXPECT_EQ(shots[i]->Image->Name(), e.image) << "shot " << i;
-      EXPECT_EQ(shots[i]->Damage, Difficulty * e.damageFactor);
+      EXPECT_EQ(shots[i]->Damage, Options().Difficulty * e.damageFactor);
       EXPECT_EQ(shots[i]->Motion, e.motion);
       EXPECT_EQ(shots[i]->Z, 4);
       EXPECT_EQ(shots[i]->X, boss->X + e.dx);
@@ -552,7 +553,7 @@ TEST_P(BossDying, PuffsTwiceExplodesAndSendsTheFighterOff) {
   const DyingCase& c = GetParam();
   GameSession g;
   TKampf* kampf = Fighter(g);
-  SoundOn = uint8_t(c.soundOn);
+  SetState("SoundOn", uint8_t(c.soundOn));
   Money = 1000;
   AnyBoss boss = CreateBoss(g, c.boss);
   auto phase = [&] {
@@ -778,7 +779,7 @@ TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
   TKampf* kampf = Fighter(g);
   Level = 7;
   WavesLeft = 0;
-  SoundOn = uint8_t(c.soundOn);
+  SetState("SoundOn", uint8_t(c.soundOn));
   Money = 50;
   PhaseTicks = 123;
   auto* boss = new TEndG3(Engine(g));

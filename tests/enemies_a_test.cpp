@@ -26,6 +26,7 @@
 #include "support/level_session.h"
 #include "support/param_name.h"
 #include "support/quiet_session.h"
+#include "support/set_state.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_P(EnemiesAType, ConstructorSetsTheTypeValues) {
   const TPictureCollectionItem* picture = g.form().DXImageList.Items.Find(c.image);
   for (int difficulty = 1; difficulty <= 3; ++difficulty) {
     SCOPED_TRACE("Difficulty " + std::to_string(difficulty));
-    Difficulty = uint8_t(difficulty);
+    SetState("Difficulty", uint8_t(difficulty));
     const Enemy e = c.make(Engine(g));
     TGegner& s = *e.sprite;
     EXPECT_EQ(s.Image, picture);

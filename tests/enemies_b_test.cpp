@@ -24,6 +24,7 @@
 #include "support/fixtures.h"
 #include "support/level_session.h"
 #include "support/quiet_session.h"
+#include "support/set_state.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void ExpectShot(Bare& b, const TGSchuss* shot, const char* image, int motion, do
   EXPECT_EQ(shot->X, x);
   EXPECT_EQ(shot->Y, y);
   EXPECT_EQ(shot->Z, 4);
-  EXPECT_EQ(shot->Damage, Difficulty * damageFactor);
+  EXPECT_EQ(shot->Damage, Options().Difficulty * damageFactor);
 }
 
 struct TypeCase {
@@ -137,7 +138,7 @@ TEST_P(EnemiesBTypes, ConstructorSetsPictureSizeAnimationPlaceAndHitPoints) {
   for (int difficulty = 1; difficulty <= 3; ++difficulty) {
     SCOPED_TRACE(difficulty);
     Bare b;
-    Difficulty = uint8_t(difficulty);
+    SetState("Difficulty", uint8_t(difficulty));
     b.g.sim().backend().advance(4321);  // a time of day unlike the seed below
     const uint32_t seed = 12345;
     RandSeed = seed;
@@ -210,7 +211,7 @@ TEST_P(EnemiesBTypes, ShotDownPaysItsRewardOnceAndIsGoneWhenTheExplosionEnds) {
 TEST_P(EnemiesBTypes, SilentExplosionWithSoundOff) {
   const TypeCase& c = GetParam();
   Bare b;
-  SoundOn = 0;
+  SetState("SoundOn", 0);
   Enemy e = c.make(b.engine());
   SetSpawnerFields(e.sprite);
   *e.HitPoints = 1;
@@ -245,7 +246,7 @@ TEST_P(EnemiesBTypes, RammingDestroysItAndCostsTheFighterItsRammingCost) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Difficulty = Difficulties::Hard;
+  SetState("Difficulty", Difficulties::Hard);
   Money = 0;
   Energy = 100;
   Enemy e = c.make(g.form().DXSprite.Engine);
@@ -270,7 +271,7 @@ TEST_P(EnemiesBTypes, RammingThatTakesTheLastEnergyKillsTheFighter) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Difficulty = Difficulties::Easy;
+  SetState("Difficulty", Difficulties::Easy);
   Energy = c.rammingCost;
   Enemy e = c.make(g.form().DXSprite.Engine);
   SetSpawnerFields(e.sprite);
@@ -289,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, EnemiesBTypes, ::testing::ValuesIn(kTypes),
 
 TEST(EnemiesBTG9, CrawlsLeftAndFiresAHeavyShotWhenMoreThanThreeSecondsHavePassed) {
   Bare b;
-  Difficulty = Difficulties::Normal;
+  SetState("Difficulty", Difficulties::Normal);
   auto* e = new TG9(b.engine());
   const double y = e->Y;
   b.g.frames(301);  // the clock before this frame's move: 3000
@@ -367,7 +368,7 @@ TEST(EnemiesBTG10, FiresOneVolleyOfTwoWhenLevelWithTheFighter) {
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.yAbovePlayer);
     Bare b;
-    Difficulty = Difficulties::Hard;
+    SetState("Difficulty", Difficulties::Hard);
     PlayerY = 250;
     auto* e = new TG10(b.engine());
     e->X = 900;
@@ -401,7 +402,7 @@ TEST(EnemiesBTG10, AWreckNeverFires) {
 
 TEST(EnemiesBTG11, StopsWaitsFiresTwoSteeringShotsAndLeaves) {
   Bare b;
-  Difficulty = Difficulties::Easy;
+  SetState("Difficulty", Difficulties::Easy);
   PlayerY = 100;
   auto* e = new TG11(b.engine());
   const double y = e->Y;
@@ -486,7 +487,7 @@ TEST(EnemiesBTG12, FollowsTheFighterAtATenthOfAPixelPerMillisecond) {
 
 TEST(EnemiesBTG12, FiresOnceASecondWhileLevelOnItsApproachAsWellAsHovering) {
   Bare b;
-  Difficulty = Difficulties::Normal;
+  SetState("Difficulty", Difficulties::Normal);
   PlayerY = 300;
   auto* e = new TG12(b.engine());
   b.g.frames(101);
@@ -570,7 +571,7 @@ TEST(EnemiesBTG12, NeitherSteersNorFiresOnceItLeaves) {
 
 TEST(EnemiesBTG13, DropsASlowShotEverySecondWhateverItsState) {
   Bare b;
-  Difficulty = Difficulties::Hard;
+  SetState("Difficulty", Difficulties::Hard);
   PlayerY = -1000;
   auto* e = new TG13(b.engine());
   const double y = e->Y;
@@ -651,7 +652,7 @@ TEST(EnemiesBTG14, AWreckThatHasWoundUpBurnsOutAtItsWindUpPace) {
 
 TEST(EnemiesBTG15, ShotDownItBurstsIntoThreeShotsInTheNextFrame) {
   Bare b;
-  Difficulty = Difficulties::Normal;
+  SetState("Difficulty", Difficulties::Normal);
   Money = 7;
   auto* e = new TG15(b.engine());
   e->HitPoints = 1;
@@ -679,7 +680,7 @@ TEST(EnemiesBTG15, RammedItDoesNotBurst) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Difficulty = Difficulties::Easy;
+  SetState("Difficulty", Difficulties::Easy);
   auto* e = new TG15(g.form().DXSprite.Engine);
   e->X = kampf->X + 20;
   e->Y = kampf->Y;

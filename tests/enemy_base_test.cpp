@@ -18,6 +18,7 @@
 #include "support/level_session.h"
 #include "support/param_name.h"
 #include "support/quiet_session.h"
+#include "support/set_state.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ class EnemyBaseSilent : public testing::TestWithParam<int> {};
 TEST_P(EnemyBaseSilent, ExplosionIsSilentUnlessSoundOnIs1) {
   GameSession g;
   QuietArmed(g);
-  SoundOn = uint8_t(GetParam());
+  SetState("SoundOn", uint8_t(GetParam()));
   TG1* e = Subject(g);
   e->HitPoints = 1;
   Over<TMiniGun>(g, *e);
@@ -427,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(All, EnemyBaseSteer,
 TEST(EnemyBase, FireEnemyShotFollowsTheFiringProtocol) {
   GameSession g;
   QuietArmed(g);
-  Difficulty = Difficulties::Hard;
+  SetState("Difficulty", Difficulties::Hard);
   TGSchuss* shot = FireEnemyShot(9, 412.5, 217, 6);
   EXPECT_EQ(EnemyShotKind, 9);
   EXPECT_EQ(shot->Image, g.form().DXImageList.Items.Find("G13S"));

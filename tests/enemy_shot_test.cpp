@@ -16,6 +16,7 @@
 #include "support/level_session.h"
 #include "support/param_name.h"
 #include "support/quiet_session.h"
+#include "support/set_state.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_P(EnemyShotKindTable, PictureAndDamageByKindAndDifficulty) {
   const TPictureCollectionItem* picture = g.form().DXImageList.Items.Find(c.image);
   for (int difficulty = 1; difficulty <= 3; ++difficulty) {
     SCOPED_TRACE("Difficulty " + std::to_string(difficulty));
-    Difficulty = uint8_t(difficulty);
+    SetState("Difficulty", uint8_t(difficulty));
     EnemyShotKind = uint8_t(c.kind);
     const TGSchuss* s = new TGSchuss(Engine(g));
     EXPECT_EQ(s->Image, picture);
@@ -272,9 +273,9 @@ TEST(EnemyShot, DamageIsFixedWhenTheShotIsMade) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   Energy = 200;
-  Difficulty = Difficulties::Easy;
+  SetState("Difficulty", Difficulties::Easy);
   Shot(g, 9, kampf->X + 20, kampf->Y + 10, 6);
-  Difficulty = Difficulties::Hard;
+  SetState("Difficulty", Difficulties::Hard);
   g.frames(1);
   EXPECT_EQ(Energy, 200 - 30);
 }

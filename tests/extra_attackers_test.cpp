@@ -9,6 +9,7 @@
 #include "game/state.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
+#include "support/set_state.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ int NewCrossingShots(GameSession& g) {
       ++n;
       EXPECT_EQ(s->Motion, 2);
       EXPECT_EQ(s->Image, g.form().DXImageList.Items.Find("E1S"));
-      EXPECT_EQ(s->Damage, Difficulty * 10);
+      EXPECT_EQ(s->Damage, Options().Difficulty * 10);
       EXPECT_GE(s->Y, 0);
       EXPECT_LE(s->Y, 579);
     }
@@ -51,7 +52,7 @@ std::vector<int> ArrivalFrames(GameSession& g, int frames, int (*arrivals)(GameS
 // rhythm makes attackers.
 void OnLevel(GameSession& g, int level, int wavesLeft, uint8_t spawnTicks) {
   FlyIn(g);
-  Difficulty = Difficulties::Normal;
+  SetState("Difficulty", Difficulties::Normal);
   Level = uint8_t(level);
   WavesLeft = wavesLeft;
   SpawnTicks = spawnTicks;

@@ -45,8 +45,8 @@ TEST(Logo, RunsTwoHundredFramesWithItsFade) {
   g.frames(1);
   EXPECT_TRUE(TheGameIsOn(GameScreens::Logo));
   EXPECT_EQ(ScreenTicks, 151);
-  EXPECT_EQ(SoundOn, 1);
-  EXPECT_EQ(Difficulty, Difficulties::Normal);
+  EXPECT_EQ(Options().SoundOn, 1);
+  EXPECT_EQ(Options().Difficulty, Difficulties::Normal);
   EXPECT_EQ(LogoPixel(g), 0u);  // the first logo frame is black
   // Its flip came before anything had been drawn.
   const TSurface* shown = g.sim().backend().lastPresented();

@@ -270,7 +270,7 @@ class MenuSound : public ::testing::TestWithParam<SoundCase> {};
 TEST_P(MenuSound, OneSelectPerMoveOneLockPerChoiceSilentWithSoundOff) {
   const SoundCase c = GetParam();
   TitleMenu m;
-  SoundOn = c.soundOn;
+  SetState("SoundOn", c.soundOn);
   m.comeToRest();
   int selects = 0, locks = 0;
   auto count = [&] {
@@ -415,7 +415,7 @@ TEST_P(NewGame, StoresItsValuesAndLeavesEverythingElse) {
   GameSession g;
   g.frames(1);
   for (const StateVariable& v : StateVariables()) v.set(77);
-  SoundOn = soundOn;
+  SetState("SoundOn", soundOn);
   NewGameSetUp();
   for (const StateVariable& v : StateVariables()) {
     if (const SetUpValue* expected = NewGameValue(v.name)) {
@@ -424,7 +424,7 @@ TEST_P(NewGame, StoresItsValuesAndLeavesEverythingElse) {
       EXPECT_EQ(v.get(), 77) << v.name << " is not the new game's to change";
     }
   }
-  EXPECT_EQ(SoundOn, soundOn);
+  EXPECT_EQ(Options().SoundOn, soundOn);
   EXPECT_EQ(g.form().GegnerT.Interval(), 1000);
   EXPECT_FALSE(g.form().GegnerT.Enabled());
   EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "Musik1.dxw");
@@ -434,7 +434,7 @@ TEST_P(NewGame, StoresItsValuesAndLeavesEverythingElse) {
 TEST_P(NewGame, StartChosenOnTheMenuSetsUpTheGameInTheFrameThePageLeaves) {
   const uint8_t soundOn = GetParam();
   TitleMenu m;
-  SoundOn = soundOn;
+  SetState("SoundOn", soundOn);
   // Leftovers of an earlier game.
   for (const char* name :
        {"ScrollSpeed", "MiniGunLevel", "LaserLevel",  "MisselLevel",      "LevelComplete",
@@ -615,13 +615,15 @@ TEST_P(OptionsMarkers, FollowReturnInTheSameFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, OptionsMarkers,
     ::testing::Values(MarkerCase{"Hard", 700, [] {}, "Difficulty", 3, 630, 125, 400, 125},
-                      MarkerCase{"Easy", 240, [] { Difficulty = Difficulties::Hard; }, "Difficulty",
-                                 1, 170, 125, 630, 125},
-                      MarkerCase{"Normal", 470, [] { Difficulty = Difficulties::Easy; },
+                      MarkerCase{"Easy", 240,
+                                 [] { OptionsRoom::ChooseDifficulty(Difficulties::Hard); },
+                                 "Difficulty", 1, 170, 125, 630, 125},
+                      MarkerCase{"Normal", 470,
+                                 [] { OptionsRoom::ChooseDifficulty(Difficulties::Easy); },
                                  "Difficulty", 2, 400, 125, 170, 125},
                       MarkerCase{"SoundOff", 468, [] {}, "SoundOn", 0, 400, 345, 170, 345},
-                      MarkerCase{"SoundOn", 238, [] { SoundOn = 0; }, "SoundOn", 1, 170, 345, 400,
-                                 345}),
+                      MarkerCase{"SoundOn", 238, [] { OptionsRoom::TurnSound(false); }, "SoundOn",
+                                 1, 170, 345, 400, 345}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OptionsPage, DrawsTheSixEntriesAndNoTitle) {
@@ -675,10 +677,10 @@ TEST(OptionsPage, ReturnHeldFromBackStartsAGameAsSoonAsThePagesArrive) {
 
 TEST(OptionsPage, ReturnStillHeldFromTheOptionChoiceSelectsEasyAtOnce) {
   OptionsPage page(/*keepReturnHeld=*/true);
-  EXPECT_EQ(Difficulty, Difficulties::Normal) << "the arrow has not moved yet";
+  EXPECT_EQ(Options().Difficulty, Difficulties::Normal) << "the arrow has not moved yet";
   ASSERT_NE(page.arrow(), nullptr);
   page.m.g.frames(1);
-  EXPECT_EQ(Difficulty, Difficulties::Easy);
+  EXPECT_EQ(Options().Difficulty, Difficulties::Easy);
   EXPECT_TRUE(TheGameIsOn(GameScreens::Options));
 }
 
@@ -690,7 +692,7 @@ TEST(OptionsPage, SoundOffStopsNothingThatPlays) {
   page.walkTo(kSoundOff.x);
   page.m.hold(Key::Return);
   page.m.g.frames(1);
-  ASSERT_EQ(SoundOn, 0);
+  ASSERT_EQ(Options().SoundOn, 0);
   page.m.g.frames(10);
   EXPECT_TRUE(music->Playing());
   // Later sounds do not start: a step of the arrow is silent now.
@@ -711,15 +713,15 @@ TEST(OptionsPage, SettingsSurviveTheWayBackToTheTitle) {
   page.m.hold(Key::Return);
   page.m.g.frames(1);
   page.m.release(Key::Return);
-  ASSERT_EQ(SoundOn, 0);
+  ASSERT_EQ(Options().SoundOn, 0);
   page.walkTo(kBack.x);
   page.m.hold(Key::Return);
   page.m.g.frames(1);
   page.m.release(Key::Return);
   ASSERT_TRUE(TheGameIsOn(GameScreens::TitleMenu));
   page.m.g.frames(200);
-  EXPECT_EQ(SoundOn, 0);
-  EXPECT_EQ(Difficulty, Difficulties::Normal);
+  EXPECT_EQ(Options().SoundOn, 0);
+  EXPECT_EQ(Options().Difficulty, Difficulties::Normal);
 }
 
 // --- The key script and screenshots with the real data ----------------------

@@ -12,6 +12,7 @@
 #include "support/fixtures.h"
 #include "support/game_screen.h"
 #include "support/level_session.h"
+#include "support/set_state.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST(Kampf, ExplodeTakesALifeAndPlaysTheExplosion) {
     GameSession g;
     TKampf* kampf = FlyIn(g);
     ASSERT_NE(kampf, nullptr);
-    SoundOn = uint8_t(sound);
+    SetState("SoundOn", uint8_t(sound));
     PlayLog::started().clear();
     kampf->Explode();
     EXPECT_FALSE(kampf->Collisioned);

@@ -18,6 +18,7 @@
 #include "support/game_screen.h"
 #include "support/level_session.h"
 #include "support/screen_checks.h"
+#include "support/set_state.h"
 #include "support/sim_screenshot.h"
 
 namespace {
@@ -38,7 +39,7 @@ void FinishLevel(GameSession& g, int level) {
   Level = uint8_t(level);
   LevelComplete = 1;
   PlayerState = PlayerStates::FlyingOff;
-  SoundOn = 1;
+  SetState("SoundOn", 1);
   MiniGunLevel = 1;
   LaserLevel = 1;
   MisselLevel = 1;
@@ -109,7 +110,7 @@ TEST(ShopOpening, ShopMusicOnlyWithSound) {
     g.form().DXMusikList.Items.LoadFromFile("Musik3.dxw");
     g.form().DXMusikList.Items.Find("Musik")->Play(false);
     new TKampf(g.form().DXSprite.Engine);
-    SoundOn = uint8_t(sound);
+    SetState("SoundOn", uint8_t(sound));
     g.frames(1);
     EXPECT_EQ(MusicFile(g), "ShopMusik.dxw") << sound;
     EXPECT_EQ(MusicPlaying(g), sound == 1) << sound;
@@ -769,7 +770,7 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
 TEST(ShopNextLevel, NoMusicWithoutSound) {
   GameSession g({}, kFrameMs);
   OpenShopWithCursor(g);
-  SoundOn = 0;
+  SetState("SoundOn", 0);
   Press(g, Key::Return);
   EXPECT_EQ(Level, 2);
   EXPECT_EQ(MusicFile(g), "Musik2.dxw");

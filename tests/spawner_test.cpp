@@ -26,6 +26,7 @@
 #include "platform/timers.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
+#include "support/set_state.h"
 #include "waves/bonus_carrier.h"
 #include "waves/endg1.h"
 #include "waves/endg2.h"
@@ -425,7 +426,7 @@ TEST(GegnerTTimer, BossLevelCreatesItsBossWithTheEndMusic) {
       SCOPED_TRACE("level " + std::to_string(c.level) + ", SoundOn " + std::to_string(sound));
       GameSession g;
       ReadyForTicks(g, c.level);
-      SoundOn = sound;
+      SetState("SoundOn", sound);
       const int kind = 2 * c.level - 1;
       WavePicked(kind);
       WaveStarting = 0;
@@ -640,7 +641,7 @@ std::vector<std::string> WaveLog(int64_t startClock) {
   Energy = 100;
   MaxEnergy = 100;
   ScrollSpeed = 60;
-  Difficulty = Difficulties::Normal;
+  SetState("Difficulty", Difficulties::Normal);
   WeaponSwitchAllowed = 1;
   MiniGunLevel = 1;
   LaserLevel = 1;

@@ -12,6 +12,7 @@
 #include "player/projectiles.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
+#include "support/set_state.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST_P(Volley, IsSilentWithTheSoundOff) {
   const VolleyCase& c = GetParam();
   GameSession g;
   ASSERT_NE(ReadyToFire(g, c.weapon, c.level), nullptr);
-  SoundOn = 0;
+  SetState("SoundOn", 0);
   Hold(g, Key::Space);
   EXPECT_EQ(Projectiles(NewSprites(g)).size(), c.shots.size());
   EXPECT_TRUE(g.sim().sounds().empty());

@@ -20,7 +20,7 @@ TEndG1::TEndG1(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kImage);
   X = kStartX;
   Y = kStartY;
-  HitPoints = Difficulty * kHitPointFactor;
+  HitPoints = Options().Difficulty * kHitPointFactor;
 }
 
 void TEndG1::DoMove(int MoveCount) {

@@ -31,7 +31,7 @@ TEndG2::TEndG2(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kImage);
   X = kStartX;
   Y = kStartY;
-  HitPoints = Difficulty * kHitPointFactor;
+  HitPoints = Options().Difficulty * kHitPointFactor;
 }
 
 void TEndG2::DoMove(int MoveCount) {

@@ -35,7 +35,7 @@ TEndG3::TEndG3(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kImage);
   X = kStartX;
   Y = kStartY;
-  HitPoints = Difficulty * kHitPointFactor;
+  HitPoints = Options().Difficulty * kHitPointFactor;
 }
 
 void TEndG3::DoMove(int MoveCount) {
@@ -85,7 +85,7 @@ void TEndG3::Explode() {
 
 TEndG3T::TEndG3T(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, kPartImage, true, kPartAnimSpeed, true);
-  HitPoints = Difficulty * kPartHitPointFactor;
+  HitPoints = Options().Difficulty * kPartHitPointFactor;
   Randomize();
 }
 

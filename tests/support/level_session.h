@@ -8,12 +8,13 @@
 #include "player/kampf.h"
 #include "support/fixtures.h"
 #include "support/session_access.h"
+#include "support/set_state.h"
 
 // After the first frame has loaded the data: the new game the menu's "Start"
 // makes, with sound on. The next frame sets the level up.
 inline void StartLevel(GameSession& g) {
   g.frames(1);
-  SoundOn = 1;
+  SetState("SoundOn", 1);
   NewGameSetUp();
 }
 

@@ -1,12 +1,13 @@
 #include "support/quiet_session.h"
 
 #include "game/state.h"
+#include "support/set_state.h"
 
 void Park(GameSession& g, uint8_t difficulty) {
   g.frames(1);
   GameScreen = 7;
-  Difficulty = difficulty;
-  SoundOn = 1;
+  SetState("Difficulty", difficulty);
+  SetState("SoundOn", 1);
 }
 
 void Quiet(GameSession& g) {
