@@ -25,15 +25,17 @@ const SLOW_NETWORK = {latencyMs: 300, bitsPerSecond: 1.5e6};
 const FIRST_FRAME_FILES = ['index.html', 'page.js', 'touch.js', 'tessaril.js', 'tessaril.wasm',
                            'Sound.dxw', 'Grafik.dxg', 'LiberationSans-Regular.ttf'];
 
+const PHONE = {
+  viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+             isLandscape: true},
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like ' +
+             'Gecko) Chrome/130.0 Mobile Safari/537.36',
+};
+// The phone with and without its touch controls: what they cost.
 const PROFILES = {
   desktop: {viewport: {width: 1280, height: 960, deviceScaleFactor: 1}, touch: false},
-  phone: {
-    viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-               isLandscape: true},
-    userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like ' +
-               'Gecko) Chrome/130.0 Mobile Safari/537.36',
-    touch: true,
-  },
+  'phone, no touch': {...PHONE, touch: false},
+  phone: {...PHONE, touch: true},
 };
 
 const f2 = (v) => v.toFixed(2);
@@ -64,7 +66,8 @@ async function frames(browser, url, name) {
   await tab.goto(`${url}?replay=level1.keys&measure`);
   await tab.waitForFunction(() => window.tessaril.frames > 0 || window.tessaril.error,
                             {timeout: 120000});
-  if (PROFILES[name].touch) await tab.evaluate(() => window.TessarilTouch.show());
+  await tab.evaluate((touch) => (touch ? window.TessarilTouch.show() : window.TessarilTouch.hide()),
+                     PROFILES[name].touch);
   const start = await tab.evaluate(() => window.tessaril.frames);
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
   const got = await tab.evaluate((from) => ({
@@ -158,10 +161,10 @@ const server = await serve(siteDir, {'/level1.keys': keys});
 const browser = await launch();
 try {
   console.log(`== frames, CPU slowed ${CPU_SLOWDOWN}x, ${seconds} s of the recorded level`);
-  console.log('profile    frames/s  work median  work p99  shown 2+ refreshes late  touch shown');
+  console.log('profile          frames/s  work median  work p99  shown 2+ refreshes late  touch shown');
   for (const name of Object.keys(PROFILES)) {
     const r = await frames(browser, server.url, name);
-    console.log(`${name.padEnd(10)} ${f2(r.fps).padStart(8)}  ${f2(r.median).padStart(8)} ms` +
+    console.log(`${name.padEnd(16)} ${f2(r.fps).padStart(8)}  ${f2(r.median).padStart(8)} ms` +
                 `  ${f2(r.p99).padStart(5)} ms  ${String(r.late).padStart(23)}  ${r.touch}`);
   }
   const touch = await touchToFrame(browser, server.url);
