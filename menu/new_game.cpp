@@ -1,9 +1,9 @@
 #include "menu/new_game.h"
 
-#include "game/form.h"
 #include "game/services.h"
 #include "game/state.h"
 #include "waves/levels.h"
+#include "waves/wave_timer.h"
 
 void NewGameSetUp() {
   GamePhase = GamePhases::LevelSetUp;
@@ -27,8 +27,7 @@ void NewGameSetUp() {
   WeaponSwitchAllowed = 1;
   Level = kFirstLevel;
   BonusRoll = 1;
-  // Only the interval: the fighter switches the timer on once it has flown in.
-  Form1->GegnerT.SetInterval(1000);
+  PrepareFirstWave();
   // No music plays on the title screens, so there is nothing to stop first.
   LoadMusic(LevelFactsOf(kFirstLevel)->music);
   StartMusic();

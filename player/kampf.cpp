@@ -7,6 +7,7 @@
 #include "game/state.h"
 #include "platform/random.h"
 #include "player/projectiles.h"
+#include "waves/wave_timer.h"
 
 int32_t RoundHalfToEven(double y) {
   const double whole = std::floor(y);
@@ -47,7 +48,7 @@ void TKampf::FlyIn(int MoveCount) {
     AnimSpeed = 0.015;
   }
   if (X >= 400) {
-    Form1->GegnerT.SetEnabled(true);
+    StartWaves();
     PlayerState = PlayerStates::Playing;
   }
 }
@@ -114,7 +115,7 @@ void TKampf::Exploding() {
 void TKampf::GameOver() {
   if (!KeyHeld(isButton2)) return;
   ReturnToTitle = 1;
-  Form1->GegnerT.SetEnabled(false);
+  StopWaves();
   StopMusic();
 }
 

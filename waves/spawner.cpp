@@ -26,6 +26,7 @@
 #include "waves/endg2.h"
 #include "waves/endg3.h"
 #include "waves/levels.h"
+#include "waves/wave_timer.h"
 
 namespace {
 
@@ -164,6 +165,8 @@ constexpr int kLevelEndPause = 3000;
 constexpr int kIntervalAfterLevel = 1000;
 // A refused pick is retried this soon.
 constexpr int kRetryInterval = 10;
+// The first wave of a game comes this long after the fighter has flown in.
+constexpr int kFirstWaveDelay = 1000;
 
 void NoGroup() {}
 
@@ -256,6 +259,19 @@ void CloseLevel() {
 }
 
 }  // namespace
+
+void PrepareFirstWave() {
+  // Only the interval: the waves start once the fighter has flown in.
+  Form1->GegnerT.SetInterval(kFirstWaveDelay);
+}
+
+void StartWaves() {
+  Form1->GegnerT.SetEnabled(true);
+}
+
+void StopWaves() {
+  Form1->GegnerT.SetEnabled(false);
+}
 
 void GegnerTTimer() {
   Randomize();
