@@ -7,19 +7,32 @@
 #include "platform/alpha_runs.h"
 
 // Sums of coordinates stay at the end of the int range they would pass: a
-// rectangle that reaches beyond it is clipped to the surface anyway.
-inline int ClampedCoordinate(int64_t v) {
-  return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+// rectangle that reaches beyond it is clipped to the surface anyway. The
+// overflow is tested on the plain sum rather than clamping a 64-bit one:
+// every sprite's bounds are made once per other sprite in the collision
+// test, and the clamp made that loop a fifth slower.
+inline int CoordinateSum(int a, int b) {
+  int sum;
+  if (__builtin_add_overflow(a, b, &sum)) [[unlikely]]
+    return b > 0 ? INT32_MAX : INT32_MIN;
+  return sum;
+}
+
+inline int CoordinateDifference(int a, int b) {
+  int difference;
+  if (__builtin_sub_overflow(a, b, &difference)) [[unlikely]]
+    return b < 0 ? INT32_MAX : INT32_MIN;
+  return difference;
 }
 
 struct TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int Width() const { return ClampedCoordinate(int64_t(Right) - Left); }
-  int Height() const { return ClampedCoordinate(int64_t(Bottom) - Top); }
+  int Width() const { return CoordinateDifference(Right, Left); }
+  int Height() const { return CoordinateDifference(Bottom, Top); }
 };
 
 inline TRect Bounds(int x, int y, int w, int h) {
-  return TRect{x, y, ClampedCoordinate(int64_t(x) + w), ClampedCoordinate(int64_t(y) + h)};
+  return TRect{x, y, CoordinateSum(x, w), CoordinateSum(y, h)};
 }
 
 // A colour as the game writes it: bytes blue, green, red from the top

@@ -170,4 +170,21 @@ TEST(Robustness, ARectangleBeyondTheIntRangeEndsAtItsEdge) {
   EXPECT_EQ(Bounds(350, 15, 100, 20).Width(), 100);  // in the game's range, plain sums
 }
 
+TEST(Robustness, ASizeBeyondTheIntRangeEndsAtItsEdge) {
+  struct Case {
+    TRect rect;
+    int width, height;
+  };
+  const Case cases[] = {
+      {{INT32_MIN, 0, INT32_MAX, 1}, INT32_MAX, 1},   // a difference past the top
+      {{1, INT32_MAX, 0, INT32_MIN}, -1, INT32_MIN},  // past the bottom
+      {{-1, 0, INT32_MAX - 1, 0}, INT32_MAX, 0},      // just reaching the top
+      {{1, 0, INT32_MIN + 1, 0}, INT32_MIN, 0},       // just reaching the bottom
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.rect.Width(), c.width) << c.rect.Left << ".." << c.rect.Right;
+    EXPECT_EQ(c.rect.Height(), c.height) << c.rect.Top << ".." << c.rect.Bottom;
+  }
+}
+
 }  // namespace
