@@ -25,6 +25,7 @@ class StateRegistry {
  public:
   static ScoreState& Score() { return ScoreRoom::state_; }
   static OptionsState& Options() { return OptionsRoom::state_; }
+  static ShopState& Shop() { return ShopRoom::state_; }
 };
 
 namespace {
@@ -76,9 +77,9 @@ const std::vector<StateVariable> kVariables = {
     STATE_VAR(BonusDrop),
     STATE_VAR(BonusRoll),
     STATE_VAR(PhaseTicks),
-    STATE_VAR(ItemCost),
-    STATE_VAR(ShopCursorCreated),
-    STATE_VAR(ShopMessage),
+    ROOM_VAR(Shop, ItemCost),
+    ROOM_VAR(Shop, ShopCursorCreated),
+    ROOM_VAR(Shop, ShopMessage),
     ROOM_VAR(Score, ScorePoints),
     ROOM_VAR(Score, ScoreMega),
     ROOM_VAR(Score, ScoreLaser),

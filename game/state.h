@@ -1,7 +1,8 @@
 #pragma once
 // The game's shared state: process-wide scalars that every handler and
 // sprite reads and writes by name, and the rooms' states that only their
-// owners write (game/score_state.h, menu/options_state.h). All are 0 at program start.
+// owners write (game/score_state.h, menu/options_state.h, shop/shop_state.h). All are 0 at program
+// start.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "game/score_state.h"
 #include "menu/options_state.h"
+#include "shop/shop_state.h"
 
 class TForm1;
 
@@ -51,9 +53,6 @@ inline int32_t PlayerState = 0;
 inline uint8_t BonusDrop = 0;
 inline uint8_t BonusRoll = 0;
 inline int32_t PhaseTicks = 0;
-inline int32_t ItemCost = 0;
-inline uint8_t ShopCursorCreated = 0;
-inline uint8_t ShopMessage = 0;
 inline uint8_t SpawnTicks = 0;
 
 // A sum of game values that stays at the end of int32 it would pass. The

@@ -55,7 +55,7 @@ void ShopLeaveSection() {
   new TGKampf(Sprites());
   GamePhase = GamePhases::ShopIntro;
   PhaseTicks = 150;
-  ShopCursorCreated = 0;
+  ShopRoom::state_.ShopCursorCreated = 0;
   LoadMusic("ShopMusik.dxw");
   StartMusic();
 }
@@ -67,13 +67,14 @@ void ShopSection() {
   if (PhaseTicks >= 200) {
     TCanvas& canvas = TextCanvas(14);
     canvas.TextOut(300, 177, "$ " + std::to_string(Money));
-    canvas.TextOut(110, 177, "$ " + std::to_string(ItemCost));
+    canvas.TextOut(110, 177, "$ " + std::to_string(Shop().ItemCost));
     canvas.Release();
-    if (ShopCursorCreated == 0) {
+    if (Shop().ShopCursorCreated == 0) {
       new TBuy(Sprites());
-      ShopCursorCreated = 1;
+      ShopRoom::state_.ShopCursorCreated = 1;
     }
-    if (ShopMessage < kMessagePictures.size() && kMessagePictures[ShopMessage])
-      DrawOverlay(kMessagePictures[ShopMessage], 50, 300, 200, 30, alpha);
+    const uint8_t message = Shop().ShopMessage;
+    if (message < kMessagePictures.size() && kMessagePictures[message])
+      DrawOverlay(kMessagePictures[message], 50, 300, 200, 30, alpha);
   }
 }

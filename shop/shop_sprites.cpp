@@ -120,9 +120,10 @@ void StartNextLevel() {
   BonusRoll = 1;
 }
 
-void UpdateItemCost() {
-  if (ShopMessage == ShopMessages::NextLevel || ShopMessage == ShopMessages::Maxed) ItemCost = 0;
-  if (const ShopWare* ware = WareOffered(ShopMessage)) ItemCost = PriceOf(*ware);
+void UpdateItemCost(ShopState& shop) {
+  if (shop.ShopMessage == ShopMessages::NextLevel || shop.ShopMessage == ShopMessages::Maxed)
+    shop.ItemCost = 0;
+  if (const ShopWare* ware = WareOffered(shop.ShopMessage)) shop.ItemCost = PriceOf(*ware);
   // After a refusal (message 6) the refused price stays.
 }
 
@@ -173,21 +174,22 @@ void TBuy::Move(int step) {
     if (X != kStops[size_t(i)].x) continue;
     const ShopStop& next = kStops[size_t((i + step + count) % count)];
     X = next.x;
-    ShopMessage = MessageOnArrival(next);
+    ShopRoom::state_.ShopMessage = MessageOnArrival(next);
     return;
   }
 }
 
 void TBuy::Purchase() {
-  if (Money > ItemCost) {
-    const ShopWare* ware = WareOffered(ShopMessage);
+  ShopState& shop = ShopRoom::state_;
+  if (Money > shop.ItemCost) {
+    const ShopWare* ware = WareOffered(shop.ShopMessage);
     if (ware && BelowMaximum(*ware)) {
-      Money = ClampedSum(Money, -int64_t(ItemCost));
+      Money = ClampedSum(Money, -int64_t(shop.ItemCost));
       ware->setValue(ware->value() + ware->step);
-      if (AtMaximum(*ware)) ShopMessage = ShopMessages::Maxed;
+      if (AtMaximum(*ware)) shop.ShopMessage = ShopMessages::Maxed;
     }
-  } else if (Money < ItemCost) {
-    ShopMessage = ShopMessages::NoMoney;
+  } else if (Money < shop.ItemCost) {
+    shop.ShopMessage = ShopMessages::NoMoney;
   }
 }
 
@@ -206,13 +208,13 @@ void TBuy::DoMove(int MoveCount) {
   if (keys.Contains(isButton2) && Clock - LastKey >= 200) {
     LastKey = Clock;
     Purchase();
-    if (ShopMessage == ShopMessages::NextLevel) {
+    if (Shop().ShopMessage == ShopMessages::NextLevel) {
       StartNextLevel();
-      UpdateItemCost();
+      UpdateItemCost(ShopRoom::state_);
       return;  // the cursor is gone: its clock stops
     }
   }
-  UpdateItemCost();
+  UpdateItemCost(ShopRoom::state_);
   Clock = Clock + MoveCount;
 }
 

@@ -444,7 +444,7 @@ TEST_P(NewGame, StartChosenOnTheMenuSetsUpTheGameInTheFrameThePageLeaves) {
         "ScoreMissel", "ScorePower",   "ScoreMega"})
     FindStateVariable(name)->set(2);
   SetState("ScoreTotal", 4321);
-  ShopMessage = ShopMessages::Maxed;
+  SetState("ShopMessage", ShopMessages::Maxed);
   LastWaveKind = 9;
   EXPECT_EQ(m.g.form().GegnerT.Interval(), 3000);
   m.comeToRest();
@@ -461,7 +461,7 @@ TEST_P(NewGame, StartChosenOnTheMenuSetsUpTheGameInTheFrameThePageLeaves) {
     }
   }
   EXPECT_EQ(Score().ScoreTotal, 0);
-  EXPECT_EQ(ShopMessage, ShopMessages::Maxed);
+  EXPECT_EQ(Shop().ShopMessage, ShopMessages::Maxed);
   EXPECT_EQ(LastWaveKind, 9);
   EXPECT_EQ(m.g.form().GegnerT.Interval(), 1000);
   EXPECT_FALSE(m.g.form().GegnerT.Enabled());

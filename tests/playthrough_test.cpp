@@ -54,9 +54,9 @@ TEST(Playthrough, FirstLevelToTheShopAndOnToLevelTwo) {
 
   // The cursor starts on the next-level item: Return takes it.
   ASSERT_TRUE(PlayUntil(
-      g, [] { return ShopCursorCreated == 1; }, 200));
+      g, [] { return Shop().ShopCursorCreated == 1; }, 200));
   g.frames(20);
-  EXPECT_EQ(ShopMessage, ShopMessages::NextLevel);
+  EXPECT_EQ(Shop().ShopMessage, ShopMessages::NextLevel);
   Hold(g, Key::Return, true);
   ASSERT_TRUE(PlayUntil(
       g, [] { return Level == 2; }, 100));
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Playthrough, LevelEnd,
 void IntoTheShop(GameSession& g) {
   ASSERT_TRUE(PlayUntil(
       g, [] { return GamePhase == GamePhases::ShopIntro; }, 3000));
-  ASSERT_TRUE(g.runUntil([] { return ShopCursorCreated == 1; }, 1000));
+  ASSERT_TRUE(g.runUntil([] { return Shop().ShopCursorCreated == 1; }, 1000));
 }
 
 // A key of the shop cursor pressed once, after the cursor's 200 ms lock.
@@ -221,7 +221,7 @@ void Tap(GameSession& g, Key key) {
 // The cursor on the next-level item; `level` stands for the level just played.
 void NextLevel(GameSession& g, int level) {
   Level = uint8_t(level);
-  ASSERT_EQ(ShopMessage, ShopMessages::NextLevel) << "on the next-level item";
+  ASSERT_EQ(Shop().ShopMessage, ShopMessages::NextLevel) << "on the next-level item";
   Tap(g, Key::Return);
   ASSERT_EQ(Level, level + 1);
   ASSERT_EQ(GamePhase, GamePhases::LevelRunning) << "built in the frame the shop was left";
@@ -325,8 +325,8 @@ TEST(Playthrough, TheSecondGameOfARunIsScoredOnItsOwnUpgrades) {
   for (int i = 0; i < 5; ++i) Tap(g, Key::Left);  // to the minigun
   for (int item = 0; item < 5; ++item) {
     if (item > 0) Tap(g, Key::Right);
-    for (int i = 0; i < 5 && ShopMessage != ShopMessages::Maxed; ++i) Tap(g, Key::Return);
-    EXPECT_EQ(ShopMessage, ShopMessages::Maxed) << "item " << item << " at its maximum";
+    for (int i = 0; i < 5 && Shop().ShopMessage != ShopMessages::Maxed; ++i) Tap(g, Key::Return);
+    EXPECT_EQ(Shop().ShopMessage, ShopMessages::Maxed) << "item " << item << " at its maximum";
   }
   EXPECT_EQ(Money, 10000 - 1300 - 2400 - 1800 - 700 - 1250);
   Tap(g, Key::Right);
@@ -354,7 +354,7 @@ void BuyTheMegaWeaponAndGoOn(GameSession& g, int level) {
   Money = 800;
   Tap(g, Key::Left);
   Tap(g, Key::Left);
-  ASSERT_EQ(ShopMessage, ShopMessages::MegaOffer) << "on the mega weapon";
+  ASSERT_EQ(Shop().ShopMessage, ShopMessages::MegaOffer) << "on the mega weapon";
   Tap(g, Key::Return);
   ASSERT_EQ(MegaOwned, 1);
   ASSERT_EQ(Money, 100);
@@ -404,11 +404,11 @@ TEST(Playthrough, ABarrageRunningWhenTheWavesEndIsFinishedWhenTheShopOpens) {
   EXPECT_EQ(MegaCharge, 0);
   EXPECT_EQ(MegaOwned, 1);
   // The shop shows the weapon as owned and takes nothing for it.
-  ASSERT_TRUE(g.runUntil([] { return ShopCursorCreated == 1; }, 1000));
+  ASSERT_TRUE(g.runUntil([] { return Shop().ShopCursorCreated == 1; }, 1000));
   Money = 1000;
   Tap(g, Key::Left);
   Tap(g, Key::Left);
-  EXPECT_EQ(ShopMessage, ShopMessages::Maxed) << "the mega weapon is at its maximum";
+  EXPECT_EQ(Shop().ShopMessage, ShopMessages::Maxed) << "the mega weapon is at its maximum";
   Tap(g, Key::Return);
   EXPECT_EQ(Money, 1000);
   Tap(g, Key::Right);

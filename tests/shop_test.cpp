@@ -47,8 +47,8 @@ void FinishLevel(GameSession& g, int level) {
   MaxEnergy = 100;
   Energy = 100;
   Money = 0;
-  ShopMessage = ShopMessages::NextLevel;
-  ItemCost = 0;
+  SetState("ShopMessage", ShopMessages::NextLevel);
+  SetState("ItemCost", 0);
   ScrollSpeed = 60;
   // The level's music plays until the shop opens.
   g.form().DXMusikList.Items.LoadFromFile("Musik1.dxw");
@@ -86,14 +86,14 @@ TEST(ShopOpening, TheLevelsSpritesGiveWayToTheShopsInOneFrame) {
   StartLevel(g);
   g.frames(1);
   ASSERT_EQ(g.form().DXSprite.Engine->Count(), 6);
-  ShopCursorCreated = 1;  // left from the last visit
+  SetState("ShopCursorCreated", 1);  // left from the last visit
   PhaseTicks = 0;
   LevelComplete = 1;
   g.frames(1);
   EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
   EXPECT_EQ(GamePhase, GamePhases::ShopIntro);
   EXPECT_EQ(PhaseTicks, 150);
-  EXPECT_EQ(ShopCursorCreated, 0);
+  EXPECT_EQ(Shop().ShopCursorCreated, 0);
   const auto& sprites = g.form().DXSprite.Engine->Sprites();
   ASSERT_EQ(sprites.size(), 2u);
   EXPECT_NE(dynamic_cast<TShop*>(sprites[0]), nullptr);
@@ -346,9 +346,9 @@ TEST_F(ShopScreen, FullStrengthPicturesForEveryMessage) {
     // The cursor decides ShopMessage and ItemCost in its move; this frame's
     // pictures and text show what it decided.
     g.form().DXSprite.Engine->Clear();
-    ShopCursorCreated = 1;
-    ShopMessage = uint8_t(message);
-    ItemCost = 10 * message;
+    SetState("ShopCursorCreated", 1);
+    SetState("ShopMessage", uint8_t(message));
+    SetState("ItemCost", 10 * message);
     frame();
     EXPECT_TRUE(RedAndGreenMatch(screen(), ExpectedShopPictures(message))) << message;
     EXPECT_TRUE(ShowsText(screen(), 300, 177, "$ 4321", 14)) << message;
@@ -385,12 +385,12 @@ TEST_F(ShopScreen, FadesInFromBlack) {
 
 TEST_F(ShopScreen, TextCursorAndMessageFromPhaseTicks200) {
   Money = 77;
-  ShopMessage = ShopMessages::NextLevel;
+  SetState("ShopMessage", ShopMessages::NextLevel);
   for (int ticks = 151; ticks <= 230; ++ticks) {
     frame();
     ASSERT_EQ(PhaseTicks, ticks);
     const bool open = ticks >= 200;
-    ASSERT_EQ(ShopCursorCreated, open ? 1 : 0) << ticks;
+    ASSERT_EQ(Shop().ShopCursorCreated, open ? 1 : 0) << ticks;
     ASSERT_EQ(SpritesOf<TBuy>(g).size(), open ? 1u : 0u) << ticks;
     if (open) {
       ASSERT_TRUE(ShowsText(screen(), 300, 177, "$ 77", 14)) << ticks;
@@ -402,12 +402,12 @@ TEST_F(ShopScreen, TextCursorAndMessageFromPhaseTicks200) {
 }
 
 TEST_F(ShopScreen, MessageWaitsForPhaseTicks200) {
-  ShopMessage = ShopMessages::NoMoney;
+  SetState("ShopMessage", ShopMessages::NoMoney);
   PhaseTicks = 197;
   frame();  // 198: the items show, faint; no message yet
   EXPECT_NE(screen().Pixel(60, 256) & 0xFFFF00, 0u);
   EXPECT_EQ(screen().Pixel(100, 315) & 0xFFFF00, 0u);
-  EXPECT_EQ(ShopCursorCreated, 0);
+  EXPECT_EQ(Shop().ShopCursorCreated, 0);
 }
 
 TEST(ShopVisit, CursorOncePerVisitAndAgainOnTheNext) {
@@ -422,12 +422,12 @@ TEST(ShopVisit, CursorOncePerVisitAndAgainOnTheNext) {
   g.form().DXSprite.Engine->Clear();
   GamePhase = GamePhases::LeavingForShop;
   g.frames(1);
-  EXPECT_EQ(ShopCursorCreated, 0);
+  EXPECT_EQ(Shop().ShopCursorCreated, 0);
   GamePhase = GamePhases::ShopOpen;
   PhaseTicks = 199;
   g.frames(1);
   EXPECT_EQ(SpritesOf<TBuy>(g).size(), 1u);
-  EXPECT_EQ(ShopCursorCreated, 1);
+  EXPECT_EQ(Shop().ShopCursorCreated, 1);
 }
 
 // --- The cursor ----------------------------------------------------------------
@@ -460,8 +460,8 @@ TEST(ShopCursor, HeldLeftWalksTheStopsEvery200Ms) {
     index = (index + 5) % 6;
     ASSERT_EQ(cursor->X, kStops[index].x) << "move " << moves;
     ASSERT_EQ(cursor->Y, 227);
-    ASSERT_EQ(ShopMessage, kStops[index].message) << cursor->X;
-    ASSERT_EQ(ItemCost, kStops[index].cost) << cursor->X;
+    ASSERT_EQ(Shop().ShopMessage, kStops[index].message) << cursor->X;
+    ASSERT_EQ(Shop().ItemCost, kStops[index].cost) << cursor->X;
   }
 }
 
@@ -474,8 +474,8 @@ TEST(ShopCursor, HeldRightWalksTheOtherWay) {
     Press(g, Key::Right);
     index = (index + 1) % 6;
     ASSERT_EQ(cursor->X, kStops[index].x);
-    ASSERT_EQ(ShopMessage, kStops[index].message);
-    ASSERT_EQ(ItemCost, kStops[index].cost);
+    ASSERT_EQ(Shop().ShopMessage, kStops[index].message);
+    ASSERT_EQ(Shop().ItemCost, kStops[index].cost);
   }
 }
 
@@ -537,8 +537,8 @@ TEST(ShopCursor, MaxedItemsShowMaxUpgAndNoPrice) {
   for (int step = 0; step < 6; ++step) {
     Press(g, Key::Right);
     const bool nextLevel = cursor->X == 517;
-    EXPECT_EQ(ShopMessage, nextLevel ? 0 : 5) << cursor->X;
-    EXPECT_EQ(ItemCost, 0) << cursor->X;
+    EXPECT_EQ(Shop().ShopMessage, nextLevel ? 0 : 5) << cursor->X;
+    EXPECT_EQ(Shop().ItemCost, 0) << cursor->X;
   }
 }
 
@@ -632,13 +632,13 @@ TEST(ShopPurchase, EveryItemByTheTable) {
     Energy = 60;
     MoveTo(g, c.stop);
     ASSERT_EQ(cursor->X, kStops[c.stop].x);
-    EXPECT_EQ(ShopMessage, c.offer);
-    EXPECT_EQ(ItemCost, c.price);
+    EXPECT_EQ(Shop().ShopMessage, c.offer);
+    EXPECT_EQ(Shop().ItemCost, c.price);
     EXPECT_TRUE(CurrentStock() == c.before);
     Press(g, Key::Return);
     EXPECT_EQ(Describe(CurrentStock()), Describe(c.after));
-    EXPECT_EQ(ShopMessage, c.message);
-    EXPECT_EQ(ItemCost, c.cost);
+    EXPECT_EQ(Shop().ShopMessage, c.message);
+    EXPECT_EQ(Shop().ItemCost, c.cost);
     EXPECT_EQ(Energy, 60);  // refilled only by the next level
     EXPECT_EQ(GamePhase, GamePhases::ShopOpen);
     EXPECT_EQ(cursor->X, kStops[c.stop].x);
@@ -646,9 +646,9 @@ TEST(ShopPurchase, EveryItemByTheTable) {
     Press(g, Key::Left);
     Press(g, Key::Right);
     const bool maxed = c.message == 5;
-    EXPECT_EQ(ShopMessage, maxed ? 5 : kStops[c.stop].message);
+    EXPECT_EQ(Shop().ShopMessage, maxed ? 5 : kStops[c.stop].message);
     if (maxed) {
-      EXPECT_EQ(ItemCost, 0);
+      EXPECT_EQ(Shop().ItemCost, 0);
     }
   }
 }
@@ -661,17 +661,17 @@ TEST(ShopPurchase, ReturnKeepsRefusingUntilTheCursorMoves) {
   Money = 150;
   for (int i = 0; i < 3; ++i) {
     Press(g, Key::Return);
-    EXPECT_EQ(ShopMessage, ShopMessages::NoMoney);
-    EXPECT_EQ(ItemCost, 200);
+    EXPECT_EQ(Shop().ShopMessage, ShopMessages::NoMoney);
+    EXPECT_EQ(Shop().ItemCost, 200);
   }
   Money = 500;  // enough now, but the message is no longer the laser's
   Press(g, Key::Return);
   EXPECT_EQ(LaserLevel, 1);
   EXPECT_EQ(Money, 500);
-  EXPECT_EQ(ShopMessage, ShopMessages::NoMoney);
+  EXPECT_EQ(Shop().ShopMessage, ShopMessages::NoMoney);
   Press(g, Key::Right);
   Press(g, Key::Left);
-  EXPECT_EQ(ShopMessage, ShopMessages::LaserOffer);
+  EXPECT_EQ(Shop().ShopMessage, ShopMessages::LaserOffer);
   Press(g, Key::Return);
   EXPECT_EQ(LaserLevel, 2);
   EXPECT_EQ(Money, 300);
@@ -685,7 +685,7 @@ TEST(ShopPurchase, BuyingEveryStepOfAllItems) {
   Press(g, Key::Right);  // minigun
   for (int stop = 0; stop < 5; ++stop) {
     for (int i = 0; i < 6; ++i) Press(g, Key::Return);
-    EXPECT_EQ(ShopMessage, ShopMessages::Maxed) << stop;
+    EXPECT_EQ(Shop().ShopMessage, ShopMessages::Maxed) << stop;
     Press(g, Key::Right);
   }
   EXPECT_EQ(MiniGunLevel, 4);
@@ -732,7 +732,7 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     // A stale price below the money: nothing is bought, and the cursor's
     // last price step still runs.
     Money = 100;
-    ItemCost = 55;
+    SetState("ItemCost", 55);
     g.form().Events().keyChanged(Key::Return, true);
     g.frames(1);
     EXPECT_EQ(Level, c.to);
@@ -756,8 +756,8 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     EXPECT_EQ(WeaponSwitchAllowed, 1);
     EXPECT_EQ(BonusRoll, 1);
     EXPECT_EQ(MegaOwned, 1);  // owned for the rest of the game
-    EXPECT_EQ(ItemCost, 0);
-    EXPECT_EQ(ShopMessage, ShopMessages::NextLevel);
+    EXPECT_EQ(Shop().ItemCost, 0);
+    EXPECT_EQ(Shop().ShopMessage, ShopMessages::NextLevel);
     EXPECT_EQ(Money, 100);
     EXPECT_EQ(g.form().GegnerT.Interval(), 321);
     // Return still held: the new level goes on, nothing is bought or skipped.
