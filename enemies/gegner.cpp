@@ -63,7 +63,8 @@ void SteerTowardsFighter(double& y, double speed, int MoveCount) {
 
 TGSchuss* FireEnemyShot(int kind, double x, double y, int motion, bool setKind) {
   if (setKind) EnemyShotKind = uint8_t(kind);
-  auto* shot = new TGSchuss(Sprites());
+  // The kind the trace shows; a volley's later shots keep the first's.
+  auto* shot = new TGSchuss(Sprites(), EnemyShotKind);
   shot->X = x;
   shot->Y = y;
   shot->Motion = motion;

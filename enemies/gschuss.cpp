@@ -28,10 +28,9 @@ constexpr ShotMotion kMotions[] = {
 
 }  // namespace
 
-TGSchuss::TGSchuss(TSpriteEngine* AParent) : TGegner(AParent) {
-  // Every creator sets a kind of 1 to 11; anything else takes the first.
-  const int kind = EnemyShotKind >= 1 && EnemyShotKind <= 11 ? EnemyShotKind : 1;
-  const ShotKind& k = kShotKinds[kind - 1];
+TGSchuss::TGSchuss(TSpriteEngine* AParent, uint8_t kind) : TGegner(AParent) {
+  // Every creator gives a kind of 1 to 11; anything else takes the first.
+  const ShotKind& k = kShotKinds[kind >= 1 && kind <= 11 ? kind - 1 : 0];
   SetPicture(*this, k.image);
   Damage = Options().Difficulty * k.damageFactor;
   Z = 4;

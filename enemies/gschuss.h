@@ -8,12 +8,13 @@ namespace ShotMotions {
 inline constexpr int32_t Steering = 5;  // closes in on the fighter's height
 }  // namespace ShotMotions
 
-// A shot fired at the player. Its kind (EnemyShotKind at construction)
-// chooses picture and damage; its Motion, set by the creator, how it flies.
+// A shot fired at the player. Its kind, given by its creator (FireEnemyShot
+// passes EnemyShotKind), chooses picture and damage; its Motion, set by the
+// creator, how it flies.
 class TGSchuss : public TGegner {
  public:
   const char* TraceName() const override { return "TGSchuss"; }
-  explicit TGSchuss(TSpriteEngine* AParent);
+  TGSchuss(TSpriteEngine* AParent, uint8_t kind);
 
   int32_t Damage = 0;
   int32_t Motion = 0;

@@ -25,8 +25,7 @@ int KindOfDrop(int drop) {
 }
 
 TBonus* NewPickup(GameSession& g, int drop, double x, double y) {
-  BonusDrop = uint8_t(drop);
-  auto* pickup = new TBonus(Engine(g));
+  auto* pickup = new TBonus(Engine(g), uint8_t(drop));
   pickup->X = x;
   pickup->Y = y;
   return pickup;
@@ -284,8 +283,7 @@ TEST(TBonus, IgnoresEverythingButTheFighter) {
        }},
       {"enemy shot",
        [](GameSession& g, double x, double y) {
-         EnemyShotKind = 1;
-         auto* s = new TGSchuss(Engine(g));
+         auto* s = new TGSchuss(Engine(g), 1);
          s->X = x;
          s->Y = y;
        }},

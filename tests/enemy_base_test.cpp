@@ -319,8 +319,7 @@ TEST(EnemyBase, OtherEnemiesAndShotsChangeNothing) {
   QuietArmed(g);
   TG1* e = Subject(g);
   TG1* other = Subject(g, 510, 305);
-  EnemyShotKind = 1;
-  TGSchuss* shot = new TGSchuss(Engine(g));
+  TGSchuss* shot = new TGSchuss(Engine(g), 1);
   shot->X = 505;
   shot->Y = 310;
   g.frames(1);

@@ -21,8 +21,7 @@
 namespace {
 
 TGSchuss* Shot(GameSession& g, int kind, double x, double y, int motion) {
-  EnemyShotKind = uint8_t(kind);
-  TGSchuss* s = new TGSchuss(Engine(g));
+  TGSchuss* s = new TGSchuss(Engine(g), uint8_t(kind));
   s->X = x;
   s->Y = y;
   s->Motion = motion;
@@ -60,8 +59,7 @@ TEST_P(EnemyShotKindTable, PictureAndDamageByKindAndDifficulty) {
   for (int difficulty = 1; difficulty <= 3; ++difficulty) {
     SCOPED_TRACE("Difficulty " + std::to_string(difficulty));
     SetState("Difficulty", uint8_t(difficulty));
-    EnemyShotKind = uint8_t(c.kind);
-    const TGSchuss* s = new TGSchuss(Engine(g));
+    const TGSchuss* s = new TGSchuss(Engine(g), uint8_t(c.kind));
     EXPECT_EQ(s->Image, picture);
     EXPECT_EQ(s->Damage, c.damage[difficulty - 1]);
     EXPECT_EQ(s->Z, 4);
@@ -85,8 +83,7 @@ TEST(EnemyShot, KindOutsideTheTableIsMadeAsKind1) {
   Quiet(g);
   for (int kind : {0, 12, 255}) {
     SCOPED_TRACE("Kind " + std::to_string(kind));
-    EnemyShotKind = uint8_t(kind);
-    const TGSchuss* s = new TGSchuss(Engine(g));
+    const TGSchuss* s = new TGSchuss(Engine(g), uint8_t(kind));
     EXPECT_EQ(s->Image, g.form().DXImageList.Items.Find("G4S"));
     EXPECT_EQ(s->Damage, 2 * 2);
   }

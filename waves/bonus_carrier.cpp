@@ -39,8 +39,8 @@ void TBonusG::Explode() {
   if (!BeginEnemyExplosion(*this, Exploded, 0)) return;
   Randomize();
   BonusDrop = uint8_t(Random(101));
-  BonusRoll = 1;  // the spawner rolls again at its next pick
-  auto* pickup = new TBonus(Sprites());
+  BonusRoll = 1;                                    // the spawner rolls again at its next pick
+  auto* pickup = new TBonus(Sprites(), BonusDrop);  // BonusDrop stays for the trace
   pickup->Y = Y + Height / 2 - pickup->Height / 2;
   pickup->X = X + 50;
   FinishEnemyExplosion(*this);

@@ -25,8 +25,8 @@ uint8_t BonusKindOf(int drop) {
 
 // --- TBonus ----------------------------------------------------------------
 
-TBonus::TBonus(TSpriteEngine* AParent) : TGegner(AParent) {
-  Kind = BonusKindOf(BonusDrop);
+TBonus::TBonus(TSpriteEngine* AParent, uint8_t drop) : TGegner(AParent) {
+  Kind = BonusKindOf(drop);
   SetUpEnemy(*this, kPickupKinds[Kind - 1].image, true, 0.015, true);
   Z = 3;  // under the enemy shots
   Randomize();

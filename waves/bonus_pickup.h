@@ -12,11 +12,11 @@ inline constexpr uint8_t Money = 2;
 inline constexpr uint8_t ExtraLife = 3;
 }  // namespace BonusKinds
 
-// Its Kind is chosen from BonusDrop when built.
+// Its Kind is chosen from the carrier's drop roll when built.
 class TBonus : public TGegner {
  public:
   const char* TraceName() const override { return "TBonus"; }
-  explicit TBonus(TSpriteEngine* AParent);
+  TBonus(TSpriteEngine* AParent, uint8_t drop);
   void Explode() override;
 
   uint8_t Kind = 0;
