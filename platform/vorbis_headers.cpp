@@ -75,7 +75,7 @@ int bitsFor(uint32_t value) {  // Vorbis's ilog
   return bits;
 }
 
-// The greatest r with r^dimensions <= entries (the spec's lookup1_values).
+// The greatest r with r^dimensions <= entries (the format's lookup1_values).
 uint64_t lookup1Values(uint32_t entries, uint32_t dimensions) {
   auto fits = [&](uint64_t r) {
     uint64_t power = 1;
