@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 win_dir=${1:-build-windows}
 native_dir=${2:-build}
-wine=${WINE:-/usr/lib/wine/wine64}
+source tests/windows/wine_env.sh
 screen="$native_dir/tests/tessaril-x-screen"
 game="$win_dir/tessaril.exe"
 data="$native_dir/data"
@@ -20,14 +20,11 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  wine_end
   rm -rf "$work"
 }
 trap cleanup EXIT
-export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export TESSARIL_NO_MESSAGE_BOX=1
-mkdir -p "$HOME"
-printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+wine_env "$work"
 
 failures=0 passes=0
 check() {  # check WHAT COMMAND...: passes when the command does
@@ -62,7 +59,7 @@ export DISPLAY=":$display_number"
 Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
-"$wine" wineboot --init >/dev/null 2>&1
+wine_boot
 
 for manager in none openbox; do
   if [ "$manager" = openbox ]; then

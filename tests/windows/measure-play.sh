@@ -17,27 +17,24 @@ while (($#)); do
 done
 win_dir=${positional[0]:-build-windows}
 seconds=${positional[1]:-10}
-wine=${WINE:-/usr/lib/wine/wine64}
+source tests/windows/wine_env.sh
 
 work=$(mktemp -d)
 xvfb_pid="" game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  wine_end
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export TESSARIL_NO_MESSAGE_BOX=1
-mkdir -p "$HOME"
-printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+wine_env "$work"
 display=":$((200 + RANDOM % 300))"
 Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 sleep 1
-"$wine" wineboot --init >/dev/null 2>&1
+wine_boot
 
 "$wine" "$win_dir/tessaril.exe" "$mode" --verbose 2>"$work/said" &
 game_pid=$!

@@ -12,8 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 win_dir=$(realpath "${1:-build-windows}")
-wine=${WINE:-/usr/lib/wine/wine64}
-wineserver=${WINESERVER:-/usr/lib/wine/wineserver}
+source tests/windows/wine_env.sh
 started=$SECONDS
 
 version=$(scripts/windows-package.sh --version)
@@ -31,16 +30,14 @@ keys=$(realpath tests/recordings/level1.keys)
 
 work=$(mktemp -d)
 cleanup() {
-  WINEPREFIX="$work/prefix" "$wineserver" -k 2>/dev/null || true
+  wine_end
   rm -rf "$work"
 }
 trap cleanup EXIT
-export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe="
-export TESSARIL_NO_MESSAGE_BOX=1
-mkdir -p "$HOME"
-printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+# No menu entries or file links made on the machine running the test.
+wine_env "$work" winemenubuilder.exe
 unset DISPLAY
-"$wine" wineboot --init >/dev/null 2>&1
+wine_boot
 
 failures=0 passes=0
 check() { # check WHAT COMMAND...: passes when the command does

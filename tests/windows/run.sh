@@ -9,20 +9,18 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 win_dir=${1:-build-windows}
 native_dir=${2:-build}
-wine=${WINE:-/usr/lib/wine/wine64}
+source tests/windows/wine_env.sh
 started=$SECONDS
 
 work=$(mktemp -d)
 cleanup() {
-  WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  wine_end
   rm -rf "$work"
 }
 trap cleanup EXIT
-export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$HOME"
-printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+wine_env "$work"
 unset DISPLAY
-"$wine" wineboot --init >/dev/null 2>&1
+wine_boot
 echo "windows: wine prefix ready after $((SECONDS - started)) s"
 
 failures=0 passes=0
