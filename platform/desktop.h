@@ -10,6 +10,7 @@
 #include "platform/picture_scaler.h"
 #include "platform/timers.h"
 
+// Both backends take these as they are (SdlBackend, Win32Backend).
 struct DesktopWindowOptions {
   bool fullScreen = true;
   ScaleMode scale = ScaleMode::Smooth;

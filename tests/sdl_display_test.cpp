@@ -386,7 +386,7 @@ TEST_P(FullScreenTest, ShowsTheWholePictureLetterboxed) {
        {SdlDisplay::Path::Fastest, SdlDisplay::Path::WindowSurface, SdlDisplay::Path::Renderer})
     for (ScaleMode mode : {ScaleMode::Smooth, ScaleMode::Sharp}) {
       SCOPED_TRACE(Name(path) + ", " + Name(mode));
-      SdlBackend backend("Veltrane 2 - Tessaril", SdlWindowOptions{true, path, mode, false});
+      SdlBackend backend("Veltrane 2 - Tessaril", DesktopWindowOptions{true, mode, false}, path);
       TSurface back(800, 600);
       std::string problems;
       // The window manager (or the game, without one) takes a moment to
@@ -432,9 +432,9 @@ class PausedWindowTest : public ::testing::TestWithParam<PauseCase> {
     setenv("TESSARIL_NO_MESSAGE_BOX", "1", 1);
     screen_ = std::make_unique<PrivateScreen>(1920, 1080, GetParam().windowManager);
     ASSERT_TRUE(screen_->ready()) << "no Xvfb, or no openbox that maps windows";
-    backend_ = std::make_unique<SdlBackend>(
-        "Veltrane 2 - Tessaril",
-        SdlWindowOptions{false, GetParam().path, ScaleMode::Smooth, false});
+    backend_ = std::make_unique<SdlBackend>("Veltrane 2 - Tessaril",
+                                            DesktopWindowOptions{false, ScaleMode::Smooth, false},
+                                            GetParam().path);
     // The frames before the pause, the marks the last of them; no frame is
     // presented after it.
     for (int frame = 1; frame <= GetParam().frames; ++frame) {

@@ -327,16 +327,17 @@ struct SdlBackend::Impl {
 };
 
 SdlBackend::SdlBackend(const std::string& caption, bool fullScreen, SdlDisplay::Path path)
-    : SdlBackend(caption, SdlWindowOptions{fullScreen, path, ScaleMode::Smooth, false}) {}
+    : SdlBackend(caption, DesktopWindowOptions{fullScreen, ScaleMode::Smooth, false}, path) {}
 
-SdlBackend::SdlBackend(const std::string& caption, const SdlWindowOptions& options)
+SdlBackend::SdlBackend(const std::string& caption, const DesktopWindowOptions& options,
+                       SdlDisplay::Path path)
     : impl_(std::make_unique<Impl>()) {
   impl_->caption = caption;
   const char* driver = std::getenv("SDL_RENDER_DRIVER");
   const std::string renderDriver = driver ? driver : "";
   // Started before this process opens the display; answered while the window opens.
   std::unique_ptr<RendererProbe> probe;
-  if (options.path == SdlDisplay::Path::Fastest && renderDriver.empty())
+  if (path == SdlDisplay::Path::Fastest && renderDriver.empty())
     probe = std::make_unique<RendererProbe>();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
@@ -355,16 +356,16 @@ SdlBackend::SdlBackend(const std::string& caption, const SdlWindowOptions& optio
   const AcceleratedRenderer found =
       probe ? probe->result(kRendererProbeTimeoutMs) : AcceleratedRenderer{};
   probe.reset();
-  const DisplayPath chosen = options.path == SdlDisplay::Path::Renderer ? DisplayPath::Gpu
-                             : options.path == SdlDisplay::Path::WindowSurface
+  const DisplayPath chosen = path == SdlDisplay::Path::Renderer ? DisplayPath::Gpu
+                             : path == SdlDisplay::Path::WindowSurface
                                  ? DisplayPath::Own
                                  : ChooseDisplayPath(renderDriver, found);
   impl_->display = std::make_unique<SdlDisplay>(impl_->window, chosen, options.scale,
-                                                options.path != SdlDisplay::Path::WindowSurface);
+                                                path != SdlDisplay::Path::WindowSurface);
   impl_->verbose = VerboseRequested(options.verbose);
   if (impl_->verbose)
     std::fprintf(stderr, "tessaril: display: %s%s\n",
-                 options.path == SdlDisplay::Path::Renderer
+                 path == SdlDisplay::Path::Renderer
                      ? "SDL's renderer, as asked"
                      : DescribeDisplayPath(chosen, renderDriver, found).c_str(),
                  impl_->display->throughStrips()

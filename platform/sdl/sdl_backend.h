@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/desktop.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/timers.h"
 
@@ -18,19 +19,13 @@ uint16_t VirtualKeyOfSdlKey(int32_t sdlKeycode);
 // the option, or by TESSARIL_VERBOSE set to anything but 0.
 bool VerboseRequested(bool option);
 
-struct SdlWindowOptions {
-  bool fullScreen = true;
-  SdlDisplay::Path path = SdlDisplay::Path::Fastest;
-  ScaleMode scale = ScaleMode::Smooth;
-  // One line on standard error naming the display path taken (also with
-  // TESSARIL_VERBOSE set).
-  bool verbose = false;
-};
-
 class SdlBackend : public Backend {
  public:
   // Raises EPlatformError when there is no display to open a window on.
-  SdlBackend(const std::string& caption, const SdlWindowOptions& options);
+  // Verbose names the display path taken (also with TESSARIL_VERBOSE set);
+  // a path other than the fastest is one a test asks for.
+  SdlBackend(const std::string& caption, const DesktopWindowOptions& options,
+             SdlDisplay::Path path = SdlDisplay::Path::Fastest);
   SdlBackend(const std::string& caption, bool fullScreen,
              SdlDisplay::Path path = SdlDisplay::Path::Fastest);
   ~SdlBackend() override;

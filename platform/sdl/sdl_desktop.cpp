@@ -5,11 +5,7 @@
 
 std::unique_ptr<Backend> OpenDesktopWindow(const std::string& caption,
                                            const DesktopWindowOptions& options) {
-  SdlWindowOptions window;
-  window.fullScreen = options.fullScreen;
-  window.scale = options.scale;
-  window.verbose = options.verbose;
-  return std::make_unique<SdlBackend>(caption, window);
+  return std::make_unique<SdlBackend>(caption, options);
 }
 
 std::unique_ptr<AudioDevice> OpenDesktopSound(bool verbose) {

@@ -317,7 +317,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-Win32Backend::Win32Backend(const std::string& caption, const Win32WindowOptions& options)
+Win32Backend::Win32Backend(const std::string& caption, const DesktopWindowOptions& options)
     : impl_(std::make_unique<Impl>()) {
   Impl& d = *impl_;
   d.caption = Wide(caption);

@@ -7,19 +7,14 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/desktop.h"
 #include "platform/picture_scaler.h"
 #include "platform/timers.h"
-
-struct Win32WindowOptions {
-  bool fullScreen = true;
-  ScaleMode scale = ScaleMode::Smooth;
-  bool verbose = false;
-};
 
 class Win32Backend : public Backend {
  public:
   // Raises std::runtime_error when the window cannot be made.
-  Win32Backend(const std::string& caption, const Win32WindowOptions& options);
+  Win32Backend(const std::string& caption, const DesktopWindowOptions& options);
   ~Win32Backend() override;
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;

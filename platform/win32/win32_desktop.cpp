@@ -5,11 +5,7 @@
 
 std::unique_ptr<Backend> OpenDesktopWindow(const std::string& caption,
                                            const DesktopWindowOptions& options) {
-  Win32WindowOptions window;
-  window.fullScreen = options.fullScreen;
-  window.scale = options.scale;
-  window.verbose = options.verbose;
-  return std::make_unique<Win32Backend>(caption, window);
+  return std::make_unique<Win32Backend>(caption, options);
 }
 
 std::unique_ptr<AudioDevice> OpenDesktopSound(bool verbose) {
