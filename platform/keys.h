@@ -3,7 +3,8 @@
 // the input state it sets, the virtual key code its key-down reports, the
 // character it types, and where it sits on the keyboard as each window system
 // numbers that place. Every backend, the key scripts and the input states
-// take their keys from here.
+// take their keys from here; the virtual key codes of keys the game hears but
+// does not bind are here too.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -153,4 +154,62 @@ constexpr std::optional<Key> KeyAtDomCode(std::string_view code) {
 }
 constexpr std::optional<Key> KeyAtPcScanCode(uint16_t scanCode) {
   return KeyAtPlace([scanCode](const KeyPlace& p) { return p.pcScanCode == scanCode; });
+}
+
+// Keys the game does not bind, whose key-downs it still hears with these
+// virtual key codes, found by their place (the USB HID usage). The keys a
+// layout names by the character they type are found by that character
+// instead: VirtualKeyOfCharacter.
+struct HeardKeyRow {
+  uint16_t usbUsage;
+  uint16_t virtualKey;
+};
+inline constexpr HeardKeyRow kHeardKeyTable[] = {
+    {0x39, 0x14},                                            // Caps Lock
+    {0x3A, 0x70},                                            // F1 (F2 is bound)
+    {0x3C, 0x72}, {0x3D, 0x73}, {0x3E, 0x74}, {0x3F, 0x75},  // F3-F6
+    {0x40, 0x76}, {0x41, 0x77}, {0x42, 0x78}, {0x43, 0x79},  // F7-F10
+    {0x44, 0x7A}, {0x45, 0x7B},                              // F11, F12
+    {0x46, 0x2C}, {0x47, 0x91}, {0x48, 0x13},                // Print, Scroll Lock, Pause
+    {0x49, 0x2D}, {0x4A, 0x24}, {0x4B, 0x21}, {0x4D, 0x23}, {0x4E, 0x22},  // Insert .. Page Down
+    {0x53, 0x90},                                                          // Num Lock
+    {0x54, 0x6F}, {0x55, 0x6A}, {0x56, 0x6D}, {0x57, 0x6B},                // keypad / * - +
+    {0x59, 0x61}, {0x5B, 0x63}, {0x5D, 0x65}, {0x5F, 0x67}, {0x61, 0x69},  // keypad 1 3 5 7 9
+    {0x62, 0x60}, {0x63, 0x6E},                                            // keypad 0 and .
+    {0x65, 0x5D},                                                          // Application
+    {0x68, 0x7C}, {0x69, 0x7D}, {0x6A, 0x7E}, {0x6B, 0x7F},                // F13-F16
+    {0x6C, 0x80}, {0x6D, 0x81}, {0x6E, 0x82}, {0x6F, 0x83},                // F17-F20
+    {0x70, 0x84}, {0x71, 0x85}, {0x72, 0x86}, {0x73, 0x87},                // F21-F24
+    {0xE0, 0x11}, {0xE1, 0x10}, {0xE2, 0x12}, {0xE3, 0x5B},  // left Ctrl Shift Alt GUI
+    {0xE4, 0x11}, {0xE5, 0x10}, {0xE6, 0x12}, {0xE7, 0x5C},  // right Ctrl Shift Alt GUI
+};
+
+// The virtual key code of the key at a place, bound or not; 0 for none.
+constexpr uint16_t VirtualKeyAtUsbUsage(uint16_t usage) {
+  if (const std::optional<Key> key = KeyAtUsbUsage(usage)) return VirtualKeyCode(*key);
+  for (const HeardKeyRow& row : kHeardKeyTable)
+    if (row.usbUsage == usage) return row.virtualKey;
+  return 0;
+}
+
+// The virtual key code of the key that types `c` on the layout in use: a
+// letter's or digit's own code, the bound keys' from kKeyTable, the control
+// keys' and the US layout's punctuation codes otherwise; 0 for none.
+constexpr uint16_t VirtualKeyOfCharacter(char c) {
+  if (c >= 'a' && c <= 'z') return uint16_t('A' + (c - 'a'));
+  if (c >= '0' && c <= '9') return uint16_t(c);
+  for (const KeyRow& row : kKeyTable)
+    if (row.typed != 0 && row.typed == c) return row.virtualKey;
+  struct TypedKey {
+    char typed;
+    uint16_t virtualKey;
+  };
+  constexpr TypedKey kTyped[] = {
+      {'\b', 0x08}, {'\t', 0x09}, {'\x7f', 0x2E}, {';', 0xBA},  {'=', 0xBB},
+      {',', 0xBC},  {'-', 0xBD},  {'.', 0xBE},    {'/', 0xBF},  {'`', 0xC0},
+      {'[', 0xDB},  {'\\', 0xDC}, {']', 0xDD},    {'\'', 0xDE},
+  };
+  for (const TypedKey& key : kTyped)
+    if (key.typed == c) return key.virtualKey;
+  return 0;
 }

@@ -73,6 +73,26 @@ TEST(KeyTable, NoPlaceOrNameStandsForTwoKeys) {
   EXPECT_GT(places, kKeyTable.size());  // Return has two
 }
 
+TEST(KeyTable, AHeardKeyHasAPlaceOfItsOwnThatNoBoundKeyHas) {
+  std::set<uint16_t> usages;
+  for (const HeardKeyRow& row : kHeardKeyTable) {
+    EXPECT_TRUE(usages.insert(row.usbUsage).second) << row.usbUsage;
+    EXPECT_EQ(KeyAtUsbUsage(row.usbUsage), std::nullopt) << row.usbUsage;
+    EXPECT_NE(row.virtualKey, 0) << row.usbUsage;
+  }
+}
+
+TEST(KeyTable, ABoundKeysPlaceAndCharacterGiveItsVirtualKey) {
+  for (const KeyRow& row : kKeyTable) {
+    for (const KeyPlace& place : row.places) {
+      if (!place.domCode) continue;
+      EXPECT_EQ(VirtualKeyAtUsbUsage(place.usbUsage), row.virtualKey) << row.name;
+    }
+    if (row.typed == 0) continue;
+    EXPECT_EQ(VirtualKeyOfCharacter(row.typed), row.virtualKey) << row.name;
+  }
+}
+
 TEST(KeyTable, OnlyEscapeIsEscape) {
   for (const KeyRow& row : kKeyTable)
     EXPECT_EQ(IsEscapeKey(row.virtualKey), row.key == Key::Escape) << row.name;

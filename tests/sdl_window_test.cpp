@@ -162,11 +162,32 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDL_SCANCODE_F2, SDLK_F2, Key::F2, 113}));
 
 TEST(SdlVirtualKeys, KeysTheGameDoesNotBindStillHaveTheirCodes) {
+  constexpr SDL_Keycode kKeycodeEAcute = 0xE9;
   const std::vector<std::pair<SDL_Keycode, uint16_t>> cases{
-      {SDLK_a, 'A'},       {SDLK_z, 'Z'},    {SDLK_0, '0'},     {SDLK_9, '9'},
-      {SDLK_F1, 112},      {SDLK_F12, 123},  {SDLK_KP_0, 0x60}, {SDLK_KP_9, 0x69},
-      {SDLK_LSHIFT, 16},   {SDLK_TAB, 9},    {SDLK_DELETE, 46}, {SDLK_KP_PLUS, 0x6B},
-      {SDLK_BACKSPACE, 8}, {SDLK_UNKNOWN, 0}};
+      {SDLK_a, 'A'},
+      {SDLK_z, 'Z'},
+      {SDLK_0, '0'},
+      {SDLK_9, '9'},
+      {SDLK_F1, 112},
+      {SDLK_F12, 123},
+      {SDLK_KP_0, 0x60},
+      {SDLK_KP_9, 0x69},
+      {SDLK_LSHIFT, 16},
+      {SDLK_TAB, 9},
+      {SDLK_DELETE, 46},
+      {SDLK_KP_PLUS, 0x6B},
+      {SDLK_BACKSPACE, 8},
+      {SDLK_UNKNOWN, 0},
+      {SDLK_SEMICOLON, 0xBA},
+      {SDLK_QUOTE, 0xDE},
+      {SDLK_F24, 0x87},
+      {SDLK_RGUI, 0x5C},
+      {SDLK_PAGEDOWN, 0x22},
+      {SDLK_NUMLOCKCLEAR, 0x90},
+      // A character no US key types (SDL's key code is its code point), and a
+      // place without a virtual key here.
+      {kKeycodeEAcute, 0},
+      {SDLK_MUTE, 0}};
   for (const auto& [keycode, vk] : cases)
     EXPECT_EQ(VirtualKeyOfSdlKey(keycode), vk) << SDL_GetKeyName(keycode);
 }
