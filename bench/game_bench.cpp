@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_runs.h"
-#include "game/state.h"
+#include "game/base/state.h"
 #include "platform/sdl/sdl_audio.h"
 #include "tools/sim/simulator.h"
-#include "waves/endg1.h"
+#include "waves/bosses/endg1.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/bench_runs.h"
-#include "game/state.h"
+#include "game/base/state.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-# Refuses an include that points up the game's layers, and any SDL or
-# emscripten header in game code. Run as a build step (cmake -P).
+# Refuses an include that points up the game's layers, any SDL or emscripten
+# header in game code, and two folders that include each other (a folder
+# that includes another which includes it back). Run as a build step (cmake -P).
 #   LAYER_MANIFEST: one line per file, "INDEX NAME PATH", lowest layer 0
 #   SOURCE_ROOT: the directory the paths are relative to
 if(NOT LAYER_MANIFEST OR NOT SOURCE_ROOT)
@@ -26,6 +27,7 @@ endforeach()
 set(platform_only_include "^(SDL|SDL2/|emscripten|platform/sdl/|platform/web/)")
 
 set(errors 0)
+set(folder_edges "")
 foreach(path IN LISTS files)
   if(NOT EXISTS "${SOURCE_ROOT}/${path}")
     message(FATAL_ERROR "check_layers: ${path}: listed in a layer but not found under ${SOURCE_ROOT}")
@@ -47,15 +49,42 @@ foreach(path IN LISTS files)
       continue()
     endif()
     string(MAKE_C_IDENTIFIER "${included}" included_key)
-    if(DEFINED layer_index_${included_key} AND layer_index_${included_key} GREATER index)
+    if(NOT DEFINED layer_index_${included_key})
+      continue()
+    endif()
+    if(layer_index_${included_key} GREATER index)
       message("${path}:${line_number}: includes ${included}: ${name} may include only its own layer and the ones below it, not ${layer_name_${included_key}}")
       math(EXPR errors "${errors} + 1")
     endif()
+    # The first include from one folder into another, to name it if the
+    # other includes the first back.
+    get_filename_component(from_folder "${path}" DIRECTORY)
+    get_filename_component(to_folder "${included}" DIRECTORY)
+    if(NOT from_folder STREQUAL to_folder)
+      string(MAKE_C_IDENTIFIER "${from_folder}__${to_folder}" edge)
+      if(NOT DEFINED folder_edge_${edge})
+        set(folder_edge_${edge} "${path}:${line_number} includes ${included}")
+        list(APPEND folder_edges "${from_folder}|${to_folder}")
+      endif()
+    endif()
   endforeach()
+endforeach()
+
+foreach(folder_edge IN LISTS folder_edges)
+  string(REPLACE "|" ";" ends "${folder_edge}")
+  list(GET ends 0 from_folder)
+  list(GET ends 1 to_folder)
+  string(MAKE_C_IDENTIFIER "${from_folder}__${to_folder}" edge)
+  string(MAKE_C_IDENTIFIER "${to_folder}__${from_folder}" back)
+  # Each pair once, from the folder whose name sorts first.
+  if(DEFINED folder_edge_${back} AND from_folder STRLESS to_folder)
+    message("${from_folder}/ and ${to_folder}/ include each other: ${folder_edge_${edge}}, and ${folder_edge_${back}}")
+    math(EXPR errors "${errors} + 1")
+  endif()
 endforeach()
 
 list(LENGTH files file_count)
 if(errors GREATER 0)
   message(FATAL_ERROR "check_layers: ${errors} wrong include(s) in the game layers")
 endif()
-message(STATUS "check_layers: ${file_count} files, every include points down or sideways")
+message(STATUS "check_layers: ${file_count} files, every include points down or sideways, no two folders include each other")

@@ -35,7 +35,7 @@ add_custom_command(OUTPUT ${TESSARIL_ICON_FILE}
 configure_file(platform/win32/game.rc.in ${CMAKE_BINARY_DIR}/game.rc @ONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/game.rc PROPERTIES OBJECT_DEPENDS ${TESSARIL_ICON_FILE})
 # A window program: no console of its own when started from the desktop.
-add_executable(tessaril WIN32 game/main.cpp ${CMAKE_BINARY_DIR}/game.rc)
+add_executable(tessaril WIN32 game/main/main.cpp ${CMAKE_BINARY_DIR}/game.rc)
 target_link_libraries(tessaril PRIVATE tessaril_game tessaril_win32)
 
 if(TESSARIL_TESTS)

@@ -1,6 +1,6 @@
 #include "enemies/combat.h"
 
-#include "game/state.h"
+#include "game/base/state.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"
 

@@ -6,7 +6,7 @@
 
 #include "enemies/gegner.h"
 #include "enemies/gschuss.h"
-#include "game/state.h"
+#include "game/base/state.h"
 #include "platform/random.h"
 
 // One enemy type's fixed numbers.

@@ -2,8 +2,8 @@
 
 #include "enemies/combat.h"
 #include "enemies/gschuss.h"
-#include "game/services.h"
-#include "game/state.h"
+#include "game/base/services.h"
+#include "game/base/state.h"
 #include "player/kampf.h"
 
 void SetUpEnemy(TGegner& enemy, const char* image, bool animated, double animSpeed, bool looped) {

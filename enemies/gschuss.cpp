@@ -1,7 +1,7 @@
 #include "enemies/gschuss.h"
 
-#include "game/services.h"
-#include "game/state.h"
+#include "game/base/services.h"
+#include "game/base/state.h"
 #include "player/kampf.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "enemies/tg4.h"
 
 #include "enemies/enemy_table_a.h"
-#include "game/state.h"
+#include "game/base/state.h"
 #include "platform/random.h"
 
 namespace {

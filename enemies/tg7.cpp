@@ -1,7 +1,7 @@
 #include "enemies/tg7.h"
 
 #include "enemies/enemy_table_a.h"
-#include "game/state.h"
+#include "game/base/state.h"
 
 namespace {
 constexpr const EnemyTypeA& kType = EnemyTypeAOf(7);

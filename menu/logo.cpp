@@ -2,11 +2,11 @@
 // and out before the title.
 #include <cmath>
 
-#include "game/form.h"
-#include "game/overlay.h"
-#include "game/sections.h"
-#include "game/services.h"
-#include "game/state.h"
+#include "game/base/form.h"
+#include "game/base/overlay.h"
+#include "game/base/sections.h"
+#include "game/base/services.h"
+#include "game/base/state.h"
 
 void StartupSection() {
   // Loading replaces the lists. At program start there are no sprites; a

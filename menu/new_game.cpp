@@ -1,7 +1,7 @@
 #include "menu/new_game.h"
 
-#include "game/services.h"
-#include "game/state.h"
+#include "game/base/services.h"
+#include "game/base/state.h"
 #include "waves/levels.h"
 #include "waves/wave_timer.h"
 

@@ -1,9 +1,9 @@
 // The options page: six entries and the markers of the current settings.
 // The arrow cursor moves before this is drawn, so the markers follow a
 // change in the same frame.
-#include "game/overlay.h"
-#include "game/sections.h"
-#include "game/state.h"
+#include "game/base/overlay.h"
+#include "game/base/sections.h"
+#include "game/base/state.h"
 
 void OptionsSection() {
   DrawOverlay("Easy", 110, 140, 120, 80, FullStrength());

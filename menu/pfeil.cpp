@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "game/services.h"
-#include "game/state.h"
+#include "game/base/services.h"
+#include "game/base/state.h"
 
 namespace {
 

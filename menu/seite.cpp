@@ -1,8 +1,8 @@
 #include "menu/seite.h"
 
-#include "game/form.h"
-#include "game/services.h"
-#include "game/state.h"
+#include "game/base/form.h"
+#include "game/base/services.h"
+#include "game/base/state.h"
 #include "menu/new_game.h"
 #include "menu/pfeil.h"
 #include "platform/application.h"

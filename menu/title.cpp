@@ -1,8 +1,8 @@
 // The title screen: the fade-in, then the main menu with its two pages.
-#include "game/overlay.h"
-#include "game/sections.h"
-#include "game/services.h"
-#include "game/state.h"
+#include "game/base/overlay.h"
+#include "game/base/sections.h"
+#include "game/base/services.h"
+#include "game/base/state.h"
 #include "menu/seite.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop program's window, sound and real clock, on whichever window
 // system the build has: SDL (platform/sdl/sdl_desktop.cpp) or Win32
-// (platform/win32/win32_desktop.cpp). game/main.cpp is one program for both.
+// (platform/win32/win32_desktop.cpp). game/main/main.cpp is one program for both.
 #include <memory>
 #include <string>
 

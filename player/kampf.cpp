@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "game/form.h"
-#include "game/services.h"
-#include "game/state.h"
+#include "game/base/form.h"
+#include "game/base/services.h"
+#include "game/base/state.h"
 #include "platform/random.h"
 #include "player/projectiles.h"
 #include "waves/wave_timer.h"

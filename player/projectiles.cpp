@@ -1,7 +1,7 @@
 #include "player/projectiles.h"
 
-#include "game/services.h"
-#include "game/state.h"
+#include "game/base/services.h"
+#include "game/base/state.h"
 
 namespace {
 

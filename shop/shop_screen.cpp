@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "game/overlay.h"
-#include "game/sections.h"
-#include "game/services.h"
-#include "game/state.h"
+#include "game/base/overlay.h"
+#include "game/base/sections.h"
+#include "game/base/services.h"
+#include "game/base/state.h"
 #include "player/kampf.h"
 #include "shop/shop_sprites.h"
 

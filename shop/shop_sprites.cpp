@@ -4,9 +4,9 @@
 #include <array>
 #include <cstddef>
 
-#include "game/form.h"
-#include "game/services.h"
-#include "game/state.h"
+#include "game/base/form.h"
+#include "game/base/services.h"
+#include "game/base/state.h"
 #include "waves/levels.h"
 
 namespace {

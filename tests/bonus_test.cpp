@@ -7,15 +7,15 @@
 
 #include "enemies/gschuss.h"
 #include "enemies/tg1.h"
-#include "game/state.h"
+#include "game/base/state.h"
 #include "platform/random.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
 #include "support/set_state.h"
-#include "waves/bonus_carrier.h"
-#include "waves/bonus_pickup.h"
+#include "waves/bonus/bonus_carrier.h"
+#include "waves/bonus/bonus_pickup.h"
 
 namespace {
 

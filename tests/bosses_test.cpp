@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "enemies/gschuss.h"
-#include "game/state.h"
+#include "game/base/state.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
 #include "support/set_state.h"
-#include "waves/endg1.h"
-#include "waves/endg2.h"
-#include "waves/endg3.h"
+#include "waves/bosses/endg1.h"
+#include "waves/bosses/endg2.h"
+#include "waves/bosses/endg3.h"
 
 // The game session runs 16 ms frames: every MoveCount below is 16.
 namespace {

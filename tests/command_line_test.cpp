@@ -1,6 +1,6 @@
 // The game's command line: the parser, and the program itself run without a
 // display for what needs none.
-#include "game/command_line.h"
+#include "game/base/command_line.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -16,7 +16,7 @@
 #include "enemies/tg6.h"
 #include "enemies/tg7.h"
 #include "enemies/tg8.h"
-#include "game/state.h"
+#include "game/base/state.h"
 #include "platform/random.h"
 #include "platform/timers.h"
 #include "player/kampf.h"

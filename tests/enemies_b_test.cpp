@@ -15,7 +15,7 @@
 #include "enemies/tg15.h"
 #include "enemies/tg16.h"
 #include "enemies/tg9.h"
-#include "game/state.h"
+#include "game/base/state.h"
 #include "platform/random.h"
 #include "platform/timers.h"
 #include "player/kampf.h"

@@ -11,7 +11,7 @@
 #include "enemies/gschuss.h"
 #include "enemies/tg1.h"
 #include "enemies/tg2.h"
-#include "game/state.h"
+#include "game/base/state.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"
 #include "support/fixtures.h"

@@ -6,7 +6,7 @@
 
 #include "enemies/gschuss.h"
 #include "enemies/tg15.h"
-#include "game/state.h"
+#include "game/base/state.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
 #include "support/set_state.h"

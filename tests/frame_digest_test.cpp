@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
+#include "game/base/state.h"
 #include "platform/png_writer.h"
 #include "support/param_name.h"
 #include "support/sim_screenshot.h"

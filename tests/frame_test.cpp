@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "game/overlay.h"
-#include "game/state.h"
-#include "game/trace.h"
+#include "game/base/overlay.h"
+#include "game/base/state.h"
+#include "game/base/trace.h"
 #include "support/fixtures.h"
 #include "support/game_screen.h"
 #include "support/level_session.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/sections.h"
-#include "game/state.h"
-#include "player/hint.h"
+#include "game/base/sections.h"
+#include "game/base/state.h"
+#include "game/screens/hint.h"
 #include "player/kampf.h"
 #include "player/waffenlevel.h"
 #include "player/waffenwahl.h"

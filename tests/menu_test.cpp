@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
+#include "game/base/state.h"
 #include "menu/new_game.h"
 #include "menu/pfeil.h"
 #include "menu/seite.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "game/state.h"
+#include "game/base/state.h"
 #include "platform/audio_mixer.h"
 #include "platform/key_script.h"
 #include "tools/loudness/loudness.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
+#include "game/base/state.h"
 #include "platform/wave_list.h"
 #include "player/kampf.h"
 #include "player/waffenlevel.h"

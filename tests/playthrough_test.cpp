@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "enemies/gschuss.h"
-#include "game/state.h"
+#include "game/base/state.h"
 #include "support/fixtures.h"
 #include "support/game_screen.h"
 #include "support/level_session.h"
 #include "support/param_name.h"
-#include "waves/endg3.h"
+#include "waves/bosses/endg3.h"
 
 namespace {
 

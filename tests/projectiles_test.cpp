@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/state.h"
+#include "game/base/state.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "game/form.h"
-#include "game/startup.h"
-#include "game/state.h"
-#include "game/trace.h"
+#include "game/base/form.h"
+#include "game/base/state.h"
+#include "game/base/trace.h"
+#include "game/top/startup.h"
 #include "platform/application.h"
 #include "platform/asset_path.h"
 #include "platform/audio.h"
@@ -208,7 +208,7 @@ TEST(RecordedGame, TheLoopOnUnevenTimeRecordsWhatTheSimulatorReplays) {
   WriteFixtureData(dir);
   constexpr int64_t kStartClock = 36'000'000;
 
-  // The program's loop, as game/main.cpp sets it up, on a window that runs unevenly.
+  // The program's loop, as game/main/main.cpp sets it up, on a window that runs unevenly.
   std::vector<std::string> played;
   std::string recording;
   {

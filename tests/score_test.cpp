@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/form.h"
-#include "game/state.h"
-#include "player/hint.h"
+#include "game/base/form.h"
+#include "game/base/state.h"
+#include "game/screens/hint.h"
 #include "player/kampf.h"
 #include "shop/shop_sprites.h"
 #include "support/fixtures.h"

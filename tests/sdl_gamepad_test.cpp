@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/state.h"
+#include "game/base/state.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/timers.h"
 #include "player/kampf.h"

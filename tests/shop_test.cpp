@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/form.h"
-#include "game/overlay.h"
-#include "game/state.h"
-#include "player/hint.h"
+#include "game/base/form.h"
+#include "game/base/overlay.h"
+#include "game/base/state.h"
+#include "game/screens/hint.h"
 #include "player/kampf.h"
 #include "player/waffenlevel.h"
 #include "player/waffenwahl.h"

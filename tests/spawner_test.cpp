@@ -20,17 +20,17 @@
 #include "enemies/tg7.h"
 #include "enemies/tg8.h"
 #include "enemies/tg9.h"
-#include "game/sections.h"
-#include "game/state.h"
+#include "game/base/sections.h"
+#include "game/base/state.h"
 #include "platform/random.h"
 #include "platform/timers.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
 #include "support/set_state.h"
-#include "waves/bonus_carrier.h"
-#include "waves/endg1.h"
-#include "waves/endg2.h"
-#include "waves/endg3.h"
+#include "waves/bonus/bonus_carrier.h"
+#include "waves/bosses/endg1.h"
+#include "waves/bosses/endg2.h"
+#include "waves/bosses/endg3.h"
 
 namespace {
 

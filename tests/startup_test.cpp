@@ -1,14 +1,14 @@
 // Starting a game: every start is a fresh game, whatever one before left
 // behind, and what it installed goes with it.
-#include "game/startup.h"
+#include "game/top/startup.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "game/state.h"
-#include "game/trace.h"
+#include "game/base/state.h"
+#include "game/base/trace.h"
 #include "platform/application.h"
 #include "platform/asset_path.h"
 #include "platform/headless_backend.h"

@@ -7,7 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "game/state.h"
+#include "game/base/state.h"
 #include "player/kampf.h"
 #include "player/projectiles.h"
 #include "support/fixtures.h"

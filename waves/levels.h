@@ -8,7 +8,7 @@
 
 enum class LevelBoss : uint8_t { None, EndG1, EndG2, EndG3 };
 
-// Besides the waves, on a frame rhythm (game/extra_attackers.cpp).
+// Besides the waves, on a frame rhythm (game/screens/extra_attackers.cpp).
 enum class LevelExtras : uint8_t { None, CrossingShots, ExtraTG15 };
 
 struct LevelFacts {

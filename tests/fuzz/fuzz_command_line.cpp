@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/command_line.h"
+#include "game/base/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> args(1);

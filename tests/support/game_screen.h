@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/state.h"
+#include "game/base/state.h"
 
 inline std::string ScreenName(uint8_t screen) {
   static constexpr std::array<const char*, 7> kNames = {

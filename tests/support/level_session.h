@@ -1,10 +1,10 @@
 #pragma once
 // A level started directly, without going through the menu, for the tests of
 // the fighter, its indicators and the in-game screen.
-#include "game/form.h"
-#include "game/state.h"
+#include "game/base/form.h"
+#include "game/base/state.h"
+#include "game/screens/hint.h"
 #include "menu/new_game.h"
-#include "player/hint.h"
 #include "player/kampf.h"
 #include "support/fixtures.h"
 #include "support/session_access.h"

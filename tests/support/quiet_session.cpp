@@ -1,6 +1,6 @@
 #include "support/quiet_session.h"
 
-#include "game/state.h"
+#include "game/base/state.h"
 #include "support/set_state.h"
 
 void Park(GameSession& g, uint8_t difficulty) {

@@ -1,6 +1,6 @@
 #include "support/screen_checks.h"
 
-#include "game/form.h"
+#include "game/base/form.h"
 
 const TSurface& BackBuffer(GameSession& g) {
   return g.form().DXDraw.Surface;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/form.h"
+#include "game/base/form.h"
 #include "platform/input.h"
 #include "support/fixtures.h"
 

@@ -3,7 +3,7 @@
 // test puts a room's state where it needs it without writing into the room.
 #include <cstdint>
 
-#include "game/state.h"
+#include "game/base/state.h"
 
 inline void SetState(const char* name, int64_t value) {
   FindStateVariable(name)->set(value);

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "game/trace.h"
+#include "game/base/trace.h"
 #include "platform/application.h"
 #include "platform/asset_path.h"
 #include "platform/audio.h"

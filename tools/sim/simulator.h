@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/form.h"
-#include "game/startup.h"
-#include "game/state.h"
+#include "game/base/form.h"
+#include "game/base/state.h"
+#include "game/top/startup.h"
 #include "platform/headless_backend.h"
 #include "platform/input.h"
 #include "platform/key_script.h"

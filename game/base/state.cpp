@@ -1,0 +1,161 @@
+#include "game/base/state.h"
+
+#include <strings.h>
+
+namespace {
+
+using T = StateVariable::Type;
+
+template <typename V>
+constexpr T TypeOf() {
+  if constexpr (sizeof(V) == 4) return T::Int;
+  if constexpr (std::is_signed_v<V>) return T::SignedByte;
+  return T::Byte;
+}
+
+#define STATE_VAR(name)                        \
+  StateVariable {                              \
+#name, TypeOf < decltype(name)>(), &(name) \
+  }
+
+}  // namespace
+
+// The registry alone, besides each room's owner, reaches into the rooms.
+class StateRegistry {
+ public:
+  static ScoreState& Score() { return ScoreRoom::state_; }
+  static OptionsState& Options() { return OptionsRoom::state_; }
+  static ShopState& Shop() { return ShopRoom::state_; }
+};
+
+namespace {
+
+// A member of a room's state, under the member's own name.
+#define ROOM_VAR(room, name)                                                             \
+  StateVariable {                                                                        \
+#name, TypeOf < decltype(StateRegistry::room().name)>(), &StateRegistry::room().name \
+  }
+
+const std::vector<StateVariable> kVariables = {
+    STATE_VAR(GameScreen),
+    STATE_VAR(ScreenTicks),
+    STATE_VAR(Spawning),
+    ROOM_VAR(Options, SoundOn),
+    STATE_VAR(ReturnToTitle),
+    ROOM_VAR(Options, Difficulty),
+    STATE_VAR(SelectedWeapon),
+    STATE_VAR(LaserLevel),
+    STATE_VAR(MisselLevel),
+    STATE_VAR(MiniGunLevel),
+    STATE_VAR(GamePhase),
+    STATE_VAR(ScrollSpeed),
+    STATE_VAR(MiniGunDamage),
+    STATE_VAR(LaserDamage),
+    STATE_VAR(MisselDamage),
+    STATE_VAR(MegaReady),
+    STATE_VAR(MegaCharge),
+    STATE_VAR(MegaOwned),
+    STATE_VAR(WeaponSwitchAllowed),
+    STATE_VAR(MegaBarrage),
+    STATE_VAR(Energy),
+    STATE_VAR(MaxEnergy),
+    STATE_VAR(Money),
+    STATE_VAR(Lives),
+    STATE_VAR(WaveKind),
+    STATE_VAR(Level),
+    STATE_VAR(WavesLeft),
+    STATE_VAR(WaveActive),
+    STATE_VAR(WaveStarting),
+    STATE_VAR(WaveEnemiesLeft),
+    STATE_VAR(EnemyShotKind),
+    STATE_VAR(LastWaveKind),
+    STATE_VAR(WaveBaseY),
+    STATE_VAR(PlayerY),
+    STATE_VAR(LevelComplete),
+    STATE_VAR(TrailIsExplosion),
+    STATE_VAR(PlayerState),
+    STATE_VAR(BonusDrop),
+    STATE_VAR(BonusRoll),
+    STATE_VAR(PhaseTicks),
+    ROOM_VAR(Shop, ItemCost),
+    ROOM_VAR(Shop, ShopCursorCreated),
+    ROOM_VAR(Shop, ShopMessage),
+    ROOM_VAR(Score, ScorePoints),
+    ROOM_VAR(Score, ScoreMega),
+    ROOM_VAR(Score, ScoreLaser),
+    ROOM_VAR(Score, ScoreMiniGun),
+    ROOM_VAR(Score, ScoreMissel),
+    ROOM_VAR(Score, ScorePower),
+    ROOM_VAR(Score, ScoreTotal),
+    ROOM_VAR(Score, ScoreBackCreated),
+    STATE_VAR(SpawnTicks),
+};
+
+#undef STATE_VAR
+#undef ROOM_VAR
+
+}  // namespace
+
+int64_t StateVariable::get() const {
+  switch (type) {
+    case T::Byte:
+      return *static_cast<uint8_t*>(address);
+    case T::SignedByte:
+      return *static_cast<int8_t*>(address);
+    case T::Int:
+      return *static_cast<int32_t*>(address);
+  }
+  return 0;
+}
+
+void StateVariable::set(int64_t value) const {
+  switch (type) {
+    case T::Byte:
+      *static_cast<uint8_t*>(address) = uint8_t(value);
+      break;
+    case T::SignedByte:
+      *static_cast<int8_t*>(address) = int8_t(value);
+      break;
+    case T::Int:
+      *static_cast<int32_t*>(address) = int32_t(value);
+      break;
+  }
+}
+
+int64_t StateVariable::minimum() const {
+  switch (type) {
+    case T::Byte:
+      return 0;
+    case T::SignedByte:
+      return INT8_MIN;
+    case T::Int:
+      return INT32_MIN;
+  }
+  return 0;
+}
+
+int64_t StateVariable::maximum() const {
+  switch (type) {
+    case T::Byte:
+      return UINT8_MAX;
+    case T::SignedByte:
+      return INT8_MAX;
+    case T::Int:
+      return INT32_MAX;
+  }
+  return 0;
+}
+
+const std::vector<StateVariable>& StateVariables() {
+  return kVariables;
+}
+
+const StateVariable* FindStateVariable(const std::string& name) {
+  for (const StateVariable& v : kVariables)
+    if (name == v.name) return &v;
+  return nullptr;
+}
+
+void ResetGameState() {
+  for (const StateVariable& v : kVariables) v.set(0);
+}

@@ -1,8 +1,0 @@
-#include "player/hint.h"
-
-#include "game/state.h"
-
-void THint::DoMove(int MoveCount) {
-  // Never wrapped: the tiling repeats the picture however far X runs.
-  X = X - MoveCount * (ScrollSpeed / 1000.0) * SpeedFactor;
-}

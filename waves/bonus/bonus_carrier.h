@@ -1,0 +1,20 @@
+#pragma once
+// The bonus carrier, a weak enemy that pays nothing but drops a pickup
+// (waves/bonus/bonus_pickup.h) when destroyed.
+#include <cstdint>
+
+#include "enemies/gegner.h"
+
+class TBonusG : public TGegner {
+ public:
+  const char* TraceName() const override { return "TBonusG"; }
+  explicit TBonusG(TSpriteEngine* AParent);
+  void Explode() override;
+
+  int32_t HitPoints = 0;
+  bool Exploded = false;
+
+ protected:
+  void DoCollision(TSprite* Sprite, bool& Done) override;
+  void DoMove(int MoveCount) override;
+};

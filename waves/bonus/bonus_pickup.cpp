@@ -1,0 +1,58 @@
+#include "waves/bonus/bonus_pickup.h"
+
+#include "game/base/state.h"
+#include "platform/random.h"
+#include "player/kampf.h"
+
+namespace {
+
+struct PickupKind {
+  const char* image;
+};
+
+// By Kind, BonusKinds::Energy to BonusKinds::ExtraLife.
+constexpr PickupKind kPickupKinds[] = {{"Energy"}, {"Money"}, {"1Up"}};
+
+}  // namespace
+
+uint8_t BonusKindOf(int drop) {
+  // 41 in 101 energy, 40 money, 20 an extra life. A roll above 100 cannot
+  // come from the carrier; it counts as an extra life rather than nothing.
+  if (drop <= 40) return BonusKinds::Energy;
+  if (drop <= 80) return BonusKinds::Money;
+  return BonusKinds::ExtraLife;
+}
+
+// --- TBonus ----------------------------------------------------------------
+
+TBonus::TBonus(TSpriteEngine* AParent, uint8_t drop) : TGegner(AParent) {
+  Kind = BonusKindOf(drop);
+  SetUpEnemy(*this, kPickupKinds[Kind - 1].image, true, 0.015, true);
+  Z = 3;  // under the enemy shots
+  Randomize();
+}
+
+void TBonus::DoCollision(TSprite* Sprite, bool& /*Done*/) {
+  if (!dynamic_cast<TKampf*>(Sprite)) return;
+  if (Kind == BonusKinds::Energy) {
+    Energy = ClampedSum(Energy, 25);
+    if (Energy > MaxEnergy) Energy = MaxEnergy;
+  }
+  if (Kind == BonusKinds::Money) Money = ClampedSum(Money, Level * 15);
+  if (Kind == BonusKinds::ExtraLife) {
+    Lives = int8_t(Lives + 1);
+    if (Lives > 9) Lives = 9;
+  }
+  Dead();
+}
+
+void TBonus::DoMove(int MoveCount) {
+  TGegner::DoMove(MoveCount);
+  X -= 0.1 * MoveCount;
+  Collision();
+  if (X <= -50) Dead();
+}
+
+void TBonus::Explode() {
+  Dead();
+}

@@ -1,0 +1,107 @@
+#include "waves/bosses/endg3.h"
+
+#include "game/base/services.h"
+#include "game/base/state.h"
+#include "platform/random.h"
+#include "player/projectiles.h"
+
+namespace {
+
+constexpr const char* kImage = "EndG3";
+constexpr double kStartX = 960, kStartY = 251;
+constexpr int kHitPointFactor = 400;  // times Difficulty
+constexpr BossRamming kRamming = {20, true, 0};
+constexpr double kFollowSpeed = 0.2;  // px/ms
+constexpr int kFollowAbove = 20;      // aims this far above the fighter's top
+constexpr int kLaunchPeriod = 700;    // ms, exceeded
+
+// The finale.
+constexpr int kPuffPeriod = 500;     // ms, exceeded
+constexpr int kPuffSpreadY = 60;     // Random range below the boss's top
+constexpr int kPuffSpreadX = 47;     // Random range right of its left edge
+constexpr double kDriftSpeed = 0.1;  // px/ms to the left
+constexpr double kDriftEndX = 340;
+
+constexpr const char* kPartImage = "EndGT";
+constexpr double kPartAnimSpeed = 0.015;  // patterns per ms, looping
+constexpr int kPartHitPointFactor = 80;   // times Difficulty
+constexpr int kPartRammingCost = 25;      // Energy
+constexpr double kPartSpeed = 0.35;       // px/ms to the left
+constexpr double kPartLeftLimit = -60;
+
+}  // namespace
+
+TEndG3::TEndG3(TSpriteEngine* AParent) : TGegner(AParent) {
+  SetUpEnemy(*this, kImage);
+  X = kStartX;
+  Y = kStartY;
+  HitPoints = Options().Difficulty * kHitPointFactor;
+}
+
+void TEndG3::DoMove(int MoveCount) {
+  TGegner::DoMove(MoveCount);
+  BossEntry(*this, Phase, MoveCount);
+  if (Phase == BossPhases::Following) {
+    if (PlayerY - kFollowAbove < Y) Y -= kFollowSpeed * MoveCount;
+    if (PlayerY - kFollowAbove > Y) Y += kFollowSpeed * MoveCount;
+  }
+  if (Phase >= BossPhases::Dying) {
+    Collisioned = false;
+    if (!FinaleStarted) {
+      PlayerState = PlayerStates::Parked;  // parks the fighter, whatever it is doing
+      FinaleStarted = true;
+    }
+    if (Clock - LastShot > kPuffPeriod) {
+      LastShot = Clock;
+      PlayEffect("Explow");
+      for (int i = 0; i < 2; ++i) {
+        const double y = Y + Random(kPuffSpreadY);  // drawn before x
+        SpawnPuff(X + Random(kPuffSpreadX), y);
+      }
+    }
+    if (X > kDriftEndX) X -= kDriftSpeed * MoveCount;
+    if (X <= kDriftEndX) Phase += 1;
+  }
+  if (HitPoints > 0 && Clock - LastShot > kLaunchPeriod) {
+    LastShot = Clock;
+    auto* part = new TEndG3T(Sprites());
+    part->X = X;
+    part->Y = Y + Height / 2 - part->Height / 2;
+  }
+  Clock += MoveCount;
+  BossFrameEnd(*this, Phase);
+}
+
+void TEndG3::DoCollision(TSprite* Sprite, bool& Done) {
+  BossHitRule(HitPoints, Phase, kRamming, Sprite, Done);
+}
+
+void TEndG3::Explode() {
+  if (!BeginEnemyExplosion(*this, Exploded, 0)) return;
+  PlayerState = PlayerStates::FlyingOff;  // sends the fighter off to the score screen
+  PhaseTicks = 0;                         // which counts its frames from here
+  FinishEnemyExplosion(*this);
+}
+
+TEndG3T::TEndG3T(TSpriteEngine* AParent) : TGegner(AParent) {
+  SetUpEnemy(*this, kPartImage, true, kPartAnimSpeed, true);
+  HitPoints = Options().Difficulty * kPartHitPointFactor;
+  Randomize();
+}
+
+void TEndG3T::DoMove(int MoveCount) {
+  TGegner::DoMove(MoveCount);
+  X -= kPartSpeed * MoveCount;
+  Collision();
+  EnemyRemovalTests(*this, kPartLeftLimit);
+}
+
+void TEndG3T::DoCollision(TSprite* Sprite, bool& Done) {
+  EnemyHitRule(*this, HitPoints, kPartRammingCost, Sprite, Done);
+}
+
+void TEndG3T::Explode() {
+  // Pays nothing; keeps flying while it bursts.
+  if (!BeginEnemyExplosion(*this, Exploded, 0)) return;
+  FinishEnemyExplosion(*this);
+}

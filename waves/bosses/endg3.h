@@ -1,0 +1,42 @@
+#pragma once
+// The final boss of level 7 and the parts it launches.
+#include <cstdint>
+
+#include "enemies/gegner.h"
+#include "waves/bosses/boss.h"
+
+// Follows the fighter's height and launches a part every 700 ms. Its death
+// is the game's finale: the fighter is parked, the boss drifts to the middle
+// bursting into puffs, explodes and sends the fighter off.
+class TEndG3 : public TGegner {
+ public:
+  const char* TraceName() const override { return "TEndG3"; }
+  explicit TEndG3(TSpriteEngine* AParent);
+  void Explode() override;
+
+  int32_t HitPoints = 0;
+  int32_t Phase = BossPhases::Entering;  // Dying and above: the finale
+  int32_t LastShot = 0;
+  int32_t Clock = 0;
+  bool Exploded = false;
+  bool FinaleStarted = false;
+
+ protected:
+  void DoCollision(TSprite* Sprite, bool& Done) override;
+  void DoMove(int MoveCount) override;
+};
+
+// A destructible part that flies straight across the screen to the left.
+class TEndG3T : public TGegner {
+ public:
+  const char* TraceName() const override { return "TEndG3T"; }
+  explicit TEndG3T(TSpriteEngine* AParent);
+  void Explode() override;
+
+  int32_t HitPoints = 0;
+  bool Exploded = false;
+
+ protected:
+  void DoCollision(TSprite* Sprite, bool& Done) override;
+  void DoMove(int MoveCount) override;
+};
