@@ -39,7 +39,7 @@ bool BeginEnemyExplosion(TGegner& enemy, bool& Exploded, int reward) {
 }
 
 void FinishEnemyExplosion(TGegner& enemy) {
-  PlayEffect("Explow");
+  PlayEffect(SoundEffect::Explow);
   enemy.Image = Picture("Explob");
   enemy.AnimPos = 0;
   enemy.AnimSpeed = 0.015;

@@ -69,12 +69,12 @@ void TPfeil::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
   // Right first: when both are held, Right renews LastKey and Left is locked.
   if (KeyHeld(isRight) && Clock - LastKey >= 100) {
-    PlayEffect("Select");
+    PlayEffect(SoundEffect::Select);
     if (const OptionEntry* entry = EntryAt(X)) MoveTo(*this, *entry, +1);
     LastKey = Clock;
   }
   if (KeyHeld(isLeft) && Clock - LastKey >= 100) {
-    PlayEffect("Select");
+    PlayEffect(SoundEffect::Select);
     if (const OptionEntry* entry = EntryAt(X)) MoveTo(*this, *entry, -1);
     LastKey = Clock;
   }

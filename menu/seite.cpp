@@ -82,18 +82,18 @@ void TSeite1::DoMove(int MoveCount) {
     }
     // Down first: when both are held, Down renews LastKey and Up is locked.
     if (KeyHeld(isDown) && Clock - LastKey >= 100) {
-      PlayEffect("Select");
+      PlayEffect(SoundEffect::Select);
       Step(+1);
       LastKey = Clock;
     }
     if (KeyHeld(isUp) && Clock - LastKey >= 100) {
-      PlayEffect("Select");
+      PlayEffect(SoundEffect::Select);
       Step(-1);
       LastKey = Clock;
     }
     if (KeyHeld(isButton2)) {
       Phase = SeitePhases::SlidingOut;
-      PlayEffect("Lock");
+      PlayEffect(SoundEffect::Lock);
     }
   }
   if (Phase == SeitePhases::SlidingOut) {

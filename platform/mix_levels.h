@@ -1,10 +1,13 @@
 #pragma once
 // The levels and timings of the game's mix, in one place so that every audio
-// backend plays the same balance, and the one voice rule. No dependencies.
+// backend plays the same balance, and the one voice rule. No dependencies
+// but the effect table.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "platform/effect_table.h"
 
 namespace mix {
 
@@ -32,16 +35,10 @@ inline constexpr double kEffectStopFadeMs = 4.0;
 inline constexpr double kMusicFadeInMs = 40.0;
 inline constexpr double kMusicFadeOutMs = 200.0;
 
-// How many starts of one effect may sound at once. A start takes a free
+// How many starts of one effect may sound at once (kSoundEffects' voices; a
+// wave the table does not name has kDefaultVoices). A start takes a free
 // voice; with none free, the oldest fades out over kVoiceStealFadeMs.
 inline constexpr int kDefaultVoices = 3;
-struct EffectVoices {
-  std::string_view name;
-  int voices;
-};
-inline constexpr EffectVoices kEffectVoices[] = {
-    {"Select", 2}, {"Lock", 2}, {"MiniGun", 2}, {"Laser", 2}, {"Missell", 3}, {"Explow", 4},
-};
 
 // The voice rule of one effect, for every device: a start takes the first
 // free voice; with none free it takes the one started longest ago, which then
@@ -68,7 +65,7 @@ constexpr VoicePick PickVoice(std::span<const VoiceSlot> slots) {
 // does.
 constexpr int VoicesFor(std::string_view name) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  for (const EffectVoices& entry : kEffectVoices) {
+  for (const SoundEffectRow& entry : kSoundEffects) {
     if (entry.name.size() != name.size()) continue;
     bool same = true;
     for (size_t i = 0; i < name.size() && same; ++i) same = lower(entry.name[i]) == lower(name[i]);

@@ -123,7 +123,7 @@ void TKampf::Explode() {
   Collisioned = false;
   PlayerState = PlayerStates::Exploding;
   Image = Picture("Explob");
-  PlayEffect("Explow");
+  PlayEffect(SoundEffect::Explow);
   AnimPos = 0;
   AnimCount = Image->PatternCount();
   AnimSpeed = 0.015;
@@ -162,7 +162,7 @@ void TKampf::FiringStep() {
       // often as it can be heard.
       if (FireClock - LastMiniGunSoundTime >= 290) {
         LastMiniGunSoundTime = FireClock;
-        PlayEffect("MiniGun");
+        PlayEffect(SoundEffect::MiniGun);
       }
       LastShotTime = FireClock;
       if (MiniGunLevel == 1 || MiniGunLevel == 3) Launch<TMiniGun>(X + Width, Y + Height / 2);
@@ -179,7 +179,7 @@ void TKampf::FiringStep() {
     }
   }
   if (SelectedWeapon == Weapons::Laser && FireClock - LastShotTime >= 600) {
-    PlayEffect("Laser");
+    PlayEffect(SoundEffect::Laser);
     LastShotTime = FireClock;
     // The constructor picks the mega laser itself while MegaReady is 1.
     LaunchCentred<TLaser>();
@@ -189,7 +189,7 @@ void TKampf::FiringStep() {
     }
   }
   if (SelectedWeapon == Weapons::Missel && FireClock - LastShotTime >= 250) {
-    PlayEffect("Missell");
+    PlayEffect(SoundEffect::Missell);
     LastShotTime = FireClock;
     if (MegaReady == 0) {
       if (MisselLevel == 1) FireMissile(MisselLanes::Straight);

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/asset_format.h"
+#include "platform/effect_table.h"
 #include "platform/image_list.h"
 #include "platform/vorbis.h"
 #include "support/pictures.h"
@@ -165,6 +166,13 @@ TEST(AssetContentSoundTest, SoundFileHoldsExactlyTheSixEffects) {
             (std::vector<std::string>{"explow", "laser", "lock", "minigun", "missell", "select"}));
   // Effects are started with Play and never stopped, so none may repeat.
   for (const WaveEntry& w : waves) EXPECT_FALSE(w.loop) << w.name;
+}
+
+TEST(AssetContentSoundTest, TheSoundFileHoldsTheEffectTableInItsOrder) {
+  const std::vector<WaveEntry> waves = readWaveList(dataFile("Sound.dxw"));
+  ASSERT_EQ(waves.size(), kSoundEffectCount);
+  // The game finds each effect it plays by the table's name.
+  for (size_t i = 0; i < kSoundEffectCount; ++i) EXPECT_EQ(waves[i].name, kSoundEffects[i].name);
 }
 
 TEST(AssetContentSoundTest, EveryMusicFileHoldsOneLongLoopingMusik) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "platform/asset_format.h"
 #include "platform/audio_mixer.h"
@@ -26,6 +28,16 @@ std::vector<float> EffectStereo(const std::vector<WaveEntry>& effects, const cha
     }
   ADD_FAILURE() << name << " not in Sound.dxw";
   return {};
+}
+
+TEST(MixLevels, EachEffectHasTheTablesVoicesWhateverTheLetterCase) {
+  for (const SoundEffectRow& effect : kSoundEffects) {
+    std::string upper(effect.name);
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(mix::VoicesFor(effect.name), effect.voices) << effect.name;
+    EXPECT_EQ(mix::VoicesFor(upper), effect.voices) << upper;
+  }
+  EXPECT_EQ(mix::VoicesFor("Musik"), mix::kDefaultVoices);
 }
 
 TEST(MixLevels, MusicAndTheTwoLoudestEffectsAtOnceStayUnderMinusOneDbtp) {

@@ -1,12 +1,14 @@
 #include "assets/synth/sound_effects.h"
 
+#include <array>
 #include <cmath>
-#include <functional>
-#include <string_view>
+#include <string>
+#include <utility>
 
 #include "assets/synth/dsp.h"
 #include "assets/synth/instruments.h"
 #include "assets/synth/mastering.h"
+#include "platform/effect_table.h"
 
 namespace synth {
 namespace {
@@ -165,25 +167,40 @@ Samples explosion(double rate) {
   return out;
 }
 
+template <typename Table>
+constexpr bool SynthesesFollowTheTable(const Table& table) {
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i].first != kSoundEffects[i].effect) return false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<WaveEntry> RenderSoundEffects(int sampleRate, float peak) {
   const double rate = sampleRate;
-  const std::pair<const char*, std::function<Samples(double)>> kEffects[] = {
-      {"Select", select}, {"Lock", lock},       {"MiniGun", miniGun},
-      {"Laser", laser},   {"Missell", missile}, {"Explow", explosion}};
+  // One synthesis per effect, in kSoundEffects' order.
+  using Synthesis = Samples (*)(double);
+  constexpr std::array<std::pair<SoundEffect, Synthesis>, kSoundEffectCount> kSyntheses = {{
+      {SoundEffect::Select, select},
+      {SoundEffect::Lock, lock},
+      {SoundEffect::MiniGun, miniGun},
+      {SoundEffect::Laser, laser},
+      {SoundEffect::Missell, missile},
+      {SoundEffect::Explow, explosion},
+  }};
+  static_assert(SynthesesFollowTheTable(kSyntheses), "one synthesis per effect, in table order");
   std::vector<WaveEntry> waves;
-  for (const auto& [name, make] : kEffects) {
+  for (const auto& [effect, make] : kSyntheses) {
     Samples samples = make(rate);
     FadeEnds(samples, int(0.0015 * rate), int(0.012 * rate));
     WaveEntry wave;
-    wave.name = name;
+    wave.name = std::string(EffectName(effect));
     wave.loop = false;
     wave.sampleRate = sampleRate;
     wave.channels = 1;
     // The explosion is the loudest and longest: it never touches the
     // limiter, so it keeps its punch instead of being flattened.
-    const bool unlimited = std::string_view(name) == "Explow";
+    const bool unlimited = effect == SoundEffect::Explow;
     wave.samples =
         unlimited ? MasterMono(samples, peak, kUnlimitedDrive) : MasterMono(samples, peak);
     waves.push_back(std::move(wave));

@@ -1,12 +1,12 @@
 #pragma once
-// The six one-shot effects of "Sound.dxw".
+// The one-shot effects of "Sound.dxw".
 #include <vector>
 
 #include "platform/asset_format.h"
 
 namespace synth {
 
-// "Select", "Lock", "MiniGun", "Laser", "Missell", "Explow", in this order;
+// The effects of kSoundEffects (platform/effect_table.h), in its order;
 // mono, not looped, each peak-normalised to `peak`.
 std::vector<WaveEntry> RenderSoundEffects(int sampleRate, float peak);
 

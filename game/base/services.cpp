@@ -21,8 +21,9 @@ bool KeyHeld(TDXInputState state) {
   return Form1->DXInput.States.Contains(state);
 }
 
-void PlayEffect(const char* name) {
-  if (Options().SoundOn == 1) Form1->DXWaveList.Items.Find(name)->Play(false);
+void PlayEffect(SoundEffect effect) {
+  if (Options().SoundOn == 1)
+    Form1->DXWaveList.Items.Find(std::string(EffectName(effect)))->Play(false);
 }
 
 void LoadMusic(const std::string& file) {

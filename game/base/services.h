@@ -3,6 +3,7 @@
 // use is one call rather than a chain through Form1.
 #include <string>
 
+#include "platform/effect_table.h"
 #include "platform/image_list.h"
 #include "platform/input.h"
 #include "platform/sprite.h"
@@ -18,7 +19,7 @@ void SetPicture(TImageSprite& sprite, const std::string& name);
 bool KeyHeld(TDXInputState state);
 
 // Starts a sound effect, unless sound is switched off; it is never waited for.
-void PlayEffect(const char* name);
+void PlayEffect(SoundEffect effect);
 
 // The music is one item, "Musik", of the file loaded last.
 void LoadMusic(const std::string& file);

@@ -10,6 +10,7 @@
 
 #ifdef TESSARIL_FIXTURE_VORBIS_DIR
 #include "platform/asset_format.h"
+#include "platform/effect_table.h"
 #else
 #include "platform/vorbis_encoder.h"
 #endif
@@ -77,8 +78,8 @@ void WriteFixtureData(const TempDir& dir, const std::vector<ImageEntry>& extraIm
   }
   writeImageList(dir.file("Grafik.dxg"), images);
   std::vector<WaveEntry> effects;
-  for (const char* name : {"Select", "Lock", "MiniGun", "Laser", "Missell", "Explow"})
-    effects.push_back(ShortWave(name, false, 100));
+  for (const SoundEffectRow& effect : kSoundEffects)
+    effects.push_back(ShortWave(std::string(effect.name), false, 100));
   writeWaveList(dir.file("Sound.dxw"), effects);
   static const WaveEntry music = ShortVorbisWave("Musik", true, 200);
   for (const char* file :

@@ -63,7 +63,7 @@ void FireVolley(const TGegner& boss, std::span<const VolleyShot> volley) {
 }
 
 void PuffSet(const TGegner& boss, std::span<const PuffPlace> puffs) {
-  PlayEffect("Explow");
+  PlayEffect(SoundEffect::Explow);
   for (const PuffPlace& p : puffs) SpawnPuff(boss.X + p.dx, boss.Y + p.dy);
 }
 

@@ -53,7 +53,7 @@ void TEndG3::DoMove(int MoveCount) {
     }
     if (Clock - LastShot > kPuffPeriod) {
       LastShot = Clock;
-      PlayEffect("Explow");
+      PlayEffect(SoundEffect::Explow);
       for (int i = 0; i < 2; ++i) {
         const double y = Y + Random(kPuffSpreadY);  // drawn before x
         SpawnPuff(X + Random(kPuffSpreadX), y);
