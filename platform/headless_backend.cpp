@@ -17,10 +17,18 @@ Backend& GetBackend() {
 }
 
 void HeadlessBackend::present(TSurface& backBuffer) {
-  if (!presented_) presented_ = std::make_unique<TSurface>(backBuffer.Width(), backBuffer.Height());
-  std::copy(backBuffer.Pixels(),
-            backBuffer.Pixels() + size_t(backBuffer.Width()) * backBuffer.Height(),
-            presented_->Pixels());
+  const bool sameSize = presented_ && presented_->Width() == backBuffer.Width() &&
+                        presented_->Height() == backBuffer.Height();
+  if (!sameSize) presented_ = std::make_unique<TSurface>(backBuffer.Width(), backBuffer.Height());
+  // After a present the back buffer's picture is undefined (every frame
+  // clears it first): the frame is kept where it was composed, and the next
+  // one is composed in the memory of the one shown before.
+  if (!backBuffer.ComposesIntoLentMemory())
+    backBuffer.ExchangePictures(*presented_);
+  else
+    std::copy(backBuffer.Pixels(),
+              backBuffer.Pixels() + size_t(backBuffer.Width()) * backBuffer.Height(),
+              presented_->Pixels());
   ++presents_;
 }
 

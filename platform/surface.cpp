@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/blend_kernels.h"
 
@@ -86,6 +87,14 @@ void TSurface::ComposeIntoOwnMemory() {
   own_.assign(data_, data_ + size_t(width_) * height_);
   data_ = own_.data();
   lender_ = nullptr;
+}
+
+void TSurface::ExchangePictures(TSurface& other) {
+  settle();
+  other.settle();
+  std::swap(own_, other.own_);
+  data_ = own_.data();
+  other.data_ = other.own_.data();
 }
 
 void TSurface::LeaveLentMemory() {

@@ -150,6 +150,10 @@ class TSurface {
   // memory already.
   std::vector<uint32_t> ComposeIntoInExchange(uint32_t* memory, PixelLender* lender);
   void ComposeIntoOwnMemory();
+  // Exchanges the pictures of two surfaces of the same size that compose in
+  // memory of their own: keeps a presented frame without copying it, where
+  // the next frame is cleared before anything is drawn.
+  void ExchangePictures(TSurface& other);
   // The same when the lent memory is gone already: the picture is lost and
   // the surface starts again black.
   void LeaveLentMemory();

@@ -500,4 +500,17 @@ TEST(TSurface, LeavesLentMemoryThatIsGoneWithoutTouchingIt) {
   EXPECT_EQ(lent[0], 0x444444u);
 }
 
+TEST(TSurface, ExchangesPicturesWithPendingFillsDoneFirst) {
+  TSurface shown(3, 2), next(3, 2);
+  shown.FillRect(Bounds(0, 0, 3, 2), 0x111111);
+  const uint32_t* nextMemory = next.Pixels();
+  next.Fill(0x222222);  // pending: belongs to the picture that moves
+  shown.ExchangePictures(next);
+  EXPECT_EQ(shown.Pixels(), nextMemory);  // moved, not copied
+  EXPECT_EQ(shown.Pixel(2, 1), 0x222222u);
+  EXPECT_EQ(next.Pixel(0, 0), 0x111111u);
+  next.FillRect(Bounds(0, 0, 1, 1), 0x333333);
+  EXPECT_EQ(shown.Pixel(0, 0), 0x222222u);
+}
+
 }  // namespace
