@@ -121,12 +121,45 @@ inline void CopyOpaqueRow(uint32_t* __restrict d, const uint32_t* __restrict s, 
 // A source pixel as DrawAdd adds it: scaled by its own alpha and by the
 // strength, both out of 255 (at alpha 255 by the strength alone, at 0 to
 // nothing).
-inline void ScaleRow(uint32_t* __restrict out, const uint32_t* __restrict s, int n,
-                     uint32_t strength) {
+inline void ScalePixels(uint32_t* __restrict out, const uint32_t* __restrict s, int n,
+                        uint32_t strength) {
   for (int i = 0; i < n; ++i) {
     const uint32_t p = s[i], f = ((p >> 24) * strength + 127) / 255;
     out[i] = DivideBy255Packed((p & 0xFF00FF) * f) | DivideBy255Packed(((p >> 8) & 0xFF) * f) << 8;
   }
+}
+
+#ifdef __SSE2__
+// ScalePixels for two pixels widened to 16-bit channels: every product and
+// sum fits 16 bits, so the rounding is the same to the bit, and SSE2 has no
+// 32-bit multiply for the loop above. The factor's division by 255 is a
+// multiply by 0x8081 and a shift by 23, exact for every 16-bit number.
+inline __m128i ScaleWide(__m128i s, __m128i strength) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+  const __m128i f = _mm_srli_epi16(
+      _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(a, strength), _mm_set1_epi16(127)),
+                      _mm_set1_epi16(int16_t(0x8081))),
+      7);
+  const __m128i colour = _mm_and_si128(s, _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1));
+  const __m128i x = _mm_add_epi16(_mm_mullo_epi16(colour, f), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+#endif
+
+inline void ScaleRow(uint32_t* __restrict out, const uint32_t* __restrict s, int n,
+                     uint32_t strength) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i st = _mm_set1_epi16(int16_t(strength));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i lo = ScaleWide(_mm_unpacklo_epi8(sv, zero), st);
+    const __m128i hi = ScaleWide(_mm_unpackhi_epi8(sv, zero), st);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  ScalePixels(out + i, s + i, n - i, strength);
 }
 
 // d += s per channel, saturating at 255. The compiler does not turn a

@@ -513,4 +513,24 @@ TEST(TSurface, ExchangesPicturesWithPendingFillsDoneFirst) {
   EXPECT_EQ(shown.Pixel(0, 0), 0x222222u);
 }
 
+// The vector kernel and the pixel-by-pixel formula agree for every alpha
+// and strength, at every length of row, its tail included.
+TEST(DrawAdd, ScaledRowsAreThePixelFormulasAtEveryLength) {
+  constexpr int kLongest = 11;
+  std::vector<uint32_t> src(256 * kLongest);
+  for (size_t i = 0; i < src.size(); ++i)
+    src[i] = uint32_t(i / kLongest) << 24 | (uint32_t(i * 2654435761u) & 0xFFFFFF);
+  for (const uint32_t strength : {0u, 1u, 77u, 128u, 254u, 255u}) {
+    for (int n = 0; n <= kLongest; ++n) {
+      for (int a = 0; a < 256; ++a) {
+        const uint32_t* from = src.data() + size_t(a) * kLongest;
+        std::vector<uint32_t> wide(kLongest, 0xDEADBEEF), plain(kLongest, 0xDEADBEEF);
+        blend::ScaleRow(wide.data(), from, n, strength);
+        blend::ScalePixels(plain.data(), from, n, strength);
+        ASSERT_EQ(wide, plain) << "strength " << strength << ", " << n << " pixels, alpha " << a;
+      }
+    }
+  }
+}
+
 }  // namespace
