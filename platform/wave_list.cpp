@@ -2,14 +2,44 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
 #include "platform/asset_path.h"
 
+namespace {
+
+// The voice of an item whose file has not arrived: silent, and playing to
+// the game from the moment it is asked to until it is asked to stop. The
+// file arrives before the game's clock moves on, so that is what the wave
+// itself would say then.
+class AwaitedVoice : public SoundVoice {
+ public:
+  void play(bool /*loop*/) override { asked_ = true; }
+  void stop() override { asked_ = false; }
+  bool playing() const override { return asked_; }
+
+ private:
+  bool asked_ = false;
+};
+
+}  // namespace
+
 TWaveCollectionItem::TWaveCollectionItem(std::string name, bool loop,
                                          std::unique_ptr<SoundVoice> voice)
     : name_(std::move(name)), loop_(loop), voice_(std::move(voice)) {}
+
+TWaveCollectionItem::TWaveCollectionItem(std::string name)
+    : TWaveCollectionItem(std::move(name), false, std::make_unique<AwaitedVoice>()) {}
+
+void TWaveCollectionItem::Arrived(std::string name, bool loop, std::unique_ptr<SoundVoice> voice) {
+  const bool asked = voice_->playing();
+  name_ = std::move(name);
+  loop_ = loop;
+  voice_ = std::move(voice);
+  if (asked) voice_->play(loop_);
+}
 
 void TWaveCollectionItem::Play(bool /*wait*/) {
   PlayLog::started().push_back(name_);
@@ -32,6 +62,30 @@ std::map<std::string, std::vector<WaveEntry>>& WaveListsReadAhead() {
   return lists;
 }
 
+std::function<bool(const std::string&)>& FilesInTransit() {
+  static std::function<bool(const std::string&)> inTransit;
+  return inTransit;
+}
+
+bool InTransit(const std::string& path) {
+  return FilesInTransit() && FilesInTransit()(path);
+}
+
+// The lists awaiting their files, in the order they began to.
+std::vector<TWaveCollection*>& AwaitingLists() {
+  static std::vector<TWaveCollection*> lists;
+  return lists;
+}
+
+std::vector<WaveEntry> ReadWaveListOrTakeAhead(const std::string& path) {
+  const auto ahead = WaveListsReadAhead().find(path);
+  return ahead != WaveListsReadAhead().end() ? ahead->second : readWaveList(path);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
 }  // namespace
 
 void ReadWaveListAhead(const std::string& fileName) {
@@ -44,16 +98,72 @@ void ReadWaveListAhead(const std::string& fileName) {
   }
 }
 
+TWaveCollection::~TWaveCollection() {
+  stopAwaiting();
+}
+
 void TWaveCollection::LoadFromFile(const std::string& fileName) {
   const std::string path = ResolveAssetPath(fileName);
-  const auto ahead = WaveListsReadAhead().find(path);
-  Assign(ahead != WaveListsReadAhead().end() ? ahead->second : readWaveList(path));
+  if (InTransit(path)) {
+    Assign({});
+    await(path);
+  } else {
+    Assign(ReadWaveListOrTakeAhead(path));
+  }
   loadedFile_ = fileName;
+}
+
+void TWaveCollection::await(const std::string& path) {
+  awaitedPath_ = path;
+  AwaitingLists().push_back(this);
+}
+
+void TWaveCollection::stopAwaiting() {
+  if (awaitedPath_.empty()) return;
+  awaitedPath_.clear();
+  std::erase(AwaitingLists(), this);
+}
+
+void TWaveCollection::LoadAwaited() {
+  const std::string path = awaitedPath_;
+  stopAwaiting();
+  std::vector<WaveEntry> entries = ReadWaveListOrTakeAhead(path);
+  // Every wave is loaded before any asked for plays, as in a frame that
+  // loads the file and then plays from it.
+  std::vector<std::unique_ptr<TWaveCollectionItem>> asked;
+  asked.swap(items_);
+  struct Arrival {
+    TWaveCollectionItem* item;
+    std::string name;
+    bool loop;
+    std::unique_ptr<SoundVoice> voice;
+  };
+  std::vector<Arrival> arrivals;
+  AudioDevice& device = GetAudioDevice();
+  for (WaveEntry& e : entries) {
+    std::string name = e.name;
+    const bool loop = e.loop;
+    auto voice = device.load(std::move(e));
+    const auto wanted = std::find_if(asked.begin(), asked.end(), [&name](const auto& item) {
+      return SameName(item->Name(), name);
+    });
+    if (wanted == asked.end()) {
+      items_.push_back(
+          std::make_unique<TWaveCollectionItem>(std::move(name), loop, std::move(voice)));
+      continue;
+    }
+    arrivals.push_back({wanted->get(), std::move(name), loop, std::move(voice)});
+    items_.push_back(std::move(*wanted));
+    asked.erase(wanted);
+  }
+  if (!asked.empty()) throw EPlatformError("Wave '" + asked.front()->Name() + "' not found");
+  for (Arrival& a : arrivals) a.item->Arrived(std::move(a.name), a.loop, std::move(a.voice));
 }
 
 void TWaveCollection::Assign(std::vector<WaveEntry> entries) {
   items_.clear();  // frees the old voices before the new ones load
   loadedFile_.clear();
+  stopAwaiting();
   AudioDevice& device = GetAudioDevice();
   for (WaveEntry& e : entries) {
     std::string name = e.name;
@@ -64,10 +174,34 @@ void TWaveCollection::Assign(std::vector<WaveEntry> entries) {
   }
 }
 
-TWaveCollectionItem* TWaveCollection::Find(const std::string& name) const {
+TWaveCollectionItem* TWaveCollection::Find(const std::string& name) {
   for (const auto& item : items_)
-    if (strcasecmp(item->Name().c_str(), name.c_str()) == 0) return item.get();
-  throw EPlatformError("Wave '" + name + "' not found");
+    if (SameName(item->Name(), name)) return item.get();
+  if (awaitedPath_.empty()) throw EPlatformError("Wave '" + name + "' not found");
+  items_.push_back(std::make_unique<TWaveCollectionItem>(name));
+  return items_.back().get();
+}
+
+void SetFilesInTransit(std::function<bool(const std::string& path)> inTransit) {
+  FilesInTransit() = std::move(inTransit);
+}
+
+std::vector<std::string> AwaitedWaveFiles() {
+  std::vector<std::string> files;
+  for (const TWaveCollection* list : AwaitingLists()) files.push_back(list->LoadedFile());
+  return files;
+}
+
+bool LoadArrivedWaveLists() {
+  std::vector<TWaveCollection*>& lists = AwaitingLists();
+  for (size_t i = 0; i < lists.size();) {
+    if (InTransit(lists[i]->AwaitedPath())) {
+      ++i;
+      continue;
+    }
+    lists[i]->LoadAwaited();  // leaves the list, also when it raises
+  }
+  return lists.empty();
 }
 
 std::vector<std::string>& PlayLog::started() {

@@ -236,6 +236,83 @@ TEST(ReadAhead, TheDeviceGetsReadyForEachWaveAndEveryLoadSharesTheMusicStream) {
   EXPECT_EQ(device.loaded[2].samples, device.prepared[0].samples);
 }
 
+// A wave list whose file is still on its way (a page's download) is awaited:
+// the game's asks are kept meanwhile, and once the file has come its waves
+// are loaded, named and looped as in the file, and what was asked to play
+// plays.
+TEST(WaveCollection, AFileInTransitIsLoadedWhenItHasComeAndPlaysWhatWasAsked) {
+  TempDir dir;
+  const std::string file = dir.file("m.dxw");
+  writeWaveList(file, {ShortWave("Select", false, 20), ShortWave("Musik", true, 20)});
+  bool coming = true;
+  SetFilesInTransit([&](const std::string& path) { return coming && path == file; });
+  RecordingAudioDevice device;
+  SetAudioDevice(&device);
+  TWaveCollection waves;
+  waves.LoadFromFile(file);
+  EXPECT_EQ(waves.LoadedFile(), file);
+  EXPECT_EQ(AwaitedWaveFiles(), std::vector<std::string>{file});
+  waves.Find("MUSIK")->Play(false);
+  waves.Find("Select")->Play(false);
+  waves.Find("select")->Stop();
+  EXPECT_TRUE(waves.Find("Musik")->Playing());
+  EXPECT_FALSE(waves.Find("Select")->Playing());
+  EXPECT_FALSE(LoadArrivedWaveLists());
+  EXPECT_TRUE(device.loaded.empty()) << "nothing is read before the file has come";
+
+  coming = false;
+  EXPECT_TRUE(LoadArrivedWaveLists());
+  SetFilesInTransit(nullptr);
+  SetAudioDevice(nullptr);
+  EXPECT_TRUE(AwaitedWaveFiles().empty());
+  EXPECT_TRUE(waves.AwaitedPath().empty());
+  ASSERT_EQ(waves.Count(), 2);
+  EXPECT_EQ(device.loaded.size(), 2u);
+  EXPECT_EQ(waves[0]->Name(), "Select");
+  EXPECT_EQ(waves[1]->Name(), "Musik");
+  EXPECT_TRUE(waves[1]->Looped());
+  EXPECT_TRUE(waves[1]->Playing());
+  EXPECT_FALSE(waves[0]->Playing());
+  EXPECT_EQ(waves.LoadedFile(), file);
+}
+
+// What an awaited file lacks, or a broken file, is said when it has come,
+// as a load would have said it; a list that goes awaits nothing.
+TEST(WaveCollection, AnAwaitedFileThatLacksAnAskedWaveOrIsBrokenSaysSoWhenItComes) {
+  TempDir dir;
+  const std::string file = dir.file("m.dxw");
+  const std::string broken = dir.file("bad.dxw");
+  writeWaveList(file, {ShortWave("Musik", true, 20)});
+  writeWholeFile(broken, std::vector<uint8_t>(40, 7));
+  bool coming = true;
+  SetFilesInTransit([&](const std::string&) { return coming; });
+  TWaveCollection lacking;
+  lacking.LoadFromFile(file);
+  lacking.Find("Boom")->Play(false);
+  TWaveCollection bad;
+  bad.LoadFromFile(broken);
+  {
+    TWaveCollection gone;
+    gone.LoadFromFile(file);
+  }
+  EXPECT_EQ(AwaitedWaveFiles(), (std::vector<std::string>{file, broken}));
+  coming = false;
+  try {
+    LoadArrivedWaveLists();
+    FAIL() << "no error";
+  } catch (const EPlatformError& e) {
+    EXPECT_STREQ(e.what(), "Wave 'Boom' not found");
+  }
+  try {
+    LoadArrivedWaveLists();
+    FAIL() << "no error";
+  } catch (const EPlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad.dxw"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(LoadArrivedWaveLists());
+  SetFilesInTransit(nullptr);
+}
+
 TEST(WaveCollection, FindIgnoresCaseAndNamesTheMissingWave) {
   TWaveCollection waves;
   waves.Assign({ShortWave("Explow", false, 10)});

@@ -245,6 +245,21 @@ mergeInto(LibraryManager.library, {
     if (Module['tessarilReplayEnded']) Module['tessarilReplayEnded'](frames, UTF8ToString(record));
   },
 
+  // A data file the page is still downloading (by its path in the file
+  // system); the game awaits it, and the page holds the loop until it is here.
+  tessaril_file_in_transit: function(path) {
+    return Module['tessarilFileInTransit'] && Module['tessarilFileInTransit'](UTF8ToString(path)) ?
+        1 : 0;
+  },
+
+  tessaril_file_awaited: function(name) {
+    if (Module['tessarilFileAwaited']) Module['tessarilFileAwaited'](UTF8ToString(name));
+  },
+
+  tessaril_files_arrived: function() {
+    if (Module['tessarilFilesArrived']) Module['tessarilFilesArrived']();
+  },
+
   tessaril_frame_shown: function(workMs) {
     if (Module['tessarilFrameShown']) Module['tessarilFrameShown'](workMs);
   },

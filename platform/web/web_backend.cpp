@@ -25,6 +25,7 @@ void tessaril_show_error(const char* message);
 double tessaril_now_ms();
 double tessaril_time_of_day_ms();
 void tessaril_present_timed(double ms);
+int tessaril_file_in_transit(const char* path);
 }
 
 namespace {
@@ -190,6 +191,9 @@ WebBackend::WebBackend() : impl_(std::make_unique<Impl>()) {
   emscripten_set_keyup_callback(target, impl_.get(), EM_FALSE, &Impl::onKey);
   emscripten_set_blur_callback(target, impl_.get(), EM_FALSE, &Impl::onBlur);
   emscripten_set_gamepadconnected_callback(impl_.get(), EM_FALSE, &Impl::onPadConnected);
+  // The page downloads the music while the game runs.
+  SetFilesInTransit(
+      [](const std::string& path) { return tessaril_file_in_transit(path.c_str()) != 0; });
 }
 
 WebBackend::~WebBackend() {
@@ -198,6 +202,7 @@ WebBackend::~WebBackend() {
   emscripten_set_keyup_callback(target, nullptr, EM_FALSE, nullptr);
   emscripten_set_blur_callback(target, nullptr, EM_FALSE, nullptr);
   emscripten_set_gamepadconnected_callback(nullptr, EM_FALSE, nullptr);
+  SetFilesInTransit(nullptr);
 }
 
 bool WebBackend::canDraw() {

@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/loop_driver.h"
+#include "platform/wave_list.h"
 
 extern "C" {
 double tessaril_now_ms();
 void tessaril_frame_shown(double workMs);
 void tessaril_replay_ended(int frames, const char* record);
+void tessaril_file_awaited(const char* name);
+void tessaril_files_arrived();
 }
 
 namespace {
@@ -34,8 +39,8 @@ class BrowserLoop {
     backend.pumpEvents(driver_.windowEvents());
     if (driver_.ended()) return false;
     Clock& real = *options_.run.realClock;
-    if (!backend.canDraw()) {
-      // Hidden: nothing would be drawn, and the game waits as if no time passed.
+    if (!backend.canDraw() || !filesArrived()) {
+      // Hidden, or waiting for a file: the game waits as if no time passed.
       driver_.standStill(real.nowMs());
       return true;
     }
@@ -60,11 +65,34 @@ class BrowserLoop {
     const double workStarted = tessaril_now_ms();
     driver_.runIteration(real.nowMs());
     tessaril_frame_shown(tessaril_now_ms() - workStarted);
+    if (awaitFiles()) return false;
     return !driver_.ended();
+  }
+
+  // The iteration asked for files still on their way (the page's music):
+  // the page says so over the last frame, and no iteration runs until they
+  // are here. True when there are such files.
+  bool awaitFiles() {
+    const std::vector<std::string> files = AwaitedWaveFiles();
+    if (files.empty()) return false;
+    awaiting_ = true;
+    for (const std::string& file : files) tessaril_file_awaited(file.c_str());
+    return true;
+  }
+
+  // Loads what has arrived of the awaited files; false while some are still
+  // on their way. The game's clock has not moved since it asked for them.
+  bool filesArrived() {
+    if (!awaiting_) return true;
+    if (!LoadArrivedWaveLists()) return false;
+    awaiting_ = false;
+    tessaril_files_arrived();
+    return true;
   }
 
   BrowserRunOptions options_;
   LoopDriver driver_;
+  bool awaiting_ = false;
 };
 
 std::unique_ptr<BrowserLoop> g_loop;

@@ -78,6 +78,14 @@ export async function waitForGame(page, predicate, what, timeout = 30000) {
   }
 }
 
+// Waits for `count` of the page's animation frames.
+export async function animationFrames(tab, count) {
+  await tab.evaluate((n) => new Promise((resolve) => {
+    const next = () => (--n <= 0 ? resolve() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }), count);
+}
+
 export async function press(tab, key) {
   await tab.keyboard.down(key);
   await new Promise((resolve) => setTimeout(resolve, 80));

@@ -3,8 +3,9 @@
 // to the bytes it serves instead (a recording, a broken data file), to null
 // for a file that is not there, or to a function that answers for it each
 // time it is asked: bytes, null, DROP_CONNECTION (half the file, then the
-// connection breaks), or undefined for the real file. The map is read at each request, so a test may
-// change it as it goes.
+// connection breaks), or undefined for the real file, or a promise of one of
+// them (a file held back until the test lets it go). The map is read at each
+// request, so a test may change it as it goes.
 import http from 'node:http';
 import fs from 'node:fs/promises';
 import path from 'node:path';
@@ -29,7 +30,7 @@ export async function serve(root, overrides = {}) {
     const real = async () =>
       file.startsWith(path.resolve(root)) ? fs.readFile(file).catch(() => null) : null;
     let body = Object.hasOwn(overrides, name) ? overrides[name] : await real();
-    if (typeof body === 'function') body = body();
+    if (typeof body === 'function') body = await body();
     if (body === undefined) body = await real();
     if (body === DROP_CONNECTION) {
       const whole = await real();

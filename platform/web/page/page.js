@@ -1,7 +1,8 @@
 // The page around the game: checks what the browser can do, downloads the
 // data files into the program's file system (the logo's pictures and the
-// effects first, with a progress bar; the music in the background), starts
-// the program and shows a line when anything goes wrong. window.tessaril is
+// effects first, with a progress bar; the music in the background, never
+// waited for in a frame), starts the program and shows a line when anything
+// goes wrong. window.tessaril is
 // what the page tells about the game, for people and for its tests.
 'use strict';
 
@@ -242,22 +243,6 @@
     });
   }
 
-  // A music file that could not be had: the game goes on meanwhile, with a
-  // line over it at the top, whose Retry tries every such file again.
-  var failedMusic = [];
-  function musicFailed(error, retry) {
-    console.warn(error.message);
-    failedMusic.push(retry);
-    noticeText.textContent = error.message;
-    notice.hidden = false;
-  }
-  noticeRetry.addEventListener('click', function() {
-    notice.hidden = true;
-    noticeRetry.blur();
-    canvas.focus();
-    failedMusic.splice(0).forEach(function(retry) { retry(); });
-  });
-
   // The file in the page's current folder, taken as it arrives.
   function downloadWithProgress(names) {
     var got = {};
@@ -276,39 +261,10 @@
     }));
   }
 
-  // A music file the game asks for before its download has finished is
-  // fetched at once, synchronously: the frame waits for it rather than the
-  // game failing. Normally the background download is long done by then.
-  var late = {};
-  function fetchNow(name) {
-    var xhr = new XMLHttpRequest();
-    xhr.open('GET', name, false);
-    xhr.overrideMimeType('text/plain; charset=x-user-defined');
-    xhr.send(null);
-    if (xhr.status !== 200) return null;
-    var text = xhr.responseText;
-    var bytes = new Uint8Array(text.length);
-    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xFF;
-    return bytes;
-  }
-
   // The file system keeps the downloaded bytes themselves, which the page
   // lets go of.
   function writeData(FS, name, bytes) {
     FS.writeFile(DATA_DIR + '/' + name, bytes, {canOwn: true});
-  }
-
-  function watchLateFiles(FS) {
-    var open = FS.open;
-    FS.open = function(path) {
-      var name = typeof path === 'string' ? path.replace(DATA_DIR + '/', '') : '';
-      if (late[name]) {
-        delete late[name];
-        var bytes = fetchNow(name);
-        if (bytes) writeData(FS, name, bytes);
-      }
-      return open.apply(this, arguments);
-    };
   }
 
   // Each music file is read and checked as it arrives, while the page is
@@ -328,25 +284,113 @@
     idle(function() { readAhead(name); }, {timeout: 1000});
   }
 
-  function downloadMusicFile(FS, name) {
-    return download(name).then(function(bytes) {
-      if (!late[name]) return;
-      delete late[name];
-      writeData(FS, name, bytes);
-      readAheadWhenIdle(name);
+  // The music, downloaded in the background in the order a game needs it.
+  // The program asks whether a file is still on its way; a game that needs
+  // one before it has come waits for it (the page holds the loop over the
+  // last frame with "Loading NAME..." and the file's progress) and goes on
+  // when it is here. A file that could not be had is named with the
+  // server's answer, on a line at the top while the game does not need it
+  // and in the hold when it does, and Retry fetches it again.
+  var music = {};           // name -> {state: queued|coming|failed|here, got, total, error}
+  var awaitedMusic = null;  // the file the game waits for
+  var dataFS = null;
+
+  function shortName(name) {
+    return name.replace(/\.[^.]*$/, '');
+  }
+
+  function showAwaited() {
+    var file = music[awaitedMusic];
+    status.classList.add('holding');
+    if (file.state === 'failed') {
+      say(file.error.message, true);
+      tessaril.error = file.error.message;
+      document.body.setAttribute('data-error', file.error.message);
+      progress.hidden = true;
+      retryButton.hidden = false;
+      retryButton.onclick = function() { retryMusic([awaitedMusic]); };
+      return;
+    }
+    retryButton.hidden = true;
+    progress.hidden = false;
+    progress.value = file.total ? file.got / file.total : 0;
+    say('Loading ' + shortName(awaitedMusic) + '...', false);
+  }
+
+  function retryMusic(names) {
+    tessaril.error = '';
+    document.body.removeAttribute('data-error');
+    names.forEach(fetchMusic);
+    if (!MUSIC_FILES.some(function(name) { return music[name].state === 'failed'; }))
+      notice.hidden = true;
+    canvas.focus();
+  }
+  noticeRetry.addEventListener('click', function() {
+    noticeRetry.blur();
+    retryMusic(MUSIC_FILES.filter(function(name) { return music[name].state === 'failed'; }));
+  });
+
+  function fetchMusic(name) {
+    var file = music[name];
+    if (file.state === 'coming' || file.state === 'here') return file.arrival;
+    file.state = 'coming';
+    file.got = 0;
+    file.total = 0;
+    if (name === awaitedMusic) showAwaited();
+    file.arrival = download(name, function(got, total) {
+      file.got = got;
+      file.total = total;
+      if (name === awaitedMusic) progress.value = total ? got / total : 0;
+    }).then(function(bytes) {
+      writeData(dataFS, name, bytes);
+      file.state = 'here';
+      // The game waits for it: read now, and the next frame goes on.
+      if (name === awaitedMusic)
+        readAhead(name);
+      else
+        readAheadWhenIdle(name);
     }, function(error) {
-      musicFailed(error, function() { downloadMusicFile(FS, name); });
+      console.warn(error.message);
+      file.state = 'failed';
+      file.error = error;
+      if (name === awaitedMusic) {
+        showAwaited();
+      } else {
+        noticeText.textContent = error.message;
+        notice.hidden = false;
+      }
     });
+    return file.arrival;
   }
 
   function downloadMusic(FS) {
-    MUSIC_FILES.forEach(function(name) { late[name] = true; });
+    dataFS = FS;
+    MUSIC_FILES.forEach(function(name) { music[name] = {state: 'queued', got: 0, total: 0}; });
     return MUSIC_FILES.reduce(function(previous, name) {
-      return previous.then(function() {
-        if (!late[name]) return;
-        return downloadMusicFile(FS, name);
-      });
+      return previous.then(function() { return fetchMusic(name); });
     }, Promise.resolve());
+  }
+
+  function musicInTransit(path) {
+    if (path.indexOf(DATA_DIR + '/') !== 0) return false;
+    var file = music[path.slice(DATA_DIR.length + 1)];
+    return !!file && file.state !== 'here';
+  }
+
+  // The game waits for `name`: first in line if it is still queued.
+  function musicAwaited(name) {
+    if (!music[name]) return;
+    awaitedMusic = name;
+    if (music[name].state === 'queued') fetchMusic(name);
+    showAwaited();
+  }
+
+  function musicArrived() {
+    awaitedMusic = null;
+    status.hidden = true;
+    status.classList.remove('holding');
+    retryButton.hidden = true;
+    progress.hidden = false;
   }
 
   // Once the page has everything, its service worker keeps a copy of every
@@ -450,6 +494,9 @@
         tessarilToggleFullScreen: toggleFullScreen,
         tessarilSharp: function() { return sharp; },
         tessarilHolding: function() { return hold.holding; },
+        tessarilFileInTransit: musicInTransit,
+        tessarilFileAwaited: musicAwaited,
+        tessarilFilesArrived: musicArrived,
         tessarilDisplayOpened: function(kind) { tessaril.display = kind; },
         tessarilPresentTimed: function(ms) {
           if (measuring) tessaril.presentMs.push(ms);
@@ -502,7 +549,6 @@
       var FS = Module.FS;
       FS.mkdir(DATA_DIR);
       FIRST_FILES.forEach(function(name, i) { writeData(FS, name, got[1][i]); });
-      watchLateFiles(FS);
       downloadMusic(FS).then(keepForOffline);
       var args = ['--data', DATA_DIR];
       if (replay) {
