@@ -21,9 +21,16 @@ inline SimOptions EndlessRun(std::vector<ScriptLine> keys,
   return options;
 }
 
+// Full energy, set as --set sets it: keeps the fighter in play through
+// every hit of the step that follows.
+inline void RefillTheFighter() {
+  static const StateVariable* const energy = FindStateVariable("Energy");
+  energy->set(100);
+}
+
 // Level 3 in play, well into its waves (the heaviest wave kinds): the
-// fighter fires and is kept in play by the benchmarks (Energy = 100 before
-// each step).
+// fighter fires and is kept in play by the benchmarks (RefillTheFighter()
+// before each step).
 inline std::unique_ptr<Simulator> LevelThreeInPlay() {
   auto sim = std::make_unique<Simulator>(
       EndlessRun(ParseKeyScript("370 down Return\n375 up Return\n520 down Space\n", "bench"),

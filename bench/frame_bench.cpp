@@ -191,7 +191,7 @@ BENCHMARK(BM_LoadMusic)->Unit(benchmark::kMillisecond);
 void BM_LevelFrame(benchmark::State& state) {
   const std::unique_ptr<Simulator> sim = LevelThreeInPlay();
   for (auto _ : state) {
-    Energy = 100;  // keep the fighter in play
+    RefillTheFighter();
     sim->step();
   }
   state.counters["sprites"] = double(sim->form().DXSprite.Engine->Count());
@@ -210,7 +210,7 @@ void BM_LevelFrameColdCaches(benchmark::State& state) {
     for (size_t i = 0; i < elsewhere.size(); i += 64) ++elsewhere[i];
     benchmark::ClobberMemory();
     state.ResumeTiming();
-    Energy = 100;
+    RefillTheFighter();
     sim->step();
   }
 }

@@ -24,14 +24,14 @@ void BM_MusicSwitchFrame(benchmark::State& state) {
   SetAudioDevice(mixer.get());
   TForm1& form = sim.form();
   for (int i = 0; i < 800; ++i) sim.step();  // the fighter is in control
-  if (PlayerState != 1 || Options().SoundOn != 1) {
+  if (Fighter().PlayerState != 1 || Options().SoundOn != 1) {
     state.SkipWithError("the game did not get into play");
     return;
   }
   TWaveCollection& music = form.DXMusikList.Items;
   for (auto _ : state) {
     state.PauseTiming();
-    Energy = 100;
+    RefillTheFighter();
     // The level's last wave is over: the next tick ends it with the boss.
     WavesLeft = 0;
     WaveActive = 1;

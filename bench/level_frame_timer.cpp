@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   try {
     const std::unique_ptr<Simulator> sim = LevelThreeInPlay();
     auto frame = [&] {
-      Energy = 100;  // keep the fighter in play
+      RefillTheFighter();
       sim->step();
     };
     for (int i = 0; i < kWarmUpFrames; ++i) frame();

@@ -8,15 +8,15 @@ Contact TakeContact(TSprite* Sprite) {
   // A sprite is at most one of these kinds.
   if (auto* bullet = dynamic_cast<TMiniGun*>(Sprite)) {
     bullet->Explode();
-    return {MiniGunDamage, nullptr};
+    return {Fighter().MiniGunDamage, nullptr};
   }
   if (auto* laser = dynamic_cast<TLaser*>(Sprite)) {
     laser->Explode();
-    return {LaserDamage, nullptr};
+    return {Fighter().LaserDamage, nullptr};
   }
   if (auto* missile = dynamic_cast<TMissel*>(Sprite)) {
     missile->Explode();
-    return {MisselDamage, nullptr};
+    return {Fighter().MisselDamage, nullptr};
   }
   return {0, dynamic_cast<TKampf*>(Sprite)};
 }

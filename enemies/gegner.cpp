@@ -23,8 +23,8 @@ void EnemyHitRule(TGegner& enemy, int32_t& HitPoints, int rammingCost, TSprite* 
   HitPoints -= contact.damage;
   if (contact.fighter) {
     HitPoints = 0;  // ramming destroys any enemy
-    Energy = ClampedSum(Energy, -rammingCost);
-    if (Energy <= 0) contact.fighter->Explode();
+    FighterRoom::TakeDamage(rammingCost);
+    if (Fighter().Energy <= 0) contact.fighter->Explode();
   }
   if (HitPoints <= 0) enemy.Explode();
   Done = false;
@@ -34,7 +34,7 @@ bool BeginEnemyExplosion(TGegner& enemy, bool& Exploded, int reward) {
   if (Exploded) return false;
   Exploded = true;
   enemy.Collisioned = false;
-  Money = ClampedSum(Money, reward);
+  FighterRoom::Earn(reward);
   return true;
 }
 
@@ -53,12 +53,12 @@ void EnemyRemovalTests(TGegner& enemy, double leftLimit, bool strict) {
 }
 
 bool LevelWithFighter(double y, int below) {
-  return PlayerY - 10 < y && y < PlayerY + below;
+  return Fighter().PlayerY - 10 < y && y < Fighter().PlayerY + below;
 }
 
 void SteerTowardsFighter(double& y, double speed, int MoveCount) {
-  if (PlayerY < y) y -= speed * MoveCount;
-  if (PlayerY > y) y += speed * MoveCount;
+  if (Fighter().PlayerY < y) y -= speed * MoveCount;
+  if (Fighter().PlayerY > y) y += speed * MoveCount;
 }
 
 TGSchuss* FireEnemyShot(int kind, double x, double y, int motion, bool setKind) {

@@ -43,8 +43,8 @@ void TGSchuss::DoMove(int MoveCount) {
     X += m.dx * MoveCount;
     if (Motion == ShotMotions::Steering) {
       // Closes in on the fighter's middle.
-      if (Y > PlayerY + 33) Y -= 0.15 * MoveCount;
-      if (Y < PlayerY + 33) Y += 0.15 * MoveCount;
+      if (Y > Fighter().PlayerY + 33) Y -= 0.15 * MoveCount;
+      if (Y < Fighter().PlayerY + 33) Y += 0.15 * MoveCount;
     } else {
       Y += m.dy * MoveCount;
     }
@@ -56,8 +56,8 @@ void TGSchuss::DoMove(int MoveCount) {
 void TGSchuss::DoCollision(TSprite* Sprite, bool& Done) {
   auto* fighter = dynamic_cast<TKampf*>(Sprite);
   if (!fighter) return;
-  Energy = ClampedSum(Energy, -int64_t(Damage));
-  if (Energy <= 0) fighter->Explode();
+  FighterRoom::TakeDamage(Damage);
+  if (Fighter().Energy <= 0) fighter->Explode();
   Done = false;
   Dead();
 }

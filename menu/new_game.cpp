@@ -9,22 +9,13 @@ void NewGameSetUp() {
   GamePhase = GamePhases::LevelSetUp;
   GameScreen = GameScreens::InGame;
   ScrollSpeed = 60;
-  MiniGunLevel = 1;
-  LaserLevel = 1;
-  MisselLevel = 1;
+  FighterRoom::EquipForNewGame();
   LevelComplete = 0;
   WavesLeft = LevelFactsOf(kFirstLevel)->waves;
-  Money = 0;
   WaveActive = 0;
   // The score screen fills its lines only while they are 0: a new game must
   // not show the upgrades and total of the last one.
   ScoreRoom::ClearForNewGame();
-  Lives = 3;
-  MegaOwned = 0;
-  MegaBarrage = 0;
-  Energy = 100;
-  MaxEnergy = 100;
-  WeaponSwitchAllowed = 1;
   Level = kFirstLevel;
   BonusRoll = 1;
   PrepareFirstWave();

@@ -22,21 +22,21 @@ TKampf::TKampf(TSpriteEngine* AParent) : TImageSprite(AParent) {
   Z = 7;
   X = -80;
   Y = 265;
-  PlayerState = PlayerStates::FlyingIn;
-  SelectedWeapon = Weapons::MiniGun;
-  MegaReady = 0;
+  Own().PlayerState = PlayerStates::FlyingIn;
+  Own().SelectedWeapon = Weapons::MiniGun;
+  Own().MegaReady = 0;
 }
 
 void TKampf::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
-  PlayerY = RoundHalfToEven(Y);
+  Own().PlayerY = RoundHalfToEven(Y);
   // Separate tests: 0 -> 1 and 10 -> 9 are acted on in the same frame.
-  if (PlayerState == PlayerStates::FlyingIn) FlyIn(MoveCount);
-  if (PlayerState == PlayerStates::Playing) Play(MoveCount);
-  if (PlayerState == PlayerStates::FlyingOff) FlyOff(MoveCount);
-  if (PlayerState == PlayerStates::Parked) Park(MoveCount);
-  if (PlayerState == PlayerStates::Exploding) Exploding();
-  if (PlayerState == PlayerStates::GameOver) GameOver();
+  if (Own().PlayerState == PlayerStates::FlyingIn) FlyIn(MoveCount);
+  if (Own().PlayerState == PlayerStates::Playing) Play(MoveCount);
+  if (Own().PlayerState == PlayerStates::FlyingOff) FlyOff(MoveCount);
+  if (Own().PlayerState == PlayerStates::Parked) Park(MoveCount);
+  if (Own().PlayerState == PlayerStates::Exploding) Exploding();
+  if (Own().PlayerState == PlayerStates::GameOver) GameOver();
 }
 
 void TKampf::FlyIn(int MoveCount) {
@@ -49,7 +49,7 @@ void TKampf::FlyIn(int MoveCount) {
   }
   if (X >= 400) {
     StartWaves();
-    PlayerState = PlayerStates::Playing;
+    Own().PlayerState = PlayerStates::Playing;
   }
 }
 
@@ -60,7 +60,7 @@ void TKampf::Play(int MoveCount) {
   if (keys.Contains(isLeft)) X = X - 0.25 * MoveCount;
   if (keys.Contains(isRight)) X = X + 0.25 * MoveCount;
   if (keys.Contains(isButton1)) FiringStep();
-  if (MegaBarrage == 1) MegaBarrageStep();
+  if (Own().MegaBarrage == 1) MegaBarrageStep();
   FireClock += MoveCount;
   MegaChargeStep();
   KeepOnScreen();
@@ -92,23 +92,23 @@ void TKampf::Park(int MoveCount) {
 void TKampf::Exploding() {
   // The explosion has run once and rests on its last pattern.
   if (AnimPos != 7) return;
-  if (Lives >= 0) {
-    PlayerState = PlayerStates::Playing;
+  if (Own().Lives >= 0) {
+    Own().PlayerState = PlayerStates::Playing;
     X = 10;
     Y = 266;
     Image = Picture("Kampfani");
     AnimPos = 6;
-    Energy = MaxEnergy;
+    Own().Energy = Own().MaxEnergy;
     Collisioned = true;
   }
-  if (Lives < 0) {
+  if (Own().Lives < 0) {
     X = 285;
     Y = 267;
     AnimPos = 0;
     SetPicture(*this, "GameOver");
     Z = 20;
-    WeaponSwitchAllowed = 0;
-    PlayerState = PlayerStates::GameOver;
+    Own().WeaponSwitchAllowed = 0;
+    Own().PlayerState = PlayerStates::GameOver;
   }
 }
 
@@ -121,14 +121,14 @@ void TKampf::GameOver() {
 
 void TKampf::Explode() {
   Collisioned = false;
-  PlayerState = PlayerStates::Exploding;
+  Own().PlayerState = PlayerStates::Exploding;
   Image = Picture("Explob");
   PlayEffect(SoundEffect::Explow);
   AnimPos = 0;
   AnimCount = Image->PatternCount();
   AnimSpeed = 0.015;
   AnimLooped = false;
-  Lives = int8_t(Lives - 1);
+  Own().Lives = int8_t(Own().Lives - 1);
 }
 
 template <typename Projectile>
@@ -156,7 +156,7 @@ void TKampf::FireMissile(uint8_t lane) {
 // shortens the slower weapon's interval. The three tests stay separate;
 // nothing between them changes SelectedWeapon.
 void TKampf::FiringStep() {
-  if (SelectedWeapon == Weapons::MiniGun) {
+  if (Own().SelectedWeapon == Weapons::MiniGun) {
     if (FireClock - LastShotTime >= 50) {
       // The rattle is longer than the fire interval: start it only as
       // often as it can be heard.
@@ -165,52 +165,53 @@ void TKampf::FiringStep() {
         PlayEffect(SoundEffect::MiniGun);
       }
       LastShotTime = FireClock;
-      if (MiniGunLevel == 1 || MiniGunLevel == 3) Launch<TMiniGun>(X + Width, Y + Height / 2);
-      if (MiniGunLevel == 2 || MiniGunLevel == 4) {
+      if (Own().MiniGunLevel == 1 || Own().MiniGunLevel == 3)
+        Launch<TMiniGun>(X + Width, Y + Height / 2);
+      if (Own().MiniGunLevel == 2 || Own().MiniGunLevel == 4) {
         Launch<TMiniGun>(X + Width - 30, Y + Height / 2 + 20);
         Launch<TMiniGun>(X + Width - 30, Y + Height / 2 - 20);
       }
     }
     // The barrage does not wait for the fire interval.
-    if (MegaReady == 1) {
-      MegaBarrage = 1;
-      MegaOwned = 0;
-      MegaReady = 0;
+    if (Own().MegaReady == 1) {
+      Own().MegaBarrage = 1;
+      Own().MegaOwned = 0;
+      Own().MegaReady = 0;
     }
   }
-  if (SelectedWeapon == Weapons::Laser && FireClock - LastShotTime >= 600) {
+  if (Own().SelectedWeapon == Weapons::Laser && FireClock - LastShotTime >= 600) {
     PlayEffect(SoundEffect::Laser);
     LastShotTime = FireClock;
     // The constructor picks the mega laser itself while MegaReady is 1.
     LaunchCentred<TLaser>();
-    if (MegaReady == 1) {
-      MegaReady = 0;
-      MegaCharge = 0;
+    if (Own().MegaReady == 1) {
+      Own().MegaReady = 0;
+      Own().MegaCharge = 0;
     }
   }
-  if (SelectedWeapon == Weapons::Missel && FireClock - LastShotTime >= 250) {
+  if (Own().SelectedWeapon == Weapons::Missel && FireClock - LastShotTime >= 250) {
     PlayEffect(SoundEffect::Missell);
     LastShotTime = FireClock;
-    if (MegaReady == 0) {
-      if (MisselLevel == 1) FireMissile(MisselLanes::Straight);
-      if (MisselLevel == 2) {
+    if (Own().MegaReady == 0) {
+      if (Own().MisselLevel == 1) FireMissile(MisselLanes::Straight);
+      if (Own().MisselLevel == 2) {
         FireMissile(MisselLanes::DriftsDown);
         FireMissile(MisselLanes::DriftsUp);
       }
-      if (MisselLevel == 3 || MisselLevel == 4) {
+      if (Own().MisselLevel == 3 || Own().MisselLevel == 4) {
         FireMissile(MisselLanes::DriftsDown);
         FireMissile(MisselLanes::DriftsUp);
         FireMissile(MisselLanes::Straight);
       }
     } else {
       // The salvo must not be split between weapons.
-      WeaponSwitchAllowed = 0;
+      Own().WeaponSwitchAllowed = 0;
       FireMissile(MisselLanes::Straight);
       SalvoLeft = uint8_t(SalvoLeft - 1);
       if (SalvoLeft == 0) {
-        MegaReady = 0;
-        MegaCharge = 0;
-        WeaponSwitchAllowed = 1;
+        Own().MegaReady = 0;
+        Own().MegaCharge = 0;
+        Own().WeaponSwitchAllowed = 1;
       }
     }
   }
@@ -222,26 +223,20 @@ void TKampf::MegaBarrageStep() {
   Launch<TMiniGun>(0, 50 + Random(700));
   Randomize();
   BarrageLeft = BarrageLeft - 1;
-  if (BarrageLeft <= 0) EndMegaBarrage();
-}
-
-void EndMegaBarrage() {
-  MegaBarrage = 0;
-  MegaCharge = 0;
-  MegaOwned = 1;
+  if (BarrageLeft <= 0) FighterRoom::EndMegaBarrage();
 }
 
 // Counts frames, not milliseconds. All three release counters are primed
 // at full charge, because the weapon is chosen only when Space comes.
 void TKampf::MegaChargeStep() {
   if (!KeyHeld(isButton3)) {
-    MegaCharge = 0;
+    Own().MegaCharge = 0;
     return;
   }
-  if (MegaOwned == 1 && MegaReady == 0) {
-    MegaCharge = MegaCharge + 1;
-    if (MegaCharge == 500) {
-      MegaReady = 1;
+  if (Own().MegaOwned == 1 && Own().MegaReady == 0) {
+    Own().MegaCharge = Own().MegaCharge + 1;
+    if (Own().MegaCharge == 500) {
+      Own().MegaReady = 1;
       SalvoLeft = 5;
       BarrageLeft = 1000;
     }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/sprite.h"
+#include "player/state/fighter_state.h"
 
 // The player's fighter. PlayerState drives it: 0 flying in, 1 under the
 // player's control, 2 flying off at the end of a level, 3 parked while the
@@ -24,6 +25,9 @@ class TKampf : public TImageSprite {
   void DoMove(int MoveCount) override;
 
  private:
+  // The fighter writes its own room's state.
+  static FighterState& Own() { return FighterRoom::state_; }
+
   void FlyIn(int MoveCount);
   void Play(int MoveCount);
   void FlyOff(int MoveCount);
@@ -50,8 +54,3 @@ class TKampf : public TImageSprite {
 // Y to whole pixels, ties to the even neighbour, whatever the FPU's rounding
 // mode is: the aiming enemies depend on exactly this value.
 int32_t RoundHalfToEven(double y);
-
-// The end of a mega barrage: the weapon is owned again and its charge empty.
-// Also when a level hands over with a barrage still running, so that a weapon
-// bought once stays owned.
-void EndMegaBarrage();

@@ -16,20 +16,20 @@ void UsePicture(TImageSprite& sprite, const char* name) {
 // --- TMiniGun --------------------------------------------------------------
 
 TMiniGun::TMiniGun(TSpriteEngine* AParent) : TImageSprite(AParent) {
-  if (MiniGunLevel >= 3) {
+  if (Fighter().MiniGunLevel >= 3) {
     UsePicture(*this, "MiniGun2");
-    MiniGunDamage = 3;
+    FighterRoom::state_.MiniGunDamage = 3;
   } else {
     UsePicture(*this, "Minigun1");
-    MiniGunDamage = 1;
+    FighterRoom::state_.MiniGunDamage = 1;
   }
 }
 
 void TMiniGun::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
   // The speed follows the current level, the picture the level at firing.
-  if (MiniGunLevel == 1 || MiniGunLevel == 2) X += MoveCount;
-  if (MiniGunLevel == 3 || MiniGunLevel == 4) X += 1.2 * MoveCount;
+  if (Fighter().MiniGunLevel == 1 || Fighter().MiniGunLevel == 2) X += MoveCount;
+  if (Fighter().MiniGunLevel == 3 || Fighter().MiniGunLevel == 4) X += 1.2 * MoveCount;
   if (X > 800) Dead();
 }
 
@@ -41,13 +41,14 @@ void TMiniGun::Explode() {
 
 TLaser::TLaser(TSpriteEngine* AParent) : TImageSprite(AParent) {
   static const char* const kLaserPictures[] = {"Laser1", "Laser2", "Laser3", "Laser4"};
-  if (MegaReady == 1) {
+  if (Fighter().MegaReady == 1) {
     UsePicture(*this, "MegaLaser");
-    LaserDamage = 120;
+    FighterRoom::state_.LaserDamage = 120;
   } else {
-    const int level = LaserLevel >= 1 && LaserLevel <= 4 ? LaserLevel : 1;
+    const int level =
+        Fighter().LaserLevel >= 1 && Fighter().LaserLevel <= 4 ? Fighter().LaserLevel : 1;
     UsePicture(*this, kLaserPictures[level - 1]);
-    LaserDamage = LaserLevel * 15;
+    FighterRoom::state_.LaserDamage = Fighter().LaserLevel * 15;
   }
   AnimCount = Image->PatternCount();
   AnimLooped = true;
@@ -67,15 +68,15 @@ void TLaser::Explode() {
 // --- TMissel ---------------------------------------------------------------
 
 TMissel::TMissel(TSpriteEngine* AParent) : TImageSprite(AParent) {
-  if (MegaReady == 1) {
+  if (Fighter().MegaReady == 1) {
     UsePicture(*this, "MegaMissel");
-    MisselDamage = 50;
-  } else if (MisselLevel == 4) {
+    FighterRoom::state_.MisselDamage = 50;
+  } else if (Fighter().MisselLevel == 4) {
     UsePicture(*this, "Raketegr");
-    MisselDamage = 10;
+    FighterRoom::state_.MisselDamage = 10;
   } else {
     UsePicture(*this, "Rakete");
-    MisselDamage = 5;
+    FighterRoom::state_.MisselDamage = 5;
   }
 }
 

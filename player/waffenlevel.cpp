@@ -14,7 +14,7 @@ TPictureCollectionItem* LevelPicture(int level) {
 }  // namespace
 
 TWaffenlevel::TWaffenlevel(TSpriteEngine* AParent) : TImageSprite(AParent) {
-  Image = LevelPicture(MiniGunLevel);
+  Image = LevelPicture(Fighter().MiniGunLevel);
   // The size stays that of the first picture when the picture changes.
   Width = Image->Width();
   Height = Image->Height();
@@ -26,7 +26,7 @@ TWaffenlevel::TWaffenlevel(TSpriteEngine* AParent) : TImageSprite(AParent) {
 void TWaffenlevel::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
   // Looked up every frame, so a switch or an upgrade shows at once.
-  if (SelectedWeapon == Weapons::MiniGun) Image = LevelPicture(MiniGunLevel);
-  if (SelectedWeapon == Weapons::Laser) Image = LevelPicture(LaserLevel);
-  if (SelectedWeapon == Weapons::Missel) Image = LevelPicture(MisselLevel);
+  if (Fighter().SelectedWeapon == Weapons::MiniGun) Image = LevelPicture(Fighter().MiniGunLevel);
+  if (Fighter().SelectedWeapon == Weapons::Laser) Image = LevelPicture(Fighter().LaserLevel);
+  if (Fighter().SelectedWeapon == Weapons::Missel) Image = LevelPicture(Fighter().MisselLevel);
 }

@@ -24,10 +24,12 @@ void TWaffenwahl::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
   // Not tied to the fighter's state: only a mega salvo and the game over
   // block the switch.
-  if (WeaponSwitchAllowed == 1 && KeyHeld(isButton2) && SwitchClock - LastSwitchTime >= 200) {
-    SelectedWeapon = SelectedWeapon + 1;
-    if (SelectedWeapon == Weapons::Missel + 1) SelectedWeapon = Weapons::MiniGun;  // round again
-    Image = Picture(SelectorPicture(SelectedWeapon));
+  if (Fighter().WeaponSwitchAllowed == 1 && KeyHeld(isButton2) &&
+      SwitchClock - LastSwitchTime >= 200) {
+    uint8_t& weapon = FighterRoom::state_.SelectedWeapon;
+    weapon = weapon + 1;
+    if (weapon == Weapons::Missel + 1) weapon = Weapons::MiniGun;  // round again
+    Image = Picture(SelectorPicture(Fighter().SelectedWeapon));
     LastSwitchTime = SwitchClock;
   }
   SwitchClock += MoveCount;

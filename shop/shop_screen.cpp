@@ -48,7 +48,7 @@ constexpr std::array<const char*, 8> kMessagePictures = [] {
 
 void ShopLeaveSection() {
   // A barrage cut short by the level's end counts as finished.
-  if (MegaBarrage == 1) EndMegaBarrage();
+  if (Fighter().MegaBarrage == 1) FighterRoom::EndMegaBarrage();
   Sprites()->Clear();
   StopMusic();
   new TShop(Sprites());
@@ -66,7 +66,7 @@ void ShopSection() {
   for (const ShopPicture& p : kShopPictures) DrawOverlay(p.name, p.x, p.y, p.w, p.h, alpha);
   if (PhaseTicks >= 200) {
     TCanvas& canvas = TextCanvas(14);
-    canvas.TextOut(300, 177, "$ " + std::to_string(Money));
+    canvas.TextOut(300, 177, "$ " + std::to_string(Fighter().Money));
     canvas.TextOut(110, 177, "$ " + std::to_string(Shop().ItemCost));
     canvas.Release();
     if (Shop().ShopCursorCreated == 0) {

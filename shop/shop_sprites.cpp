@@ -22,16 +22,16 @@ void SetUp(TImageSprite& sprite, const char* image, int z, double x, double y) {
 
 // The values the shop raises, read and written through one signature.
 // clang-format off
-int32_t MiniGun() { return MiniGunLevel; }
-int32_t Laser() { return LaserLevel; }
-int32_t Missel() { return MisselLevel; }
-int32_t Mega() { return MegaOwned; }
-int32_t EnergyMaximum() { return MaxEnergy; }
-void SetMiniGun(int32_t v) { MiniGunLevel = uint8_t(v); }
-void SetLaser(int32_t v) { LaserLevel = uint8_t(v); }
-void SetMissel(int32_t v) { MisselLevel = uint8_t(v); }
-void SetMega(int32_t v) { MegaOwned = uint8_t(v); }
-void SetEnergyMaximum(int32_t v) { MaxEnergy = v; }
+int32_t MiniGun() { return Fighter().MiniGunLevel; }
+int32_t Laser() { return Fighter().LaserLevel; }
+int32_t Missel() { return Fighter().MisselLevel; }
+int32_t Mega() { return Fighter().MegaOwned; }
+int32_t EnergyMaximum() { return Fighter().MaxEnergy; }
+void SetMiniGun(int32_t v) { FighterRoom::EquipMiniGun(uint8_t(v)); }
+void SetLaser(int32_t v) { FighterRoom::EquipLaser(uint8_t(v)); }
+void SetMissel(int32_t v) { FighterRoom::EquipMissel(uint8_t(v)); }
+void SetMega(int32_t v) { FighterRoom::EquipMega(uint8_t(v)); }
+void SetEnergyMaximum(int32_t v) { FighterRoom::EquipMaxEnergy(v); }
 // clang-format on
 
 // What the shop sells, one row per item. A purchase raises the item's value
@@ -112,11 +112,8 @@ void StartNextLevel() {
   // The cursor itself goes too; the engine frees it after this move pass.
   Sprites()->Clear();
   GamePhase = GamePhases::LevelSetUp;
-  MegaReady = 0;
+  FighterRoom::EquipForNextLevel();
   LevelComplete = 0;
-  MegaBarrage = 0;
-  Energy = MaxEnergy;
-  WeaponSwitchAllowed = 1;
   BonusRoll = 1;
 }
 
@@ -181,14 +178,14 @@ void TBuy::Move(int step) {
 
 void TBuy::Purchase() {
   ShopState& shop = ShopRoom::state_;
-  if (Money > shop.ItemCost) {
+  if (Fighter().Money > shop.ItemCost) {
     const ShopWare* ware = WareOffered(shop.ShopMessage);
     if (ware && BelowMaximum(*ware)) {
-      Money = ClampedSum(Money, -int64_t(shop.ItemCost));
+      FighterRoom::Pay(shop.ItemCost);
       ware->setValue(ware->value() + ware->step);
       if (AtMaximum(*ware)) shop.ShopMessage = ShopMessages::Maxed;
     }
-  } else if (Money < shop.ItemCost) {
+  } else if (Fighter().Money < shop.ItemCost) {
     shop.ShopMessage = ShopMessages::NoMoney;
   }
 }

@@ -101,16 +101,16 @@ TEST(TBonusG, RammingDestroysItForTenEnergyAndStillDrops) {
     GameSession g;
     TKampf* kampf = FlyIn(g);
     ASSERT_NE(kampf, nullptr);
-    Energy = c.energyBefore;
-    Money = 20;
+    SetState("Energy", c.energyBefore);
+    SetState("Money", 20);
     BonusRoll = 0;
     auto* carrier = new TBonusG(Engine(g));
     carrier->X = kampf->X + 10;
     carrier->Y = kampf->Y;
     g.frames(1);
 
-    EXPECT_EQ(Energy, c.energyAfter);
-    EXPECT_EQ(PlayerState, c.playerState);
+    EXPECT_EQ(Fighter().Energy, c.energyAfter);
+    EXPECT_EQ(Fighter().PlayerState, c.playerState);
     EXPECT_TRUE(carrier->Exploded);
     EXPECT_FALSE(carrier->Collisioned);
     EXPECT_EQ(carrier->HitPoints, 0);
@@ -119,7 +119,7 @@ TEST(TBonusG, RammingDestroysItForTenEnergyAndStillDrops) {
     EXPECT_FALSE(carrier->AnimLooped);
     EXPECT_EQ(carrier->AnimCount, 8);
     EXPECT_TRUE(Played(g, "Explow"));
-    EXPECT_EQ(Money, 20) << "a carrier pays nothing";
+    EXPECT_EQ(Fighter().Money, 20) << "a carrier pays nothing";
     EXPECT_EQ(BonusRoll, 1) << "the rolls are on again";
 
     // The drop is rolled right after a reseed at the moment of the hit.
@@ -136,7 +136,7 @@ TEST(TBonusG, RammingDestroysItForTenEnergyAndStillDrops) {
     // the pickup, which would otherwise be collected at once.
     kampf->Y = 500;
     g.frames(1);
-    EXPECT_EQ(Energy, c.energyAfter);
+    EXPECT_EQ(Fighter().Energy, c.energyAfter);
     EXPECT_EQ(SpritesOf<TBonus>(g).size(), 1u);
   }
 }
@@ -150,7 +150,7 @@ TEST(TBonusG, ProjectilesWearItDown) {
     SCOPED_TRACE("hit points " + std::to_string(c.hitPoints));
     GameSession g;
     FlyIn(g);
-    MiniGunLevel = 1;
+    SetState("MiniGunLevel", 1);
     auto* carrier = new TBonusG(Engine(g));
     carrier->X = 600;
     carrier->Y = 100;
@@ -158,14 +158,14 @@ TEST(TBonusG, ProjectilesWearItDown) {
     auto* bullet = new TMiniGun(Engine(g));
     bullet->X = 620;
     bullet->Y = 110;
-    const int damage = MiniGunDamage;
+    const int damage = Fighter().MiniGunDamage;
     ASSERT_GT(damage, 0);
     g.frames(1);
     EXPECT_EQ(carrier->HitPoints, c.hitPoints - damage);
     EXPECT_TRUE(SpritesOf<TMiniGun>(g).empty()) << "the bullet is used up";
     EXPECT_EQ(carrier->Exploded, c.explodes);
     EXPECT_EQ(SpritesOf<TBonus>(g).size(), c.explodes ? 1u : 0u);
-    EXPECT_EQ(Energy, 100);
+    EXPECT_EQ(Fighter().Energy, 100);
   }
 }
 
@@ -227,7 +227,7 @@ TEST(TBonus, DriftsLeftAndGoesAtMinus50) {
   EXPECT_DOUBLE_EQ(pickup->X, -49.8);
   g.frames(1);
   EXPECT_TRUE(SpritesOf<TBonus>(g).empty());
-  EXPECT_EQ(Energy, 100);
+  EXPECT_EQ(Fighter().Energy, 100);
 }
 
 TEST(TBonus, TheFighterCollectsIt) {
@@ -255,17 +255,17 @@ TEST(TBonus, TheFighterCollectsIt) {
     TKampf* kampf = FlyIn(g);
     ASSERT_NE(kampf, nullptr);
     Level = uint8_t(c.level);
-    Energy = c.energy;
-    MaxEnergy = c.maxEnergy;
-    Money = c.money;
-    Lives = int8_t(c.lives);
+    SetState("Energy", c.energy);
+    SetState("MaxEnergy", c.maxEnergy);
+    SetState("Money", c.money);
+    SetState("Lives", int8_t(c.lives));
     NewPickup(g, c.drop, kampf->X + 20, kampf->Y + 10);
     g.frames(1);
     EXPECT_TRUE(SpritesOf<TBonus>(g).empty()) << "collected";
-    EXPECT_EQ(Energy, c.energyAfter);
-    EXPECT_EQ(Money, c.moneyAfter);
-    EXPECT_EQ(Lives, c.livesAfter);
-    EXPECT_EQ(PlayerState, PlayerStates::Playing) << "a pickup never harms";
+    EXPECT_EQ(Fighter().Energy, c.energyAfter);
+    EXPECT_EQ(Fighter().Money, c.moneyAfter);
+    EXPECT_EQ(Fighter().Lives, c.livesAfter);
+    EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing) << "a pickup never harms";
   }
 }
 
@@ -312,18 +312,18 @@ TEST(TBonus, IgnoresEverythingButTheFighter) {
     SCOPED_TRACE(c.name);
     GameSession g;
     FlyIn(g);
-    Energy = 50;
-    Money = 0;
-    Lives = 3;
+    SetState("Energy", 50);
+    SetState("Money", 0);
+    SetState("Lives", 3);
     TBonus* pickup = NewPickup(g, 50, 600, 100);
     c.place(g, 600, 100);
     g.frames(1);
     const std::vector<TBonus*> left = SpritesOf<TBonus>(g);
     EXPECT_NE(std::find(left.begin(), left.end(), pickup), left.end()) << "not collected";
     EXPECT_FALSE(pickup->Deaded());
-    EXPECT_EQ(Energy, 50);
-    EXPECT_EQ(Money, 0);
-    EXPECT_EQ(Lives, 3);
+    EXPECT_EQ(Fighter().Energy, 50);
+    EXPECT_EQ(Fighter().Money, 0);
+    EXPECT_EQ(Fighter().Lives, 3);
   }
 }
 

@@ -37,7 +37,7 @@ std::vector<T*> FrameCreating(GameSession& g) {
 
 // A level with the fighter in play, out of the way of every shot unless a
 // test asks for hits.
-TKampf* Fighter(GameSession& g, bool hittable = false) {
+TKampf* FighterInPlay(GameSession& g, bool hittable = false) {
   TKampf* kampf = FlyIn(g);
   if (!hittable) kampf->Collisioned = false;
   SetState("Difficulty", Difficulties::Normal);
@@ -143,7 +143,7 @@ TEST(Bosses, LaunchedPartIsALoopingAnimationWithHitPointsByDifficulty) {
 template <typename Boss>
 void ExpectEntry(double startY) {
   GameSession g;
-  Fighter(g);
+  FighterInPlay(g);
   auto* boss = new Boss(Engine(g));
   int frames = 0;
   while (boss->Phase == 0) {
@@ -169,7 +169,7 @@ TEST(Bosses, EnterFromTheRightUntilX600) {
 
 TEST(Bosses, FinalBossEntersLikeTheOthers) {
   GameSession g;
-  TKampf* kampf = Fighter(g);
+  TKampf* kampf = FighterInPlay(g);
   kampf->Y = 271;  // PlayerY - 20 = the boss's Y: no following yet
   auto* boss = new TEndG3(Engine(g));
   Enter(g, boss);
@@ -184,7 +184,7 @@ TEST(Bosses, FinalBossEntersLikeTheOthers) {
 // frame in which it reaches 600 - Height.
 TEST(Bosses, Level2BossPatrolsBetweenTopAndBottom) {
   GameSession g;
-  Fighter(g);
+  FighterInPlay(g);
   auto* boss = new TEndG1(Engine(g));
   Enter(g, boss);
   const double bottom = 600 - boss->Height;
@@ -226,7 +226,7 @@ TEST(Bosses, Level2BossPatrolsBetweenTopAndBottom) {
 // back at 4.8 until X > 600, and the cycle starts again.
 TEST(Bosses, Level4BossPatrolsHoversDashesAndReturns) {
   GameSession g;
-  Fighter(g);
+  FighterInPlay(g);
   auto* boss = new TEndG2(Engine(g));
   for (int frame = 1; frame <= 250; ++frame) {
     const double y = boss->Y;
@@ -314,7 +314,7 @@ class BossVolleys : public ::testing::TestWithParam<VolleyCase> {};
 TEST_P(BossVolleys, FireOnTheirClockFromCreationOn) {
   const VolleyCase& c = GetParam();
   GameSession g;
-  Fighter(g);
+  FighterInPlay(g);
   TGegner* boss = c.create(Engine(g));
   std::vector<int> volleyFrames;
   for (int frame = 1; frame <= 420; ++frame) {
@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
 // 700 ms: exceeded at 704, in frame 45, then every 44 frames; never a shot.
 TEST(Bosses, FinalBossLaunchesPartsFromCreationOnAndNoShots) {
   GameSession g;
-  Fighter(g);
+  FighterInPlay(g);
   auto* boss = new TEndG3(Engine(g));
   std::vector<int> launches;
   int shots = 0;
@@ -424,14 +424,14 @@ class BossHits : public ::testing::TestWithParam<HitCase> {};
 TEST_P(BossHits, FollowTheEnemyRuleWithTheBossesOwnRamming) {
   const HitCase& c = GetParam();
   GameSession g;
-  TKampf* kampf = Fighter(g, true);
-  Energy = c.energy;
+  TKampf* kampf = FighterInPlay(g, true);
+  SetState("Energy", c.energy);
   AnyBoss boss = CreateBoss(g, c.boss);
   boss.sprite->X = 500;
   boss.sprite->Y = 200;
   g.frames(1);  // a boss now patrols or follows, a part flies on
   const int32_t hitPoints = *boss.hitPoints;
-  const int8_t lives = Lives;
+  const int8_t lives = Fighter().Lives;
   TSprite* hitter = nullptr;
   switch (c.hitter) {
     case Hitter::MiniGun:
@@ -453,15 +453,15 @@ TEST_P(BossHits, FollowTheEnemyRuleWithTheBossesOwnRamming) {
   }
   hitter->X = boss.sprite->X + 20;
   hitter->Y = boss.sprite->Y + 10;
-  const int damage = c.hitter == Hitter::MiniGun   ? MiniGunDamage
-                     : c.hitter == Hitter::Laser   ? LaserDamage
-                     : c.hitter == Hitter::Missile ? MisselDamage
+  const int damage = c.hitter == Hitter::MiniGun   ? Fighter().MiniGunDamage
+                     : c.hitter == Hitter::Laser   ? Fighter().LaserDamage
+                     : c.hitter == Hitter::Missile ? Fighter().MisselDamage
                                                    : 0;
   g.frames(c.frames);
   EXPECT_EQ(hitPoints - *boss.hitPoints, c.hitPointsLost + damage);
-  EXPECT_EQ(c.energy - Energy, c.energyLost);
-  EXPECT_EQ(PlayerState, c.fighterDies ? 10 : 1);
-  EXPECT_EQ(Lives, c.fighterDies ? lives - 1 : lives);
+  EXPECT_EQ(c.energy - Fighter().Energy, c.energyLost);
+  EXPECT_EQ(Fighter().PlayerState, c.fighterDies ? 10 : 1);
+  EXPECT_EQ(Fighter().Lives, c.fighterDies ? lives - 1 : lives);
   if (c.hitter == Hitter::MiniGun) {
     EXPECT_TRUE(SpritesOf<TMiniGun>(g).empty());
   }
@@ -502,8 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
 template <typename Boss>
 void ExpectFatalHitStartsDying(int32_t hitPointsLeft, int32_t expectedPhase, int32_t nextPhase) {
   GameSession g;
-  Fighter(g);
-  Money = 7;
+  FighterInPlay(g);
+  SetState("Money", 7);
   auto* boss = new Boss(Engine(g));
   g.frames(3);
   boss->HitPoints = hitPointsLeft;
@@ -513,11 +513,11 @@ void ExpectFatalHitStartsDying(int32_t hitPointsLeft, int32_t expectedPhase, int
   laser->X = boss->X + 10;
   laser->Y = boss->Y + 10;
   g.frames(1);
-  EXPECT_EQ(boss->HitPoints, hitPointsLeft - MiniGunDamage - LaserDamage);
+  EXPECT_EQ(boss->HitPoints, hitPointsLeft - Fighter().MiniGunDamage - Fighter().LaserDamage);
   EXPECT_EQ(boss->Phase, expectedPhase);
   EXPECT_FALSE(boss->Exploded);  // the explosion comes at the end
-  EXPECT_EQ(Money, 7);
-  EXPECT_EQ(PlayerState, PlayerStates::Playing);
+  EXPECT_EQ(Fighter().Money, 7);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing);
   EXPECT_TRUE(boss->Collisioned);  // until its next frame
   EXPECT_TRUE(SpritesOf<TMiniGun>(g).empty()) << "every hit of the frame is used up";
   EXPECT_TRUE(SpritesOf<TLaser>(g).empty());
@@ -552,9 +552,9 @@ class BossDying : public ::testing::TestWithParam<DyingCase> {};
 TEST_P(BossDying, PuffsTwiceExplodesAndSendsTheFighterOff) {
   const DyingCase& c = GetParam();
   GameSession g;
-  TKampf* kampf = Fighter(g);
+  TKampf* kampf = FighterInPlay(g);
   SetState("SoundOn", uint8_t(c.soundOn));
-  Money = 1000;
+  SetState("Money", 1000);
   AnyBoss boss = CreateBoss(g, c.boss);
   auto phase = [&] {
     return c.boss == 1 ? static_cast<TEndG1*>(boss.sprite)->Phase
@@ -566,7 +566,7 @@ TEST_P(BossDying, PuffsTwiceExplodesAndSendsTheFighterOff) {
   };
   ASSERT_TRUE(g.runUntil([&] { return phase() != 0; }, 300));
   g.frames(1);  // the level-4 boss hovers until frame 250
-  *boss.hitPoints = MiniGunDamage;
+  *boss.hitPoints = Fighter().MiniGunDamage;
   BulletOn(g, *boss.sprite);
   g.frames(1);
   ASSERT_EQ(phase(), 3);
@@ -603,8 +603,8 @@ TEST_P(BossDying, PuffsTwiceExplodesAndSendsTheFighterOff) {
     }
     if (k < 97) {
       ASSERT_FALSE(exploded());
-      ASSERT_EQ(Money, 1000);
-      ASSERT_NE(PlayerState, PlayerStates::FlyingOff);
+      ASSERT_EQ(Fighter().Money, 1000);
+      ASSERT_NE(Fighter().PlayerState, PlayerStates::FlyingOff);
     }
   }
   // Phase 100: the explosion, in place and at the boss's size.
@@ -616,8 +616,8 @@ TEST_P(BossDying, PuffsTwiceExplodesAndSendsTheFighterOff) {
   EXPECT_EQ(boss.sprite->AnimPos, 0);
   EXPECT_EQ(boss.sprite->Width, w);
   EXPECT_EQ(boss.sprite->Height, h);
-  EXPECT_EQ(Money, 1000 + c.reward);
-  EXPECT_EQ(PlayerState, PlayerStates::FlyingOff);  // whatever the fighter was doing
+  EXPECT_EQ(Fighter().Money, 1000 + c.reward);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingOff);  // whatever the fighter was doing
 
   // 8 patterns at 0.24 a frame: removed in the 34th frame; paid once.
   for (int k = 1; k <= 33; ++k) {
@@ -626,7 +626,7 @@ TEST_P(BossDying, PuffsTwiceExplodesAndSendsTheFighterOff) {
   }
   g.frames(1);
   EXPECT_FALSE(Alive(g, boss.sprite));
-  EXPECT_EQ(Money, 1000 + c.reward);
+  EXPECT_EQ(Fighter().Money, 1000 + c.reward);
   EXPECT_TRUE(g.runUntil([] { return LevelComplete == 1; }, 120));
 }
 
@@ -661,10 +661,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Its dash steps come before the dying step: one more dash move, then still.
 TEST(Bosses, Level4BossKilledInADashStaysWhereTheDashLeftIt) {
   GameSession g;
-  Fighter(g);
+  FighterInPlay(g);
   auto* boss = new TEndG2(Engine(g));
   ASSERT_TRUE(g.runUntil([&] { return boss->DashTicks == 250 && boss->X < 400; }, 400));
-  boss->HitPoints = MiniGunDamage;
+  boss->HitPoints = Fighter().MiniGunDamage;
   BulletOn(g, *boss);
   double x = boss->X;
   g.frames(1);
@@ -699,23 +699,23 @@ class BossExplodeOnce : public ::testing::TestWithParam<ExplodeOnceCase> {};
 TEST_P(BossExplodeOnce, PaysAndSendsTheFighterOffOnlyOnce) {
   const ExplodeOnceCase& c = GetParam();
   GameSession g;
-  Fighter(g);
-  Money = 30;
-  PlayerState = PlayerStates::GameOver;  // game over at that moment
+  FighterInPlay(g);
+  SetState("Money", 30);
+  SetState("PlayerState", PlayerStates::GameOver);  // game over at that moment
   PhaseTicks = 77;
   AnyBoss boss = CreateBoss(g, c.boss);
   boss.sprite->Explode();
-  EXPECT_EQ(Money, 30 + c.reward);
-  EXPECT_EQ(PlayerState, PlayerStates::FlyingOff);
+  EXPECT_EQ(Fighter().Money, 30 + c.reward);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingOff);
   EXPECT_EQ(PhaseTicks, c.resetsPhaseTicks ? 0 : 77);
   EXPECT_EQ(boss.sprite->Image, g.form().DXImageList.Items.Find("Explob"));
 
-  PlayerState = PlayerStates::Exploding;
+  SetState("PlayerState", PlayerStates::Exploding);
   PhaseTicks = 77;
   boss.sprite->AnimPos = 3;
   boss.sprite->Explode();
-  EXPECT_EQ(Money, 30 + c.reward);
-  EXPECT_EQ(PlayerState, PlayerStates::Exploding);
+  EXPECT_EQ(Fighter().Money, 30 + c.reward);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::Exploding);
   EXPECT_EQ(PhaseTicks, 77);
   EXPECT_EQ(boss.sprite->AnimPos, 3);
 }
@@ -734,7 +734,7 @@ INSTANTIATE_TEST_SUITE_P(Bosses, BossExplodeOnce,
 // tested with the new Y, so it comes to rest within one step of the target.
 TEST(Bosses, FinalBossFollowsTheFightersHeight) {
   GameSession g;
-  TKampf* kampf = Fighter(g);
+  TKampf* kampf = FighterInPlay(g);
   kampf->Y = 271;
   auto* boss = new TEndG3(Engine(g));
   Enter(g, boss);
@@ -776,11 +776,11 @@ class BossFinale : public ::testing::TestWithParam<FinaleCase> {};
 TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
   const FinaleCase& c = GetParam();
   GameSession g;
-  TKampf* kampf = Fighter(g);
+  TKampf* kampf = FighterInPlay(g);
   Level = 7;
   WavesLeft = 0;
   SetState("SoundOn", uint8_t(c.soundOn));
-  Money = 50;
+  SetState("Money", 50);
   PhaseTicks = 123;
   auto* boss = new TEndG3(Engine(g));
   if (c.killFrame) {
@@ -789,7 +789,7 @@ TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
     Enter(g, boss);
     g.frames(5);
   }
-  boss->HitPoints = MiniGunDamage;
+  boss->HitPoints = Fighter().MiniGunDamage;
   BulletOn(g, *boss);
   g.frames(1);
   ASSERT_EQ(boss->Phase, 3);
@@ -810,7 +810,7 @@ TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
     ASSERT_FALSE(boss->Collisioned);
     ASSERT_TRUE(boss->FinaleStarted);
     if (frame == 1) {
-      EXPECT_EQ(PlayerState, PlayerStates::Parked);
+      EXPECT_EQ(Fighter().PlayerState, PlayerStates::Parked);
     }
     ASSERT_EQ(boss->Y, y) << "no more following";
     ASSERT_DOUBLE_EQ(boss->X, x > 340 ? x - 1.6 : x);
@@ -836,7 +836,8 @@ TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
       }
     }
     if (!boss->Exploded) {
-      ASSERT_EQ(PlayerState, PlayerStates::Parked) << "parked, whatever the fighter was doing";
+      ASSERT_EQ(Fighter().PlayerState, PlayerStates::Parked)
+          << "parked, whatever the fighter was doing";
     }
   }
   // 97 counting frames, from Phase 4 to 100.
@@ -855,8 +856,8 @@ TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
   EXPECT_EQ(boss->AnimCount, 8);
   EXPECT_EQ(boss->AnimSpeed, 0.015);
   EXPECT_FALSE(boss->AnimLooped);
-  EXPECT_EQ(Money, 50);
-  EXPECT_EQ(PlayerState, PlayerStates::FlyingOff);
+  EXPECT_EQ(Fighter().Money, 50);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingOff);
   EXPECT_EQ(PhaseTicks, 0);
   // The fighter was parked at the left edge by then.
   EXPECT_LE(kampf->X, 35);
@@ -879,30 +880,30 @@ INSTANTIATE_TEST_SUITE_P(Bosses, BossFinale,
 // afterwards stands until the explosion sends it off.
 TEST(Bosses, FinalBossParksTheFighterOnlyOnce) {
   GameSession g;
-  Fighter(g);
+  FighterInPlay(g);
   auto* boss = new TEndG3(Engine(g));
   Enter(g, boss);
-  boss->HitPoints = MiniGunDamage;
+  boss->HitPoints = Fighter().MiniGunDamage;
   BulletOn(g, *boss);
   g.frames(1);
   ASSERT_EQ(boss->Phase, 3);
   g.frames(1);
-  ASSERT_EQ(PlayerState, PlayerStates::Parked);
-  PlayerState = PlayerStates::GameOver;  // the game ends meanwhile
+  ASSERT_EQ(Fighter().PlayerState, PlayerStates::Parked);
+  SetState("PlayerState", PlayerStates::GameOver);  // the game ends meanwhile
   for (int k = 0; k < 60; ++k) {
     g.frames(1);
-    ASSERT_EQ(PlayerState, PlayerStates::GameOver) << "frame " << k;
+    ASSERT_EQ(Fighter().PlayerState, PlayerStates::GameOver) << "frame " << k;
     ASSERT_FALSE(boss->Exploded);
   }
   ASSERT_TRUE(g.runUntil([&] { return boss->Exploded; }, 400));
-  EXPECT_EQ(PlayerState, PlayerStates::FlyingOff);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingOff);
 }
 
 // --- the launched parts --------------------------------------------------------
 
 TEST(Bosses, PartFliesLeftAndIsRemovedAtXMinus60) {
   GameSession g;
-  Fighter(g);
+  FighterInPlay(g);
   auto* part = new TEndG3T(Engine(g));
   part->X = 100;
   part->Y = 20;
@@ -930,8 +931,8 @@ TEST(Bosses, PartFliesLeftAndIsRemovedAtXMinus60) {
 
 TEST(Bosses, PartShotDownBurstsFliesOnAndPaysNothing) {
   GameSession g;
-  Fighter(g);
-  Money = 40;
+  FighterInPlay(g);
+  SetState("Money", 40);
   auto* part = new TEndG3T(Engine(g));
   part->X = 700;
   part->Y = 20;
@@ -950,7 +951,7 @@ TEST(Bosses, PartShotDownBurstsFliesOnAndPaysNothing) {
   EXPECT_EQ(part->AnimSpeed, 0.015);
   EXPECT_EQ(part->AnimPos, 0);
   EXPECT_EQ(Sounded(g, "Explow"), 1);
-  EXPECT_EQ(Money, 40);
+  EXPECT_EQ(Fighter().Money, 40);
   for (int frame = 1; frame <= 33; ++frame) {
     const double x = part->X;
     g.frames(1);
@@ -959,22 +960,22 @@ TEST(Bosses, PartShotDownBurstsFliesOnAndPaysNothing) {
   }
   g.frames(1);
   EXPECT_FALSE(Alive(g, part));
-  EXPECT_EQ(Money, 40);
+  EXPECT_EQ(Fighter().Money, 40);
 }
 
 TEST(Bosses, PartsCannotHurtTheParkedFighter) {
   GameSession g;
-  TKampf* kampf = Fighter(g, true);
-  PlayerState = PlayerStates::Parked;
+  TKampf* kampf = FighterInPlay(g, true);
+  SetState("PlayerState", PlayerStates::Parked);
   g.frames(5);
   ASSERT_FALSE(kampf->Collisioned);
   auto* part = new TEndG3T(Engine(g));
   part->X = kampf->X + 20;
   part->Y = kampf->Y + 5;
   g.frames(3);
-  EXPECT_EQ(Energy, 100);
+  EXPECT_EQ(Fighter().Energy, 100);
   EXPECT_FALSE(part->Exploded);
-  EXPECT_EQ(PlayerState, PlayerStates::Parked);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::Parked);
 }
 
 }  // namespace

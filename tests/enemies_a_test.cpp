@@ -127,11 +127,11 @@ TEST_P(EnemiesAType, ExplosionPaysTheRewardOnce) {
   const TypeCase& c = GetParam();
   GameSession g;
   Quiet(g);
-  Money = 10;
+  SetState("Money", 10);
   const Enemy e = c.make(Engine(g));
   e.sprite->Explode();
   e.sprite->Explode();
-  EXPECT_EQ(Money, 10 + c.reward);
+  EXPECT_EQ(Fighter().Money, 10 + c.reward);
   EXPECT_TRUE(*e.Exploded);
   EXPECT_FALSE(e.sprite->Collisioned);
   EXPECT_EQ(e.sprite->Image, g.form().DXImageList.Items.Find("Explob"));
@@ -142,20 +142,20 @@ TEST_P(EnemiesAType, RammingCostsTheFighterTheTypesPrice) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Energy = 100;
-  Money = 0;
+  SetState("Energy", 100);
+  SetState("Money", 0);
   const Enemy e = c.make(Engine(g));
   e.sprite->X = kampf->X + 20;
   e.sprite->Y = kampf->Y + 5;
   g.frames(1);
   for (TGSchuss* shot : SpritesOf<TGSchuss>(g)) shot->Moved = false;  // not part of this test
   EXPECT_TRUE(*e.Exploded);
-  EXPECT_EQ(Energy, 100 - c.rammingCost);
-  EXPECT_EQ(Money, c.reward);
-  EXPECT_EQ(PlayerState, PlayerStates::Playing);
+  EXPECT_EQ(Fighter().Energy, 100 - c.rammingCost);
+  EXPECT_EQ(Fighter().Money, c.reward);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing);
   g.runUntil([&] { return c.count(g) == 0; }, 60);
-  EXPECT_EQ(Money, c.reward) << "paid once";
-  EXPECT_EQ(Energy, 100 - c.rammingCost) << "the exploding enemy touches nothing";
+  EXPECT_EQ(Fighter().Money, c.reward) << "paid once";
+  EXPECT_EQ(Fighter().Energy, 100 - c.rammingCost) << "the exploding enemy touches nothing";
 }
 
 TEST_P(EnemiesAType, OneBulletHitsOnce) {
@@ -189,7 +189,7 @@ TEST_P(EnemiesAType, RemovedOnReachingItsLeftLimit) {
   ASSERT_EQ(c.count(g), 0);
   EXPECT_GT(lastX, c.leftLimit);
   EXPECT_LE(lastX, c.leftLimit + 0.5);
-  EXPECT_EQ(Money, 0) << "leaving pays nothing";
+  EXPECT_EQ(Fighter().Money, 0) << "leaving pays nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(All, EnemiesAType, testing::ValuesIn(kTypes), ByName());
@@ -375,7 +375,7 @@ std::vector<TGSchuss*> Shots(GameSession& g) {
 TEST(EnemiesA, TG4FiresTwoShotsOnceWhenLevel) {
   GameSession g;
   Quiet(g);
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   TG4* e = new TG4(Engine(g));
   e->Y = 500;
   g.frames(3);
@@ -445,7 +445,7 @@ std::vector<int> TG6VolleyFrames(GameSession& g, TG6* e, int frames, int explode
 TEST(EnemiesA, TG6FiresTenVolleysMoreThan100msApart) {
   GameSession g;
   Quiet(g);
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   TG6* e = new TG6(Engine(g));
   e->X = 880;
   e->Y = 300;
@@ -460,7 +460,7 @@ TEST(EnemiesA, TG6FiresTenVolleysMoreThan100msApart) {
 TEST(EnemiesA, TG6WaitsStrictlyMoreThan100ms) {
   GameSession g({}, 10);  // the clock meets 100 exactly and fires only at 110
   Quiet(g);
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   TG6* e = new TG6(Engine(g));
   e->X = 880;
   e->Y = 300;
@@ -471,7 +471,7 @@ TEST(EnemiesA, TG6WaitsStrictlyMoreThan100ms) {
 TEST(EnemiesA, TG6VolleyIsTwoShotsOfKind3) {
   GameSession g;
   Quiet(g);
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   TG6* e = new TG6(Engine(g));
   e->X = 880;
   e->Y = 300;
@@ -495,7 +495,7 @@ TEST(EnemiesA, TG6VolleyIsTwoShotsOfKind3) {
 TEST(EnemiesA, TG6OutOfTheBandNeverFires) {
   GameSession g;
   Quiet(g);
-  PlayerY = 100;
+  SetState("PlayerY", 100);
   TG6* e = new TG6(Engine(g));
   e->X = 880;
   e->Y = 300;
@@ -506,7 +506,7 @@ TEST(EnemiesA, TG6OutOfTheBandNeverFires) {
 TEST(EnemiesA, TG6ExplosionSetsItsClockBackAndItFiresOn) {
   GameSession g;
   Quiet(g);
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   TG6* e = new TG6(Engine(g));
   e->X = 880;
   e->Y = 300;
@@ -520,7 +520,7 @@ TEST(EnemiesA, TG6ExplosionSetsItsClockBackAndItFiresOn) {
 TEST(EnemiesA, TG7FiresOnceWhenLevelInTheBand) {
   GameSession g;
   Quiet(g);
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   TG7* e = new TG7(Engine(g));
   e->X = 900;
   e->Y = 10;
@@ -586,7 +586,7 @@ TEST_P(EnemiesALevel, FiresOnlyStrictlyInsideTheBand) {
   const LevelCase& c = GetParam();
   GameSession g;
   Quiet(g);
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   c.make(Engine(g), c.y);
   g.frames(1);
   EXPECT_EQ(!Shots(g).empty(), c.fires);
@@ -624,7 +624,7 @@ TEST_P(EnemiesAFireOrder, AgainstTheCollisionTest) {
   const FireOrderCase& c = GetParam();
   GameSession g;
   Quiet(g);
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   TGegner* e = c.make(Engine(g));
   *c.hitPoints(e) = 1;
   TMiniGun* bullet = new TMiniGun(Engine(g));
@@ -643,7 +643,7 @@ INSTANTIATE_TEST_SUITE_P(All, EnemiesAFireOrder, testing::ValuesIn(kFireOrder), 
 TEST(EnemiesA, SingleVolleyTypesHoldTheirFireWhenExploding) {
   GameSession g;
   Quiet(g);
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   TG4* tg4 = new TG4(Engine(g));
   tg4->Y = 300;
   TG5* tg5 = new TG5(Engine(g));

@@ -46,7 +46,7 @@ TMiniGun* BulletAt(TSpriteEngine* engine, double x, double y, int damage) {
   auto* bullet = new TMiniGun(engine);
   bullet->X = x;
   bullet->Y = y;
-  MiniGunDamage = damage;
+  SetState("MiniGunDamage", damage);
   return bullet;
 }
 
@@ -172,7 +172,7 @@ TEST_P(EnemiesBTypes, ConstructorSetsPictureSizeAnimationPlaceAndHitPoints) {
 TEST_P(EnemiesBTypes, ShotDownPaysItsRewardOnceAndIsGoneWhenTheExplosionEnds) {
   const TypeCase& c = GetParam();
   Bare b;
-  Money = 100;
+  SetState("Money", 100);
   Enemy e = c.make(b.engine());
   SetSpawnerFields(e.sprite);
   *e.HitPoints = 3;
@@ -185,7 +185,7 @@ TEST_P(EnemiesBTypes, ShotDownPaysItsRewardOnceAndIsGoneWhenTheExplosionEnds) {
   EXPECT_FALSE(b.alive(second));
   EXPECT_TRUE(*e.Exploded);
   EXPECT_EQ(*e.HitPoints, -3);
-  EXPECT_EQ(Money, 100 + c.reward);
+  EXPECT_EQ(Fighter().Money, 100 + c.reward);
   const auto& sounds = b.g.sim().sounds();
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Explow"), 1);
   EXPECT_FALSE(e.sprite->Collisioned);
@@ -203,7 +203,7 @@ TEST_P(EnemiesBTypes, ShotDownPaysItsRewardOnceAndIsGoneWhenTheExplosionEnds) {
   // 0.15 patterns a frame: the 54th frame after the hit would reach 8.
   b.g.frames(52);
   ASSERT_TRUE(b.alive(e.sprite));
-  EXPECT_EQ(Money, 100 + c.reward);
+  EXPECT_EQ(Fighter().Money, 100 + c.reward);
   b.g.frames(1);
   EXPECT_FALSE(b.alive(e.sprite));
 }
@@ -247,8 +247,8 @@ TEST_P(EnemiesBTypes, RammingDestroysItAndCostsTheFighterItsRammingCost) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   SetState("Difficulty", Difficulties::Hard);
-  Money = 0;
-  Energy = 100;
+  SetState("Money", 0);
+  SetState("Energy", 100);
   Enemy e = c.make(g.form().DXSprite.Engine);
   SetSpawnerFields(e.sprite);
   if (auto* tg16 = dynamic_cast<TG16*>(e.sprite)) tg16->Placed = true;
@@ -259,11 +259,11 @@ TEST_P(EnemiesBTypes, RammingDestroysItAndCostsTheFighterItsRammingCost) {
   g.frames(1);
   EXPECT_TRUE(*e.Exploded);
   EXPECT_EQ(*e.HitPoints, 0);
-  EXPECT_EQ(Energy, 100 - c.rammingCost);
-  EXPECT_EQ(Money, c.reward);
+  EXPECT_EQ(Fighter().Energy, 100 - c.rammingCost);
+  EXPECT_EQ(Fighter().Money, c.reward);
   g.frames(2);
-  EXPECT_EQ(Energy, 100 - c.rammingCost) << "the wreck touches nothing";
-  EXPECT_EQ(PlayerState, PlayerStates::Playing);
+  EXPECT_EQ(Fighter().Energy, 100 - c.rammingCost) << "the wreck touches nothing";
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing);
 }
 
 TEST_P(EnemiesBTypes, RammingThatTakesTheLastEnergyKillsTheFighter) {
@@ -272,15 +272,15 @@ TEST_P(EnemiesBTypes, RammingThatTakesTheLastEnergyKillsTheFighter) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   SetState("Difficulty", Difficulties::Easy);
-  Energy = c.rammingCost;
+  SetState("Energy", c.rammingCost);
   Enemy e = c.make(g.form().DXSprite.Engine);
   SetSpawnerFields(e.sprite);
   if (auto* tg16 = dynamic_cast<TG16*>(e.sprite)) tg16->Placed = true;
   e.sprite->X = kampf->X + 20;
   e.sprite->Y = kampf->Y;
   g.frames(1);
-  EXPECT_EQ(Energy, 0);
-  EXPECT_NE(PlayerState, PlayerStates::Playing);
+  EXPECT_EQ(Fighter().Energy, 0);
+  EXPECT_NE(Fighter().PlayerState, PlayerStates::Playing);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, EnemiesBTypes, ::testing::ValuesIn(kTypes),
@@ -347,7 +347,7 @@ TEST(EnemiesBTG10, MovesFasterAndSpreadsInTheMiddleBand) {
   for (const BandCase& c : cases) {
     SCOPED_TRACE(c.x);
     Bare b;
-    PlayerY = -1000;  // never level
+    SetState("PlayerY", -1000);  // never level
     auto* e = new TG10(b.engine());
     e->X = c.x;
     e->Y = 300;
@@ -369,10 +369,10 @@ TEST(EnemiesBTG10, FiresOneVolleyOfTwoWhenLevelWithTheFighter) {
     SCOPED_TRACE(c.yAbovePlayer);
     Bare b;
     SetState("Difficulty", Difficulties::Hard);
-    PlayerY = 250;
+    SetState("PlayerY", 250);
     auto* e = new TG10(b.engine());
     e->X = 900;
-    e->Y = PlayerY + c.yAbovePlayer;
+    e->Y = Fighter().PlayerY + c.yAbovePlayer;
     b.g.frames(1);
     const std::vector<TGSchuss*> shots = b.shots();
     EXPECT_EQ(e->Fired, c.fires);
@@ -388,7 +388,7 @@ TEST(EnemiesBTG10, FiresOneVolleyOfTwoWhenLevelWithTheFighter) {
 
 TEST(EnemiesBTG10, AWreckNeverFires) {
   Bare b;
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   auto* e = new TG10(b.engine());
   e->X = 900;
   e->Y = 300;
@@ -403,7 +403,7 @@ TEST(EnemiesBTG10, AWreckNeverFires) {
 TEST(EnemiesBTG11, StopsWaitsFiresTwoSteeringShotsAndLeaves) {
   Bare b;
   SetState("Difficulty", Difficulties::Easy);
-  PlayerY = 100;
+  SetState("PlayerY", 100);
   auto* e = new TG11(b.engine());
   const double y = e->Y;
   b.g.frames(50);
@@ -455,7 +455,7 @@ TEST(EnemiesBTG11, AWreckStandsCountsOnAndFiresWhenItsCountReaches100) {
 
 TEST(EnemiesBTG12, ApproachesHoversAThousandFramesThenLeaves) {
   Bare b;
-  PlayerY = 300;  // level, so it neither steers nor is kept from firing
+  SetState("PlayerY", 300);  // level, so it neither steers nor is kept from firing
   auto* e = new TG12(b.engine());
   b.g.frames(105);
   EXPECT_EQ(e->X, 740);
@@ -478,7 +478,7 @@ TEST(EnemiesBTG12, FollowsTheFighterAtATenthOfAPixelPerMillisecond) {
   for (int playerY : {200, 300, 400}) {
     SCOPED_TRACE(playerY);
     Bare b;
-    PlayerY = playerY;
+    SetState("PlayerY", playerY);
     auto* e = new TG12(b.engine());
     b.g.frames(10);
     EXPECT_EQ(e->Y, 300 + (playerY > 300 ? 10 : playerY < 300 ? -10 : 0));
@@ -488,7 +488,7 @@ TEST(EnemiesBTG12, FollowsTheFighterAtATenthOfAPixelPerMillisecond) {
 TEST(EnemiesBTG12, FiresOnceASecondWhileLevelOnItsApproachAsWellAsHovering) {
   Bare b;
   SetState("Difficulty", Difficulties::Normal);
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   auto* e = new TG12(b.engine());
   b.g.frames(101);
   EXPECT_TRUE(b.shots().empty());
@@ -517,12 +517,12 @@ TEST(EnemiesBTG12, FiresOnlyWhenLevelAfterItsSteeringStep) {
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.yAbovePlayer);
     Bare b;
-    PlayerY = 300;
+    SetState("PlayerY", 300);
     auto* e = new TG12(b.engine());
     e->X = 700;
     e->HoverCount = 500;
     e->Clock = 5000;
-    e->Y = PlayerY + c.yAbovePlayer;
+    e->Y = Fighter().PlayerY + c.yAbovePlayer;
     b.g.frames(1);
     EXPECT_EQ(b.shots().size(), c.fires ? 1u : 0u);
   }
@@ -530,11 +530,11 @@ TEST(EnemiesBTG12, FiresOnlyWhenLevelAfterItsSteeringStep) {
 
 TEST(EnemiesBTG12, NeverFiresAtAFighterOutsideItsBand) {
   Bare b;
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   auto* e = new TG12(b.engine());
   e->Y = 100;
   for (int frame = 0; frame < 150; ++frame) {
-    PlayerY = int32_t(e->Y) + 200;  // always far below
+    SetState("PlayerY", int32_t(e->Y) + 200);  // always far below
     b.g.frames(1);
   }
   EXPECT_TRUE(b.shots().empty());
@@ -544,7 +544,7 @@ TEST(EnemiesBTG12, HoldsFireWithOneHitPointOrLess) {
   for (const HitPointBound& c : {HitPointBound{2, true}, {1, false}, {0, false}}) {
     SCOPED_TRACE(c.hitPoints);
     Bare b;
-    PlayerY = 300;
+    SetState("PlayerY", 300);
     auto* e = new TG12(b.engine());
     e->HitPoints = c.hitPoints;
     e->Clock = 5000;
@@ -555,7 +555,7 @@ TEST(EnemiesBTG12, HoldsFireWithOneHitPointOrLess) {
 
 TEST(EnemiesBTG12, NeitherSteersNorFiresOnceItLeaves) {
   Bare b;
-  PlayerY = 200;
+  SetState("PlayerY", 200);
   auto* e = new TG12(b.engine());
   e->X = 700;
   e->Y = 205;
@@ -572,7 +572,7 @@ TEST(EnemiesBTG12, NeitherSteersNorFiresOnceItLeaves) {
 TEST(EnemiesBTG13, DropsASlowShotEverySecondWhateverItsState) {
   Bare b;
   SetState("Difficulty", Difficulties::Hard);
-  PlayerY = -1000;
+  SetState("PlayerY", -1000);
   auto* e = new TG13(b.engine());
   const double y = e->Y;
   b.g.frames(101);
@@ -598,7 +598,7 @@ TEST(EnemiesBTG13, DropsASlowShotEverySecondWhateverItsState) {
 
 TEST(EnemiesBTG14, ApproachesWaitsWindsUpAndCharges) {
   Bare b;
-  PlayerY = 100;
+  SetState("PlayerY", 100);
   auto* e = new TG14(b.engine());
   e->Y = 300;
   const double y = e->Y;
@@ -653,7 +653,7 @@ TEST(EnemiesBTG14, AWreckThatHasWoundUpBurnsOutAtItsWindUpPace) {
 TEST(EnemiesBTG15, ShotDownItBurstsIntoThreeShotsInTheNextFrame) {
   Bare b;
   SetState("Difficulty", Difficulties::Normal);
-  Money = 7;
+  SetState("Money", 7);
   auto* e = new TG15(b.engine());
   e->HitPoints = 1;
   BulletAt(b.engine(), e->X + 10, e->Y + 10, 1);
@@ -673,7 +673,7 @@ TEST(EnemiesBTG15, ShotDownItBurstsIntoThreeShotsInTheNextFrame) {
   ExpectShot(b, shots[2], "G15S", 8, e->X + 30, e->Y + 50, 5);
   b.g.frames(5);
   EXPECT_EQ(b.shots().size(), 3u);
-  EXPECT_EQ(Money, 7);
+  EXPECT_EQ(Fighter().Money, 7);
 }
 
 TEST(EnemiesBTG15, RammedItDoesNotBurst) {

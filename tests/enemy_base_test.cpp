@@ -25,8 +25,8 @@ namespace {
 // Quiet, with every weapon on its first level.
 void QuietArmed(GameSession& g) {
   Quiet(g);
-  MiniGunLevel = LaserLevel = MisselLevel = 1;
-  MegaReady = 0;
+  for (const char* level : {"MiniGunLevel", "LaserLevel", "MisselLevel"}) SetState(level, 1);
+  SetState("MegaReady", 0);
 }
 
 int Enemies(GameSession& g) {
@@ -68,26 +68,26 @@ const HitCase kHits[] = {
      true},
     {"MiniGunLevel3",
      [](GameSession& g, const TSprite& t) {
-       MiniGunLevel = 3;
+       SetState("MiniGunLevel", 3);
        return Over<TMiniGun>(g, t);
      },
      3, true},
     {"LaserLevel2",
      [](GameSession& g, const TSprite& t) {
-       LaserLevel = 2;
+       SetState("LaserLevel", 2);
        return Over<TLaser>(g, t);
      },
      30, true},
     {"MegaLaser",
      [](GameSession& g, const TSprite& t) {
-       MegaReady = 1;
+       SetState("MegaReady", 1);
        return Over<TLaser>(g, t);
      },
      120, true},
     {"Missel", [](GameSession& g, const TSprite& t) { return Over<TMissel>(g, t); }, 5, false},
     {"MisselLevel4",
      [](GameSession& g, const TSprite& t) {
-       MisselLevel = 4;
+       SetState("MisselLevel", 4);
        return Over<TMissel>(g, t);
      },
      10, false},
@@ -120,7 +120,7 @@ TEST(EnemyBase, DamageIsTheValueAtTheMomentOfTheHit) {
   QuietArmed(g);
   TG1* e = Subject(g);
   Over<TMiniGun>(g, *e);
-  MiniGunDamage = 7;
+  SetState("MiniGunDamage", 7);
   g.frames(1);
   EXPECT_EQ(e->HitPoints, 30 - 7);
 }
@@ -141,7 +141,7 @@ TEST_P(EnemyBaseZero, ExplodesAtZeroOrLess) {
   g.frames(1);
   EXPECT_EQ(e->HitPoints, GetParam().hitPoints - 1);
   EXPECT_EQ(e->Exploded, GetParam().explodes);
-  EXPECT_EQ(Money, GetParam().explodes ? 1 : 0);
+  EXPECT_EQ(Fighter().Money, GetParam().explodes ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, EnemyBaseZero,
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(All, EnemyBaseZero,
 TEST(EnemyBase, ExplosionTurnsTheEnemyIntoExplob) {
   GameSession g;
   QuietArmed(g);
-  Money = 40;
+  SetState("Money", 40);
   TG1* e = Subject(g);
   e->HitPoints = 1;
   Over<TMiniGun>(g, *e);
@@ -161,7 +161,7 @@ TEST(EnemyBase, ExplosionTurnsTheEnemyIntoExplob) {
   const TPictureCollectionItem* explob = g.form().DXImageList.Items.Find("Explob");
   EXPECT_TRUE(e->Exploded);
   EXPECT_FALSE(e->Collisioned);
-  EXPECT_EQ(Money, 41);
+  EXPECT_EQ(Fighter().Money, 41);
   EXPECT_EQ(e->Image, explob);
   EXPECT_EQ(e->AnimPos, 0);
   EXPECT_EQ(e->AnimSpeed, 0.015);
@@ -184,7 +184,7 @@ TEST_P(EnemyBaseSilent, ExplosionIsSilentUnlessSoundOnIs1) {
   Over<TMiniGun>(g, *e);
   g.frames(1);
   EXPECT_TRUE(e->Exploded);
-  EXPECT_EQ(Money, 1);
+  EXPECT_EQ(Fighter().Money, 1);
   EXPECT_EQ(e->Image, g.form().DXImageList.Items.Find("Explob"));
   EXPECT_TRUE(g.sim().sounds().empty());
 }
@@ -236,7 +236,7 @@ TEST(EnemyBase, PaysOnceWhenSeveralBulletsHitInOneFrame) {
   Over<TMiniGun>(g, *e)->Y += 5;
   Over<TMiniGun>(g, *e)->Y += 10;
   g.frames(1);
-  EXPECT_EQ(Money, 1);
+  EXPECT_EQ(Fighter().Money, 1);
   EXPECT_EQ(e->HitPoints, 1 - 3) << "the bullets after the fatal one still hit";
   EXPECT_TRUE(SpritesOf<TMiniGun>(g).empty()) << "and are used up";
   EXPECT_EQ(Sounded(g, "Explow"), 1);
@@ -254,7 +254,7 @@ TEST(EnemyBase, ExplodingEnemyTouchesNothingFromTheNextFrameOn) {
   g.frames(1);
   EXPECT_EQ(SpritesOf<TMiniGun>(g).size(), 1u) << "the bullet flies through";
   EXPECT_EQ(e->HitPoints, 0);
-  EXPECT_EQ(Money, 1);
+  EXPECT_EQ(Fighter().Money, 1);
 }
 
 // --- ramming -------------------------------------------------------------------
@@ -283,16 +283,16 @@ TEST_P(EnemyBaseRam, CostsTheFighterAndDestroysTheEnemy) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Energy = c.energy;
-  Money = 0;
+  SetState("Energy", c.energy);
+  SetState("Money", 0);
   TG1* e = Subject(g, kampf->X + 20, kampf->Y + 5);
   e->HitPoints = c.hitPoints;
   g.frames(1);
   EXPECT_TRUE(e->Exploded);
   EXPECT_EQ(e->HitPoints, 0);
-  EXPECT_EQ(Energy, c.energy - 25);
-  EXPECT_EQ(Money, 1);
-  EXPECT_EQ(PlayerState, c.fighterDies ? 10 : 1);
+  EXPECT_EQ(Fighter().Energy, c.energy - 25);
+  EXPECT_EQ(Fighter().Money, 1);
+  EXPECT_EQ(Fighter().PlayerState, c.fighterDies ? 10 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, EnemyBaseRam, testing::ValuesIn(kRams), ByName());
@@ -301,13 +301,13 @@ TEST(EnemyBase, FighterAndBulletInTheSameFrameBothCount) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Energy = 100;
-  Money = 0;
+  SetState("Energy", 100);
+  SetState("Money", 0);
   TG1* e = Subject(g, kampf->X + 20, kampf->Y + 5);
   Over<TMiniGun>(g, *e);  // after the fighter in the engine's order
   g.frames(1);
-  EXPECT_EQ(Money, 1);
-  EXPECT_EQ(Energy, 75);
+  EXPECT_EQ(Fighter().Money, 1);
+  EXPECT_EQ(Fighter().Energy, 75);
   EXPECT_EQ(e->HitPoints, -1);
   EXPECT_TRUE(SpritesOf<TMiniGun>(g).empty());
 }
@@ -389,7 +389,7 @@ struct LevelCase {
 class EnemyBaseLevel : public testing::TestWithParam<LevelCase> {};
 
 TEST_P(EnemyBaseLevel, StrictlyBetweenPlayerYMinus10AndPlayerYPlusB) {
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   EXPECT_EQ(LevelWithFighter(GetParam().y, GetParam().below), GetParam().level)
       << "Y " << GetParam().y << ", B " << GetParam().below;
 }
@@ -411,7 +411,7 @@ struct SteerCase {
 class EnemyBaseSteer : public testing::TestWithParam<SteerCase> {};
 
 TEST_P(EnemyBaseSteer, UpFirstThenDownTestedAgain) {
-  PlayerY = 300;
+  SetState("PlayerY", 300);
   double y = GetParam().y;
   SteerTowardsFighter(y, GetParam().speed, GetParam().moveCount);
   EXPECT_NEAR(y, GetParam().after, 1e-9);

@@ -106,7 +106,7 @@ TEST_P(EnemyShotMotion, FliesAtItsSpeed) {
     SCOPED_TRACE(std::to_string(ms) + " ms frames");
     GameSession g({}, ms);
     Quiet(g);
-    PlayerY = 300 - 33;  // a motion-5 shot at Y 300 is on target and holds its height
+    SetState("PlayerY", 300 - 33);  // a motion-5 shot at Y 300 is on target and holds its height
     TGSchuss* s = Shot(g, 1, 700, 300, c.motion);
     g.frames(12);
     EXPECT_NEAR(s->X, 700 + c.dx * ms * 12, 1e-9);
@@ -136,7 +136,7 @@ class EnemyShotSteer : public testing::TestWithParam<SteerCase> {};
 TEST_P(EnemyShotSteer, Motion5ClosesInOnTheFightersMiddleAndStays) {
   GameSession g;
   Quiet(g);
-  PlayerY = 200;  // aims at 233
+  SetState("PlayerY", 200);  // aims at 233
   const double step = 0.15 * 16;
   const double startY = GetParam().startY;
   TGSchuss* s = Shot(g, 7, 790, startY, 5);
@@ -223,12 +223,12 @@ TEST(EnemyShot, PassesOverEnemiesShotsAndProjectiles) {
   bullet->Y = 101;
   Shot(g, 1, 300, 100, 0);
   Shot(g, 1, 301, 102, 0);
-  Energy = 100;
+  SetState("Energy", 100);
   g.frames(1);
   EXPECT_EQ(Shots(g), 3);
   EXPECT_EQ(SpritesOf<TMiniGun>(g).size(), 1u);
   EXPECT_EQ(enemy->HitPoints, 30);
-  EXPECT_EQ(Energy, 100);
+  EXPECT_EQ(Fighter().Energy, 100);
 }
 
 struct FighterHitCase {
@@ -253,14 +253,14 @@ TEST_P(EnemyShotHit, TakesItsDamageOnceAndGoes) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Energy = c.energy;
+  SetState("Energy", c.energy);
   Shot(g, 4, kampf->X + 20, kampf->Y + 10, 4);  // 14 on Normal
   g.frames(1);
   EXPECT_EQ(Shots(g), 0) << "gone in the frame of the hit";
-  EXPECT_EQ(Energy, c.energy - 14);
-  EXPECT_EQ(PlayerState, c.dies ? 10 : 1);
+  EXPECT_EQ(Fighter().Energy, c.energy - 14);
+  EXPECT_EQ(Fighter().PlayerState, c.dies ? 10 : 1);
   g.frames(3);
-  EXPECT_EQ(Energy, c.energy - 14) << "once";
+  EXPECT_EQ(Fighter().Energy, c.energy - 14) << "once";
 }
 
 INSTANTIATE_TEST_SUITE_P(All, EnemyShotHit, testing::ValuesIn(kFighterHits), ByName());
@@ -269,12 +269,12 @@ TEST(EnemyShot, DamageIsFixedWhenTheShotIsMade) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Energy = 200;
+  SetState("Energy", 200);
   SetState("Difficulty", Difficulties::Easy);
   Shot(g, 9, kampf->X + 20, kampf->Y + 10, 6);
   SetState("Difficulty", Difficulties::Hard);
   g.frames(1);
-  EXPECT_EQ(Energy, 200 - 30);
+  EXPECT_EQ(Fighter().Energy, 200 - 30);
 }
 
 }  // namespace

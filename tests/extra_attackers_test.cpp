@@ -159,7 +159,8 @@ TEST(ExtraAttackers, RunDuringTheFlyInToo) {
   for (int frame = 1; frame <= 75; ++frame) {
     g.frames(1);
     if (frame < 75) {
-      ASSERT_EQ(PlayerState, PlayerStates::FlyingIn) << "still flying in at frame " << frame;
+      ASSERT_EQ(Fighter().PlayerState, PlayerStates::FlyingIn)
+          << "still flying in at frame " << frame;
     }
     shots += NewCrossingShots(g);
   }

@@ -13,6 +13,7 @@
 #include "game/base/state.h"
 #include "platform/png_writer.h"
 #include "support/param_name.h"
+#include "support/set_state.h"
 #include "support/sim_screenshot.h"
 #include "tools/sim/simulator.h"
 
@@ -59,7 +60,7 @@ TEST_P(FrameDigest, BackBufferIsUnchanged) {
   for (const std::string& set : c.sets) options.assignments.push_back(ParseAssignment(set));
   Simulator sim(std::move(options));
   while (!sim.finished()) {
-    if (c.holdEnergyFrom > 0 && sim.iteration() + 1 >= c.holdEnergyFrom) Energy = 100;
+    if (c.holdEnergyFrom > 0 && sim.iteration() + 1 >= c.holdEnergyFrom) SetState("Energy", 100);
     sim.step();
   }
   const TSurface& back = sim.form().DXDraw.Surface;
@@ -87,7 +88,7 @@ TEST_P(FrameDigest, OnlyTheFramesShownAreComposed) {
         c.frames, std::string(TESSARIL_TEST_OUTPUT_DIR) + "/shown-" + c.name + ".png"});
     auto sim = std::make_unique<Simulator>(std::move(options));
     while (!sim->finished()) {
-      if (c.holdEnergyFrom > 0 && sim->iteration() + 1 >= c.holdEnergyFrom) Energy = 100;
+      if (c.holdEnergyFrom > 0 && sim->iteration() + 1 >= c.holdEnergyFrom) SetState("Energy", 100);
       sim->step();
       trace->push_back(sim->traceRecord());
       if (!composeEveryFrame && sim->iteration() == c.frames - 1) {

@@ -10,6 +10,7 @@
 #include "support/fixtures.h"
 #include "support/game_screen.h"
 #include "support/level_session.h"
+#include "support/set_state.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ class KeysDuringPlay : public ::testing::Test {
     g.form().DXMusikList.Items.Find("Musik")->Play(false);
     GameScreen = GameScreens::InGame;
     GamePhase = GamePhases::LevelRunning;
-    PlayerState = PlayerStates::Playing;
+    SetState("PlayerState", PlayerStates::Playing);
     WavesLeft = 12;
     g.form().GegnerT.SetEnabled(true);
   }
@@ -211,7 +212,7 @@ TEST_F(KeysDuringPlay, KeysDoNothingOutsidePlay) {
   for (Case c :
        {Case{2, 1}, Case{3, 1}, Case{4, 1}, Case{5, 0}, Case{5, 2}, Case{5, 9}, Case{5, 10}}) {
     GameScreen = uint8_t(c.screen);
-    PlayerState = c.state;
+    SetState("PlayerState", c.state);
     press('p');
     keyDown(27);
     EXPECT_TRUE(frameClock()) << c.screen << "/" << c.state;
@@ -219,7 +220,7 @@ TEST_F(KeysDuringPlay, KeysDoNothingOutsidePlay) {
     EXPECT_TRUE(waveTimer());
   }
   GameScreen = GameScreens::InGame;
-  PlayerState = PlayerStates::Playing;
+  SetState("PlayerState", PlayerStates::Playing);
   keyDown(13);  // only Escape acts
   EXPECT_EQ(ReturnToTitle, 0);
 }
@@ -230,12 +231,12 @@ TEST(GameState, VariablesKeepTheirWidths) {
   SpawnTicks = uint8_t(SpawnTicks + 2);
   EXPECT_EQ(SpawnTicks, 1);
   FindStateVariable("Lives")->set(-1);
-  EXPECT_EQ(Lives, -1);
+  EXPECT_EQ(Fighter().Lives, -1);
   EXPECT_EQ(FindStateVariable("Lives")->get(), -1);
   FindStateVariable("GameScreen")->set(261);
   EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
   FindStateVariable("Money")->set(123456);
-  EXPECT_EQ(Money, 123456);
+  EXPECT_EQ(Fighter().Money, 123456);
   EXPECT_EQ(FindStateVariable("Form1"), nullptr);
   EXPECT_EQ(StateVariables().size(), 52u);
   EXPECT_STREQ(StateVariables().front().name, "GameScreen");

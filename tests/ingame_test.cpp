@@ -15,6 +15,7 @@
 #include "support/game_screen.h"
 #include "support/level_session.h"
 #include "support/screen_checks.h"
+#include "support/set_state.h"
 #include "support/sim_screenshot.h"
 
 namespace {
@@ -69,10 +70,10 @@ TEST(LevelSetUp, BuildsTheLevelInOneFrame) {
   for (int miniGunLevel = 1; miniGunLevel <= 4; ++miniGunLevel) {
     GameSession g;
     StartLevel(g);
-    MiniGunLevel = uint8_t(miniGunLevel);
-    SelectedWeapon = Weapons::Missel;  // left from the last game
-    MegaReady = 1;
-    PlayerState = PlayerStates::GameOver;
+    SetState("MiniGunLevel", uint8_t(miniGunLevel));
+    SetState("SelectedWeapon", Weapons::Missel);  // left from the last game
+    SetState("MegaReady", 1);
+    SetState("PlayerState", PlayerStates::GameOver);
     g.frames(1);
     EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
     const auto& sprites = g.form().DXSprite.Engine->Sprites();
@@ -87,9 +88,9 @@ TEST(LevelSetUp, BuildsTheLevelInOneFrame) {
     EXPECT_EQ(kampf->Height, 50);
     EXPECT_EQ(kampf->Image->Name(), "KampfAni");
     EXPECT_TRUE(kampf->Collisioned);
-    EXPECT_EQ(PlayerState, PlayerStates::FlyingIn);
-    EXPECT_EQ(SelectedWeapon, Weapons::MiniGun);
-    EXPECT_EQ(MegaReady, 0);
+    EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingIn);
+    EXPECT_EQ(Fighter().SelectedWeapon, Weapons::MiniGun);
+    EXPECT_EQ(Fighter().MegaReady, 0);
 
     auto* display = dynamic_cast<TWaffenlevel*>(sprites[1]);
     ASSERT_NE(display, nullptr);
@@ -180,8 +181,8 @@ TEST_F(Hud, MegaBarShowsTheCharge) {
   const Case cases[] = {{0, 0, 0},    {0, 4, 0},     {0, 5, 1},   {0, 9, 1},    {0, 250, 50},
                         {0, 499, 99}, {0, 500, 100}, {1, 0, 100}, {1, 250, 100}};
   for (const Case& c : cases) {
-    MegaReady = uint8_t(c.ready);
-    MegaCharge = c.charge;
+    SetState("MegaReady", uint8_t(c.ready));
+    SetState("MegaCharge", c.charge);
     g.frames(1);
     EXPECT_TRUE(Shows(drawnIn(190, 0, 350, 60), Expected(200, 10, c.width, 30)))
         << "MegaReady " << c.ready << " MegaCharge " << c.charge;
@@ -191,11 +192,11 @@ TEST_F(Hud, MegaBarShowsTheCharge) {
 TEST_F(Hud, EnergyBarIsEnergyPixelsWide) {
   const std::pair<int, int> cases[] = {{100, 100}, {150, 150}, {37, 37}, {1, 1}, {0, 0}, {-5, 0}};
   for (auto [energy, width] : cases) {
-    Energy = energy;
+    SetState("Energy", energy);
     g.frames(1);
     EXPECT_TRUE(Shows(drawnIn(340, 0, 549, 60), Expected(350, 15, width, 20))) << energy;
   }
-  Energy = 150;
+  SetState("Energy", 150);
   g.frames(1);
   EXPECT_EQ(BackBuffer(g).Pixel(499, 20), kGrey);  // reaches X 500
   EXPECT_EQ(BackBuffer(g).Pixel(500, 20), 0u);
@@ -216,8 +217,8 @@ TEST_F(Hud, MoneyAndLivesInBlue) {
                         {987654, -1, "$ 987654", "X -1"},
                         {5, 9, "$ 5", "X 9"}};
   for (const Case& c : cases) {
-    Money = c.money;
-    Lives = int8_t(c.lives);
+    SetState("Money", c.money);
+    SetState("Lives", int8_t(c.lives));
     g.frames(1);
     EXPECT_TRUE(ShowsText(BackBuffer(g), 550, 15, c.moneyText, 14));
     EXPECT_TRUE(ShowsText(BackBuffer(g), 740, 17, c.livesText, 14));
@@ -226,7 +227,7 @@ TEST_F(Hud, MoneyAndLivesInBlue) {
 
 TEST_F(Hud, IsDrawnWhatEverTheFighterDoes) {
   for (int state : {0, 1, 2, 3, 9, 10}) {
-    PlayerState = state;
+    SetState("PlayerState", state);
     g.frames(1);
     EXPECT_TRUE(Shows(drawnIn(690, 0, 739, 60), Expected(700, 15, 30, 29))) << state;
   }
@@ -237,12 +238,12 @@ TEST(HudWhileCharging, BarGrowsAPixelEveryFiveFramesThenShowsMega) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   HideLayers(g);
-  MegaOwned = 1;
+  SetState("MegaOwned", 1);
   g.form().Events().keyChanged(Key::M, true);
   for (int frame = 1; frame <= 505; ++frame) {
     g.frames(1);
-    ASSERT_EQ(MegaCharge, std::min(frame, 500));
-    ASSERT_EQ(MegaReady, frame >= 500 ? 1 : 0) << frame;
+    ASSERT_EQ(Fighter().MegaCharge, std::min(frame, 500));
+    ASSERT_EQ(Fighter().MegaReady, frame >= 500 ? 1 : 0) << frame;
     // Frame 500 already shows the full "Mega" picture in the bar's place.
     const int width = frame >= 500 ? 100 : frame / 5;
     ASSERT_TRUE(Shows(DrawnIn(BackBuffer(g), TRect{190, 0, 350, 60}), Expected(200, 10, width, 30)))
@@ -255,11 +256,11 @@ TEST(HudAfterGameOver, ShowsMinusOneLives) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   HideLayers(g);
-  Lives = 0;
+  SetState("Lives", 0);
   kampf->Explode();
-  g.runUntil([] { return PlayerState == PlayerStates::GameOver; }, 100);
+  g.runUntil([] { return Fighter().PlayerState == PlayerStates::GameOver; }, 100);
   g.frames(1);
-  EXPECT_EQ(Lives, -1);
+  EXPECT_EQ(Fighter().Lives, -1);
   EXPECT_TRUE(ShowsText(BackBuffer(g), 740, 17, "X -1", 14));
 }
 
@@ -273,7 +274,7 @@ TEST(LevelEnd, TheFighterLeavingEndsTheLevel) {
     Level = uint8_t(level);
     WavesLeft = 0;
     kampf->X = 899;
-    PlayerState = PlayerStates::FlyingOff;
+    SetState("PlayerState", PlayerStates::FlyingOff);
     g.frames(1);
     EXPECT_EQ(LevelComplete, 1);
     EXPECT_TRUE(SpritesOf<TKampf>(g).empty());
@@ -321,7 +322,7 @@ TEST(LevelEnd, LeavingLevelSevenStartsTheScoreScreenInTheSameFrame) {
   WavesLeft = 0;
   PhaseTicks = 0;  // as the last boss leaves it
   kampf->X = 899;
-  PlayerState = PlayerStates::FlyingOff;
+  SetState("PlayerState", PlayerStates::FlyingOff);
   g.frames(1);
   EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
   EXPECT_TRUE(SpritesOf<TKampf>(g).empty());

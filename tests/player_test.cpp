@@ -29,10 +29,10 @@ TEST(Kampf, FliesInAndThenStartsTheWaves) {
   ASSERT_NE(kampf, nullptr);
   EXPECT_EQ(kampf->X, -80);
   EXPECT_EQ(kampf->Y, 265);
-  EXPECT_EQ(PlayerState, PlayerStates::FlyingIn);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingIn);
 
   bool animating = false;
-  for (int frame = 1; PlayerState == PlayerStates::FlyingIn; ++frame) {
+  for (int frame = 1; Fighter().PlayerState == PlayerStates::FlyingIn; ++frame) {
     ASSERT_LT(frame, 200) << "never arrived";
     ASSERT_FALSE(g.form().GegnerT.Enabled()) << "X " << kampf->X;
     const double before = kampf->X;
@@ -48,13 +48,13 @@ TEST(Kampf, FliesInAndThenStartsTheWaves) {
       EXPECT_EQ(kampf->AnimSpeed, 0.015);
     }
     if (kampf->X < 400) {
-      ASSERT_EQ(PlayerState, PlayerStates::FlyingIn) << "X " << kampf->X;
+      ASSERT_EQ(Fighter().PlayerState, PlayerStates::FlyingIn) << "X " << kampf->X;
     }
   }
   // The frame that reached 400 switched the waves on.
   EXPECT_GE(kampf->X, 400);
   EXPECT_LT(kampf->X, 400 + 0.35 * 16);
-  EXPECT_EQ(PlayerState, PlayerStates::Playing);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing);
   EXPECT_TRUE(g.form().GegnerT.Enabled());
   EXPECT_TRUE(animating);
   EXPECT_EQ(kampf->ShownPattern(), 6);
@@ -176,10 +176,10 @@ TEST(Kampf, PlayerYIsWrittenInEveryState) {
   for (const Case& c : cases) {
     kampf->X = 100;
     kampf->Y = c.y;
-    PlayerState = c.state;
-    PlayerY = -1;
+    SetState("PlayerState", c.state);
+    SetState("PlayerY", -1);
     g.frames(1);
-    EXPECT_EQ(PlayerY, c.expected) << "state " << c.state << " Y " << c.y;
+    EXPECT_EQ(Fighter().PlayerY, c.expected) << "state " << c.state << " Y " << c.y;
   }
 }
 
@@ -190,7 +190,7 @@ TEST(Kampf, FireClockCountsOnlyWhilePlaying) {
   ASSERT_NE(kampf, nullptr);
   for (auto [state, added] : cases) {
     kampf->X = 100;  // far from where the fly-in ends
-    PlayerState = state;
+    SetState("PlayerState", state);
     const int before = kampf->FireClock;
     g.frames(1);
     EXPECT_EQ(kampf->FireClock - before, added) << "state " << state;
@@ -206,7 +206,7 @@ TEST(Kampf, ExplodeTakesALifeAndPlaysTheExplosion) {
     PlayLog::started().clear();
     kampf->Explode();
     EXPECT_FALSE(kampf->Collisioned);
-    EXPECT_EQ(PlayerState, PlayerStates::Exploding);
+    EXPECT_EQ(Fighter().PlayerState, PlayerStates::Exploding);
     EXPECT_EQ(kampf->Image, Picture(g, "Explob"));
     EXPECT_EQ(kampf->Width, 80);  // the fighter's size stays
     EXPECT_EQ(kampf->Height, 50);
@@ -214,7 +214,7 @@ TEST(Kampf, ExplodeTakesALifeAndPlaysTheExplosion) {
     EXPECT_EQ(kampf->AnimCount, 8);
     EXPECT_EQ(kampf->AnimSpeed, 0.015);
     EXPECT_FALSE(kampf->AnimLooped);
-    EXPECT_EQ(Lives, 2);
+    EXPECT_EQ(Fighter().Lives, 2);
     const auto& played = PlayLog::started();
     EXPECT_EQ(std::count(played.begin(), played.end(), "Explow"), sound) << "SoundOn " << sound;
   }
@@ -225,22 +225,22 @@ TEST(Kampf, RespawnsAfterTheExplosion) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   ASSERT_FALSE(g.form().GegnerT.Enabled());
-  MaxEnergy = 130;
-  Energy = -3;
+  SetState("MaxEnergy", 130);
+  SetState("Energy", -3);
   kampf->X = 500;
   kampf->Y = 100;
   kampf->Explode();
   int frames = 0;
-  while (PlayerState == PlayerStates::Exploding && frames < 100) {
+  while (Fighter().PlayerState == PlayerStates::Exploding && frames < 100) {
     g.frames(1);
     ++frames;
-    if (PlayerState == PlayerStates::Exploding) {
+    if (Fighter().PlayerState == PlayerStates::Exploding) {
       ASSERT_EQ(kampf->X, 500);  // it does not move
     }
   }
   // 8 patterns at 0.015 per ms: 533 ms, so the 34th frame of 16 ms.
   EXPECT_EQ(frames, 34);
-  EXPECT_EQ(PlayerState, PlayerStates::Playing);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing);
   EXPECT_EQ(kampf->X, 10);
   EXPECT_EQ(kampf->Y, 266);
   EXPECT_EQ(kampf->Image, Picture(g, "KampfAni"));
@@ -249,9 +249,9 @@ TEST(Kampf, RespawnsAfterTheExplosion) {
   EXPECT_EQ(kampf->Z, 7);
   EXPECT_EQ(kampf->Width, 80);
   EXPECT_EQ(kampf->Height, 50);
-  EXPECT_EQ(Energy, 130);
+  EXPECT_EQ(Fighter().Energy, 130);
   EXPECT_TRUE(kampf->Collisioned);
-  EXPECT_EQ(Lives, 2);
+  EXPECT_EQ(Fighter().Lives, 2);
   EXPECT_FALSE(g.form().GegnerT.Enabled());  // a respawn leaves the waves alone
   g.frames(5);
   EXPECT_EQ(kampf->ShownPattern(), 6);
@@ -260,7 +260,7 @@ TEST(Kampf, RespawnsAfterTheExplosion) {
 // Explodes the fighter and waits for the explosion to end.
 void Die(GameSession& g, TKampf* kampf) {
   kampf->Explode();
-  g.runUntil([] { return PlayerState != PlayerStates::Exploding; }, 100);
+  g.runUntil([] { return Fighter().PlayerState != PlayerStates::Exploding; }, 100);
 }
 
 TEST(Kampf, TheFourthDeathEndsTheGame) {
@@ -269,12 +269,12 @@ TEST(Kampf, TheFourthDeathEndsTheGame) {
   ASSERT_NE(kampf, nullptr);
   for (int death = 1; death <= 3; ++death) {
     Die(g, kampf);
-    ASSERT_EQ(PlayerState, PlayerStates::Playing) << death;
-    ASSERT_EQ(Lives, 3 - death);
+    ASSERT_EQ(Fighter().PlayerState, PlayerStates::Playing) << death;
+    ASSERT_EQ(Fighter().Lives, 3 - death);
   }
   Die(g, kampf);
-  EXPECT_EQ(Lives, -1);
-  EXPECT_EQ(PlayerState, PlayerStates::GameOver);
+  EXPECT_EQ(Fighter().Lives, -1);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::GameOver);
   EXPECT_EQ(kampf->X, 285);
   EXPECT_EQ(kampf->Y, 267);
   EXPECT_EQ(kampf->Z, 20);
@@ -282,11 +282,11 @@ TEST(Kampf, TheFourthDeathEndsTheGame) {
   EXPECT_EQ(kampf->Width, 230);
   EXPECT_EQ(kampf->Height, 66);
   EXPECT_EQ(kampf->AnimPos, 0);
-  EXPECT_EQ(WeaponSwitchAllowed, 0);
+  EXPECT_EQ(Fighter().WeaponSwitchAllowed, 0);
   EXPECT_FALSE(kampf->Collisioned);
 
   g.frames(20);  // shown until Return
-  EXPECT_EQ(PlayerState, PlayerStates::GameOver);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::GameOver);
   EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
   ASSERT_TRUE(MusicPlaying(g));
 
@@ -306,15 +306,16 @@ TEST(Kampf, ReturnHeldWhenTheLastExplosionEndsLeavesAtOnce) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Lives = 0;
+  SetState("Lives", 0);
   kampf->Explode();
   Hold(g, Key::Return);
   for (int frame = 0; frame < 100 && GameScreen == GameScreens::InGame; ++frame) {
     g.frames(1);
-    ASSERT_FALSE(GameScreen == GameScreens::InGame && PlayerState == PlayerStates::GameOver)
+    ASSERT_FALSE(GameScreen == GameScreens::InGame &&
+                 Fighter().PlayerState == PlayerStates::GameOver)
         << "game over left standing";
   }
-  EXPECT_EQ(Lives, -1);
+  EXPECT_EQ(Fighter().Lives, -1);
   EXPECT_TRUE(GameScreen == GameScreens::TitleFade || GameScreen == GameScreens::TitleMenu)
       << int(GameScreen);
   EXPECT_TRUE(OnlyTheTitleIsLeft(g));
@@ -328,7 +329,7 @@ TEST(Kampf, FliesOffAndCompletesTheLevel) {
   kampf->X = 880;
   kampf->Y = 123.25;
   Hold(g, Key::Up);  // not read while flying off
-  PlayerState = PlayerStates::FlyingOff;
+  SetState("PlayerState", PlayerStates::FlyingOff);
   for (double x : {888.0, 896.0}) {
     g.frames(1);
     ASSERT_EQ(The<TKampf>(g), kampf);
@@ -350,7 +351,7 @@ TEST(Kampf, ParkedGlidesToTheLeftEdgeAtMidHeight) {
   kampf->X = 100;
   kampf->Y = 300;
   Hold(g, Key::Right);  // not read while parked
-  PlayerState = PlayerStates::Parked;
+  SetState("PlayerState", PlayerStates::Parked);
   g.frames(1);
   EXPECT_EQ(kampf->X, 96);
   EXPECT_EQ(kampf->Y, 296);
@@ -370,32 +371,33 @@ TEST(Kampf, FlyingOffCutsAnExplosionShort) {
   kampf->X = 700;
   kampf->Explode();
   g.frames(5);
-  ASSERT_EQ(PlayerState, PlayerStates::Exploding);
-  PlayerState = PlayerStates::FlyingOff;  // a boss destroyed meanwhile
+  ASSERT_EQ(Fighter().PlayerState, PlayerStates::Exploding);
+  SetState("PlayerState", PlayerStates::FlyingOff);  // a boss destroyed meanwhile
   double x = kampf->X;
   while (!SpritesOf<TKampf>(g).empty()) {
     ASSERT_LE(kampf->X, 900) << "still there beyond 900";
     g.frames(1);
     if (SpritesOf<TKampf>(g).empty()) break;
-    ASSERT_EQ(PlayerState, PlayerStates::FlyingOff) << "the explosion never reaches the respawn";
+    ASSERT_EQ(Fighter().PlayerState, PlayerStates::FlyingOff)
+        << "the explosion never reaches the respawn";
     ASSERT_EQ(kampf->Image, Picture(g, "Explob"));
     ASSERT_EQ(kampf->X, x + 0.5 * 16);
     ASSERT_FALSE(kampf->Collisioned);
     x = kampf->X;
   }
   EXPECT_EQ(LevelComplete, 1);
-  EXPECT_EQ(Lives, 2);
+  EXPECT_EQ(Fighter().Lives, 2);
 }
 
 TEST(Kampf, ParkingTakesTheGameOverPictureAlong) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Lives = 0;
+  SetState("Lives", 0);
   Die(g, kampf);
-  ASSERT_EQ(PlayerState, PlayerStates::GameOver);
-  PlayerState = PlayerStates::Parked;  // the last boss breaking up
-  Hold(g, Key::Return);                // only the game-over state reads it
+  ASSERT_EQ(Fighter().PlayerState, PlayerStates::GameOver);
+  SetState("PlayerState", PlayerStates::Parked);  // the last boss breaking up
+  Hold(g, Key::Return);                           // only the game-over state reads it
   g.frames(1);
   EXPECT_EQ(kampf->Image, Picture(g, "GameOver"));
   EXPECT_EQ(kampf->X, 285 - 0.25 * 16);
@@ -404,7 +406,7 @@ TEST(Kampf, ParkingTakesTheGameOverPictureAlong) {
   EXPECT_FALSE(kampf->Collisioned);
   EXPECT_EQ(ReturnToTitle, 0);
   EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
-  EXPECT_EQ(PlayerState, PlayerStates::Parked);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::Parked);
 }
 
 TEST(Waffenwahl, SwitchesEvery200MillisecondsWhileReturnIsHeld) {
@@ -421,7 +423,7 @@ TEST(Waffenwahl, SwitchesEvery200MillisecondsWhileReturnIsHeld) {
     g.frames(1);
     TWaffenwahl* wahl = The<TWaffenwahl>(g);
     ASSERT_NE(wahl, nullptr);
-    WeaponSwitchAllowed = uint8_t(c.allowed);
+    SetState("WeaponSwitchAllowed", uint8_t(c.allowed));
     if (c.held) Hold(g, Key::Return);
     std::vector<int> switchTimes;
     int weapon = 1;
@@ -431,14 +433,14 @@ TEST(Waffenwahl, SwitchesEvery200MillisecondsWhileReturnIsHeld) {
       if (wahl->LastSwitchTime == last) continue;
       switchTimes.push_back(wahl->LastSwitchTime);
       weapon = weapon % 3 + 1;
-      EXPECT_EQ(SelectedWeapon, weapon);
+      EXPECT_EQ(Fighter().SelectedWeapon, weapon);
       EXPECT_EQ(wahl->Image, Picture(g, pictures[weapon - 1]));
     }
     EXPECT_EQ(switchTimes, c.switchTimes) << "allowed " << c.allowed << " held " << c.held;
     EXPECT_EQ(wahl->SwitchClock, 31 * 20);
     if (c.switchTimes.empty()) {
       EXPECT_EQ(wahl->LastSwitchTime, 0);
-      EXPECT_EQ(SelectedWeapon, Weapons::MiniGun);
+      EXPECT_EQ(Fighter().SelectedWeapon, Weapons::MiniGun);
       EXPECT_EQ(wahl->Image, Picture(g, "MiniGunSE"));
     }
   }
@@ -457,10 +459,10 @@ TEST(Waffenlevel, ShowsTheLevelOfTheSelectedWeapon) {
   TWaffenlevel* display = The<TWaffenlevel>(g);
   ASSERT_NE(display, nullptr);
   for (const Case& c : cases) {
-    SelectedWeapon = uint8_t(c.weapon);
-    MiniGunLevel = uint8_t(c.miniGun);
-    LaserLevel = uint8_t(c.laser);
-    MisselLevel = uint8_t(c.missel);
+    SetState("SelectedWeapon", uint8_t(c.weapon));
+    SetState("MiniGunLevel", uint8_t(c.miniGun));
+    SetState("LaserLevel", uint8_t(c.laser));
+    SetState("MisselLevel", uint8_t(c.missel));
     g.frames(1);
     EXPECT_EQ(display->Image, Picture(g, c.picture)) << "weapon " << c.weapon;
   }
@@ -469,12 +471,12 @@ TEST(Waffenlevel, ShowsTheLevelOfTheSelectedWeapon) {
 TEST(Waffenlevel, FollowsAWeaponSwitchFromTheNextFrame) {
   GameSession g({}, 20);
   StartLevel(g);
-  LaserLevel = 3;
+  SetState("LaserLevel", 3);
   g.frames(1);
   TWaffenlevel* display = The<TWaffenlevel>(g);
   ASSERT_NE(display, nullptr);
   Hold(g, Key::Return);
-  g.runUntil([] { return SelectedWeapon == Weapons::Laser; }, 50);
+  g.runUntil([] { return Fighter().SelectedWeapon == Weapons::Laser; }, 50);
   // The display moved before the selector in the frame of the switch.
   EXPECT_EQ(display->Image, Picture(g, "WL1"));
   g.frames(1);

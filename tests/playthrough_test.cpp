@@ -8,6 +8,7 @@
 #include "support/game_screen.h"
 #include "support/level_session.h"
 #include "support/param_name.h"
+#include "support/set_state.h"
 #include "waves/bosses/endg3.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 template <typename Pred>
 bool PlayUntil(GameSession& g, Pred pred, int limit) {
   for (int i = 0; i < limit && !pred(); ++i) {
-    if (Energy < 50) Energy = 100;
+    if (Fighter().Energy < 50) SetState("Energy", 100);
     g.frames(1);
   }
   return pred();
@@ -38,12 +39,12 @@ TEST(Playthrough, FirstLevelToTheShopAndOnToLevelTwo) {
   WavesLeft = 3;  // a short first level
   Hold(g, Key::Space, true);
   ASSERT_TRUE(PlayUntil(
-      g, [] { return PlayerState == PlayerStates::Playing; }, 200));
+      g, [] { return Fighter().PlayerState == PlayerStates::Playing; }, 200));
   EXPECT_TRUE(g.form().GegnerT.Enabled());
 
   // The waves come and go; the fighter is sent off and the shop opens.
   ASSERT_TRUE(PlayUntil(
-      g, [] { return PlayerState == PlayerStates::FlyingOff; }, 3000));
+      g, [] { return Fighter().PlayerState == PlayerStates::FlyingOff; }, 3000));
   EXPECT_LE(WavesLeft, 0);
   ASSERT_TRUE(PlayUntil(
       g, [] { return GamePhase == GamePhases::ShopIntro; }, 300));
@@ -83,7 +84,7 @@ TEST(Playthrough, LastBossToTheScoreScreenAndBackToTheTitle) {
   // Wear the boss down to its last hit point; the fighter's fire does the rest.
   SpritesOf<TEndG3>(g).front()->HitPoints = 1;
   ASSERT_TRUE(PlayUntil(
-      g, [] { return PlayerState == PlayerStates::Parked; }, 3000));
+      g, [] { return Fighter().PlayerState == PlayerStates::Parked; }, 3000));
   ASSERT_TRUE(PlayUntil(
       g, [] { return GameScreen == GameScreens::Score; }, 3000));
   Hold(g, Key::Space, false);
@@ -111,7 +112,7 @@ int Enemies(GameSession& g) {
 template <typename Pred>
 bool RunUntouched(GameSession& g, Pred pred, int limit) {
   for (int i = 0; i < limit && !pred(); ++i) {
-    if (PlayerState == PlayerStates::Playing)
+    if (Fighter().PlayerState == PlayerStates::Playing)
       if (TKampf* fighter = The<TKampf>(g)) fighter->Collisioned = false;
     g.frames(1);
   }
@@ -140,7 +141,7 @@ TEST_P(LevelEnd, AFighterExplodingWhenTheWavesRunOutStillEndsTheLevel) {
   StartFromTheMenu(g);
   Level = uint8_t(c.level);
   WavesLeft = 1;
-  Lives = int8_t(c.lives);
+  SetState("Lives", int8_t(c.lives));
   TTimer& timer = g.form().GegnerT;
   ASSERT_TRUE(RunUntouched(
       g, [] { return WavesLeft == 0; }, 3000))
@@ -152,13 +153,13 @@ TEST_P(LevelEnd, AFighterExplodingWhenTheWavesRunOutStillEndsTheLevel) {
     ASSERT_TRUE(timer.Enabled());
     ASSERT_TRUE(RunUntouched(
         g, [&] { return timer.DueMs() - g.sim().backend().nowMs() <= 150; }, 300));
-    ASSERT_EQ(PlayerState, PlayerStates::Playing);
+    ASSERT_EQ(Fighter().PlayerState, PlayerStates::Playing);
     The<TKampf>(g)->Explode();
     const int64_t tickAt = timer.DueMs();
     const int wavesLeft = WavesLeft;
     const int enemies = Enemies(g);
     ASSERT_TRUE(g.runUntil([&] { return WavesLeft != wavesLeft; }, 20)) << "the tick came";
-    EXPECT_EQ(PlayerState, PlayerStates::Exploding);
+    EXPECT_EQ(Fighter().PlayerState, PlayerStates::Exploding);
     EXPECT_EQ(WaveActive, 1) << "no wave is picked";
     EXPECT_EQ(Spawning, 0);
     EXPECT_EQ(WaveKind, waveKind);
@@ -167,9 +168,10 @@ TEST_P(LevelEnd, AFighterExplodingWhenTheWavesRunOutStillEndsTheLevel) {
     EXPECT_EQ(timer.DueMs(), tickAt + 1000);
     // The explosion runs its course; nothing new comes meanwhile.
     ASSERT_TRUE(g.runUntil(
-        [&] { return PlayerState != PlayerStates::Exploding || Enemies(g) > enemies; }, 100));
+        [&] { return Fighter().PlayerState != PlayerStates::Exploding || Enemies(g) > enemies; },
+        100));
     EXPECT_LE(Enemies(g), enemies);
-    EXPECT_EQ(PlayerState, c.gameOver && i + 1 == c.explosions ? 9 : 1);
+    EXPECT_EQ(Fighter().PlayerState, c.gameOver && i + 1 == c.explosions ? 9 : 1);
   }
 
   // The next tick, a second after the last, ends the level as usual.
@@ -182,13 +184,13 @@ TEST_P(LevelEnd, AFighterExplodingWhenTheWavesRunOutStillEndsTheLevel) {
   EXPECT_EQ(WaveActive, 0);
   EXPECT_EQ(WaveKind, waveKind);
   if (c.gameOver) {
-    EXPECT_EQ(PlayerState, PlayerStates::GameOver);
+    EXPECT_EQ(Fighter().PlayerState, PlayerStates::GameOver);
     Hold(g, Key::Return, true);
     EXPECT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleMenu; }, 400))
         << "back to the title";
     return;
   }
-  EXPECT_EQ(PlayerState, PlayerStates::FlyingOff) << "sent off";
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingOff) << "sent off";
   ASSERT_TRUE(g.runUntil([] { return GamePhase == GamePhases::ShopIntro; }, 300))
       << "the shop opens";
   EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "ShopMusik.dxw");
@@ -267,7 +269,7 @@ TEST(Playthrough, Level3OfASecondGameGetsItsCrossingShotsAfterAGameThatReachedLe
   ASSERT_EQ(Level, 7);
   // Level 7 counts its extra attackers one a frame; it is left on an odd count.
   ASSERT_TRUE(PlayUntil(
-      g, [] { return PlayerState == PlayerStates::Playing; }, 200));
+      g, [] { return Fighter().PlayerState == PlayerStates::Playing; }, 200));
   ASSERT_TRUE(PlayUntil(
       g, [] { return SpawnTicks % 2 == 1; }, 2));
   LeaveWithEscape(g);
@@ -284,7 +286,7 @@ TEST(Playthrough, Level3OfASecondGameGetsItsCrossingShotsAfterAGameThatReachedLe
   std::vector<int> arrivals;
   if (NewCrossingShots(g) > 0) arrivals.push_back(1);
   for (int frame = 2; frame <= 160; ++frame) {
-    if (Energy < 50) Energy = 100;
+    if (Fighter().Energy < 50) SetState("Energy", 100);
     g.frames(1);
     for (int n = NewCrossingShots(g); n > 0; --n) arrivals.push_back(frame);
   }
@@ -298,8 +300,8 @@ struct ScoreLines {
 // What the score screen shows once all its lines are out.
 ScoreLines ShownScore(GameSession& g) {
   EXPECT_TRUE(g.runUntil([] { return Score().ScoreBackCreated == 1; }, 700));
-  EXPECT_EQ(Score().ScorePoints, Money);
-  EXPECT_EQ(Score().ScoreTotal, Money + Score().ScoreMiniGun + Score().ScoreLaser +
+  EXPECT_EQ(Score().ScorePoints, Fighter().Money);
+  EXPECT_EQ(Score().ScoreTotal, Fighter().Money + Score().ScoreMiniGun + Score().ScoreLaser +
                                     Score().ScoreMissel + Score().ScorePower);
   return {Score().ScoreMiniGun, Score().ScoreLaser, Score().ScoreMissel, Score().ScorePower,
           Score().ScoreMega};
@@ -321,14 +323,14 @@ TEST(Playthrough, TheSecondGameOfARunIsScoredOnItsOwnUpgrades) {
   StartFromTheMenu(g);
   WavesLeft = 1;
   IntoTheShop(g);
-  Money = 10000;
+  SetState("Money", 10000);
   for (int i = 0; i < 5; ++i) Tap(g, Key::Left);  // to the minigun
   for (int item = 0; item < 5; ++item) {
     if (item > 0) Tap(g, Key::Right);
     for (int i = 0; i < 5 && Shop().ShopMessage != ShopMessages::Maxed; ++i) Tap(g, Key::Return);
     EXPECT_EQ(Shop().ShopMessage, ShopMessages::Maxed) << "item " << item << " at its maximum";
   }
-  EXPECT_EQ(Money, 10000 - 1300 - 2400 - 1800 - 700 - 1250);
+  EXPECT_EQ(Fighter().Money, 10000 - 1300 - 2400 - 1800 - 700 - 1250);
   Tap(g, Key::Right);
   NextLevel(g, 6);
   BeatTheLastBoss(g);
@@ -351,36 +353,36 @@ TEST(Playthrough, TheSecondGameOfARunIsScoredOnItsOwnUpgrades) {
 void BuyTheMegaWeaponAndGoOn(GameSession& g, int level) {
   WavesLeft = 1;
   IntoTheShop(g);
-  Money = 800;
+  SetState("Money", 800);
   Tap(g, Key::Left);
   Tap(g, Key::Left);
   ASSERT_EQ(Shop().ShopMessage, ShopMessages::MegaOffer) << "on the mega weapon";
   Tap(g, Key::Return);
-  ASSERT_EQ(MegaOwned, 1);
-  ASSERT_EQ(Money, 100);
+  ASSERT_EQ(Fighter().MegaOwned, 1);
+  ASSERT_EQ(Fighter().Money, 100);
   Tap(g, Key::Right);
   Tap(g, Key::Right);
   NextLevel(g, level);
   ASSERT_TRUE(RunUntouched(
-      g, [] { return PlayerState == PlayerStates::Playing; }, 200));
+      g, [] { return Fighter().PlayerState == PlayerStates::Playing; }, 200));
 }
 
 // M held until the mega weapon is ready; M stays held.
 void ChargeTheMegaWeapon(GameSession& g) {
   Hold(g, Key::M, true);
   ASSERT_TRUE(RunUntouched(
-      g, [] { return MegaReady == 1; }, 600));
-  ASSERT_EQ(MegaCharge, 500);
+      g, [] { return Fighter().MegaReady == 1; }, 600));
+  ASSERT_EQ(Fighter().MegaCharge, 500);
 }
 
 // Space with the minigun and the weapon ready: the barrage starts.
 void StartTheBarrage(GameSession& g) {
-  ASSERT_EQ(SelectedWeapon, Weapons::MiniGun);
+  ASSERT_EQ(Fighter().SelectedWeapon, Weapons::MiniGun);
   Hold(g, Key::Space, true);
   g.frames(1);
-  ASSERT_EQ(MegaBarrage, 1);
-  ASSERT_EQ(MegaOwned, 0);
-  ASSERT_EQ(MegaCharge, 500) << "M is still held";
+  ASSERT_EQ(Fighter().MegaBarrage, 1);
+  ASSERT_EQ(Fighter().MegaOwned, 0);
+  ASSERT_EQ(Fighter().MegaCharge, 500) << "M is still held";
 }
 
 TEST(Playthrough, ABarrageRunningWhenTheWavesEndIsFinishedWhenTheShopOpens) {
@@ -393,30 +395,30 @@ TEST(Playthrough, ABarrageRunningWhenTheWavesEndIsFinishedWhenTheShopOpens) {
       g, [] { return WavesLeft == 0; }, 3000));
   StartTheBarrage(g);
   ASSERT_TRUE(RunUntouched(
-      g, [] { return PlayerState == PlayerStates::FlyingOff; }, 300));
-  ASSERT_EQ(MegaBarrage, 1) << "still running as the fighter flies off";
+      g, [] { return Fighter().PlayerState == PlayerStates::FlyingOff; }, 300));
+  ASSERT_EQ(Fighter().MegaBarrage, 1) << "still running as the fighter flies off";
   EXPECT_GT(The<TKampf>(g)->BarrageLeft, 0);
   Hold(g, Key::Space, false);
   Hold(g, Key::M, false);
 
   ASSERT_TRUE(g.runUntil([] { return GamePhase == GamePhases::ShopIntro; }, 300));
-  EXPECT_EQ(MegaBarrage, 0);
-  EXPECT_EQ(MegaCharge, 0);
-  EXPECT_EQ(MegaOwned, 1);
+  EXPECT_EQ(Fighter().MegaBarrage, 0);
+  EXPECT_EQ(Fighter().MegaCharge, 0);
+  EXPECT_EQ(Fighter().MegaOwned, 1);
   // The shop shows the weapon as owned and takes nothing for it.
   ASSERT_TRUE(g.runUntil([] { return Shop().ShopCursorCreated == 1; }, 1000));
-  Money = 1000;
+  SetState("Money", 1000);
   Tap(g, Key::Left);
   Tap(g, Key::Left);
   EXPECT_EQ(Shop().ShopMessage, ShopMessages::Maxed) << "the mega weapon is at its maximum";
   Tap(g, Key::Return);
-  EXPECT_EQ(Money, 1000);
+  EXPECT_EQ(Fighter().Money, 1000);
   Tap(g, Key::Right);
   Tap(g, Key::Right);
   NextLevel(g, 5);
   // And it charges again on the next level.
   ASSERT_TRUE(RunUntouched(
-      g, [] { return PlayerState == PlayerStates::Playing; }, 200));
+      g, [] { return Fighter().PlayerState == PlayerStates::Playing; }, 200));
   ChargeTheMegaWeapon(g);
 }
 
@@ -432,15 +434,15 @@ TEST(Playthrough, ABarrageRunningWhenTheLastBossFallsCountsOnTheScoreScreen) {
   StartTheBarrage(g);
   SpritesOf<TEndG3>(g).front()->HitPoints = 1;
   ASSERT_TRUE(RunUntouched(
-      g, [] { return PlayerState == PlayerStates::Parked; }, 1000));
-  ASSERT_EQ(MegaBarrage, 1) << "still running as the boss breaks up";
+      g, [] { return Fighter().PlayerState == PlayerStates::Parked; }, 1000));
+  ASSERT_EQ(Fighter().MegaBarrage, 1) << "still running as the boss breaks up";
   Hold(g, Key::Space, false);
   Hold(g, Key::M, false);
 
   ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::Score; }, 3000));
-  EXPECT_EQ(MegaBarrage, 0);
-  EXPECT_EQ(MegaCharge, 0);
-  EXPECT_EQ(MegaOwned, 1);
+  EXPECT_EQ(Fighter().MegaBarrage, 0);
+  EXPECT_EQ(Fighter().MegaCharge, 0);
+  EXPECT_EQ(Fighter().MegaOwned, 1);
   ASSERT_TRUE(g.runUntil([] { return Score().ScoreBackCreated == 1; }, 700));
   EXPECT_EQ(Score().ScoreMega, 700);
 }

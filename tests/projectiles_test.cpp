@@ -11,6 +11,7 @@
 #include "game/base/state.h"
 #include "support/fixtures.h"
 #include "support/level_session.h"
+#include "support/set_state.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct MadeCase {
   std::function<void()> setUp;
   std::function<TImageSprite*(TSpriteEngine*)> make;
   const char* picture;
-  int32_t* damage;  // null for the trails
+  const int32_t* damage;  // null for the trails
   int32_t damageValue;
   double animSpeed;
   bool looped;
@@ -40,10 +41,10 @@ TImageSprite* Make(TSpriteEngine* engine) {
 
 std::function<void()> Levels(int miniGun, int laser, int missel, int megaReady) {
   return [=] {
-    MiniGunLevel = uint8_t(miniGun);
-    LaserLevel = uint8_t(laser);
-    MisselLevel = uint8_t(missel);
-    MegaReady = uint8_t(megaReady);
+    SetState("MiniGunLevel", uint8_t(miniGun));
+    SetState("LaserLevel", uint8_t(laser));
+    SetState("MisselLevel", uint8_t(missel));
+    SetState("MegaReady", uint8_t(megaReady));
   };
 }
 
@@ -53,20 +54,34 @@ std::function<void()> Trail(int isExplosion) {
 
 const std::vector<MadeCase>& MadeCases() {
   static const std::vector<MadeCase> cases = {
-      {"MiniGun1", Levels(1, 4, 4, 1), Make<TMiniGun>, "Minigun1", &MiniGunDamage, 1, 0, false},
-      {"MiniGun2", Levels(2, 4, 4, 1), Make<TMiniGun>, "Minigun1", &MiniGunDamage, 1, 0, false},
-      {"MiniGun3", Levels(3, 1, 1, 1), Make<TMiniGun>, "MiniGun2", &MiniGunDamage, 3, 0, false},
-      {"MiniGun4", Levels(4, 1, 1, 0), Make<TMiniGun>, "MiniGun2", &MiniGunDamage, 3, 0, false},
-      {"Laser1", Levels(4, 1, 4, 0), Make<TLaser>, "Laser1", &LaserDamage, 15, 0.015, true},
-      {"Laser2", Levels(4, 2, 4, 0), Make<TLaser>, "Laser2", &LaserDamage, 30, 0.015, true},
-      {"Laser3", Levels(1, 3, 1, 0), Make<TLaser>, "Laser3", &LaserDamage, 45, 0.015, true},
-      {"Laser4", Levels(1, 4, 1, 0), Make<TLaser>, "Laser4", &LaserDamage, 60, 0.015, true},
-      {"MegaLaser", Levels(1, 2, 1, 1), Make<TLaser>, "MegaLaser", &LaserDamage, 120, 0.015, true},
-      {"Missel1", Levels(4, 4, 1, 0), Make<TMissel>, "Rakete", &MisselDamage, 5, 0, false},
-      {"Missel2", Levels(4, 4, 2, 0), Make<TMissel>, "Rakete", &MisselDamage, 5, 0, false},
-      {"Missel3", Levels(4, 4, 3, 0), Make<TMissel>, "Rakete", &MisselDamage, 5, 0, false},
-      {"Missel4", Levels(1, 1, 4, 0), Make<TMissel>, "Raketegr", &MisselDamage, 10, 0, false},
-      {"MegaMissel", Levels(1, 1, 4, 1), Make<TMissel>, "MegaMissel", &MisselDamage, 50, 0, false},
+      {"MiniGun1", Levels(1, 4, 4, 1), Make<TMiniGun>, "Minigun1", &Fighter().MiniGunDamage, 1, 0,
+       false},
+      {"MiniGun2", Levels(2, 4, 4, 1), Make<TMiniGun>, "Minigun1", &Fighter().MiniGunDamage, 1, 0,
+       false},
+      {"MiniGun3", Levels(3, 1, 1, 1), Make<TMiniGun>, "MiniGun2", &Fighter().MiniGunDamage, 3, 0,
+       false},
+      {"MiniGun4", Levels(4, 1, 1, 0), Make<TMiniGun>, "MiniGun2", &Fighter().MiniGunDamage, 3, 0,
+       false},
+      {"Laser1", Levels(4, 1, 4, 0), Make<TLaser>, "Laser1", &Fighter().LaserDamage, 15, 0.015,
+       true},
+      {"Laser2", Levels(4, 2, 4, 0), Make<TLaser>, "Laser2", &Fighter().LaserDamage, 30, 0.015,
+       true},
+      {"Laser3", Levels(1, 3, 1, 0), Make<TLaser>, "Laser3", &Fighter().LaserDamage, 45, 0.015,
+       true},
+      {"Laser4", Levels(1, 4, 1, 0), Make<TLaser>, "Laser4", &Fighter().LaserDamage, 60, 0.015,
+       true},
+      {"MegaLaser", Levels(1, 2, 1, 1), Make<TLaser>, "MegaLaser", &Fighter().LaserDamage, 120,
+       0.015, true},
+      {"Missel1", Levels(4, 4, 1, 0), Make<TMissel>, "Rakete", &Fighter().MisselDamage, 5, 0,
+       false},
+      {"Missel2", Levels(4, 4, 2, 0), Make<TMissel>, "Rakete", &Fighter().MisselDamage, 5, 0,
+       false},
+      {"Missel3", Levels(4, 4, 3, 0), Make<TMissel>, "Rakete", &Fighter().MisselDamage, 5, 0,
+       false},
+      {"Missel4", Levels(1, 1, 4, 0), Make<TMissel>, "Raketegr", &Fighter().MisselDamage, 10, 0,
+       false},
+      {"MegaMissel", Levels(1, 1, 4, 1), Make<TMissel>, "MegaMissel", &Fighter().MisselDamage, 50,
+       0, false},
       {"Flame", Trail(0), Make<TAntrieb>, "Antrieb", nullptr, 0, 0.03, false},
       {"Puff", Trail(1), Make<TAntrieb>, "Explob", nullptr, 0, 0.015, false},
   };
@@ -83,7 +98,7 @@ TEST_P(Made, TakesPictureDamageAndAnimation) {
   const MadeCase& c = GetParam();
   GameSession g;
   Session(g);
-  MiniGunDamage = LaserDamage = MisselDamage = -1;
+  for (const char* damage : {"MiniGunDamage", "LaserDamage", "MisselDamage"}) SetState(damage, -1);
   c.setUp();
   TImageSprite* sprite = c.make(Engine(g));
   TPictureCollectionItem* picture = Picture(g, c.picture);
@@ -103,9 +118,9 @@ TEST_P(Made, TakesPictureDamageAndAnimation) {
   if (c.damage) {
     EXPECT_EQ(*c.damage, c.damageValue);
   } else {
-    EXPECT_EQ(MiniGunDamage, -1);
-    EXPECT_EQ(LaserDamage, -1);
-    EXPECT_EQ(MisselDamage, -1);
+    EXPECT_EQ(Fighter().MiniGunDamage, -1);
+    EXPECT_EQ(Fighter().LaserDamage, -1);
+    EXPECT_EQ(Fighter().MisselDamage, -1);
   }
   if (auto* flame = dynamic_cast<TAntrieb*>(sprite)) {
     EXPECT_EQ(flame->IsExplosion, TrailIsExplosion);
@@ -118,13 +133,13 @@ INSTANTIATE_TEST_SUITE_P(Projectiles, Made, ::testing::ValuesIn(MadeCases()),
 TEST(Projectiles, TheLastOneMadeSetsTheDamage) {
   GameSession g;
   Session(g);
-  LaserLevel = 2;
-  MegaReady = 1;
+  SetState("LaserLevel", 2);
+  SetState("MegaReady", 1);
   new TLaser(Engine(g));
-  EXPECT_EQ(LaserDamage, 120);
-  MegaReady = 0;
+  EXPECT_EQ(Fighter().LaserDamage, 120);
+  SetState("MegaReady", 0);
   new TLaser(Engine(g));
-  EXPECT_EQ(LaserDamage, 30) << "the mega laser in flight now hits like a normal one";
+  EXPECT_EQ(Fighter().LaserDamage, 30) << "the mega laser in flight now hits like a normal one";
 }
 
 // --- Flight -----------------------------------------------------------------
@@ -158,9 +173,9 @@ TEST_P(Flight, FliesRightUntilPastTheEdge) {
   Session(g);
   // Made at another minigun level: the bullet's speed follows the level of
   // the moment, not the one it was fired at.
-  MiniGunLevel = uint8_t(c.levelAtFlight >= 3 ? 1 : 4);
+  SetState("MiniGunLevel", uint8_t(c.levelAtFlight >= 3 ? 1 : 4));
   TImageSprite* shot = c.make(Engine(g));
-  MiniGunLevel = uint8_t(c.levelAtFlight);
+  SetState("MiniGunLevel", uint8_t(c.levelAtFlight));
   shot->X = 100;
   shot->Y = 300;
   double x = 100;
@@ -181,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Projectiles, Flight, ::testing::ValuesIn(FlightCases())
 TEST(Projectiles, AShotExactlyAtTheEdgeStays) {
   GameSession g;
   Session(g);
-  MiniGunLevel = 1;
+  SetState("MiniGunLevel", 1);
   TMiniGun* bullet = new TMiniGun(Engine(g));
   bullet->X = 800 - 16;
   g.frames(1);
@@ -244,8 +259,8 @@ TEST_P(Flames, FollowTheMissileEveryFiftyMilliseconds) {
   const FlameCase& c = GetParam();
   GameSession g({}, c.frameMs);
   Session(g);
-  MegaReady = 0;
-  MisselLevel = 1;
+  SetState("MegaReady", 0);
+  SetState("MisselLevel", 1);
   TrailIsExplosion = 1;  // left over from a boss
   TMissel* missile = new TMissel(Engine(g));
   missile->X = 10;
@@ -339,8 +354,8 @@ TEST(Projectiles, BulletAndLaserEndAtTheirHitButStayCollidable) {
 TEST(Projectiles, MissileBurstsWhereItWasHit) {
   GameSession g;
   Session(g);
-  MegaReady = 0;
-  MisselLevel = 4;
+  SetState("MegaReady", 0);
+  SetState("MisselLevel", 4);
   TMissel* missile = new TMissel(Engine(g));
   missile->X = 100;
   missile->Y = 200;

@@ -123,16 +123,17 @@ TEST_P(ExtremeValue, TheRecordedLevelPlaysOnWithIt) {
 INSTANTIATE_TEST_SUITE_P(
     AtTheEnds, ExtremeValue,
     ::testing::Values(ExtremeCase{"MoneyAtTheTopStaysThereAsEnemiesPay", "Money", INT32_MAX,
-                                  [] { EXPECT_EQ(Money, INT32_MAX); }},
+                                  [] { EXPECT_EQ(Fighter().Money, INT32_MAX); }},
                       ExtremeCase{"WavesLeftAtTheBottomEndsTheLevel", "WavesLeft", INT32_MIN,
                                   [] { EXPECT_LT(WavesLeft, 0); }},
                       ExtremeCase{"EnergyAtTheBottomLetsTheNextHitDestroyTheFighter", "Energy",
-                                  INT32_MIN, [] { EXPECT_LE(Energy, MaxEnergy); }},
+                                  INT32_MIN,
+                                  [] { EXPECT_LE(Fighter().Energy, Fighter().MaxEnergy); }},
                       // Set for the last frame, which draws the power bar that wide.
                       ExtremeCase{"EnergyAtTheTopDrawsTheBarToTheEdge",
                                   "Energy",
                                   INT32_MAX,
-                                  [] { EXPECT_GT(Energy, MaxEnergy); },
+                                  [] { EXPECT_GT(Fighter().Energy, Fighter().MaxEnergy); },
                                   {3000, 4000}},
                       ExtremeCase{"MaxEnergyAtTheTop", "MaxEnergy", INT32_MAX, [] {}},
                       ExtremeCase{"MaxEnergyAtTheBottom", "MaxEnergy", INT32_MIN, [] {}},
@@ -145,15 +146,15 @@ TEST(Robustness, TheScoreScreenSumsExtremeLinesWithoutWrapping) {
   g.frames(1);
   GameScreen = GameScreens::Score;
   PhaseTicks = 385;  // the energy line is worked out
-  Money = INT32_MAX;
+  SetState("Money", INT32_MAX);
   SetState("ScoreLaser", INT32_MAX);
-  MaxEnergy = INT32_MAX;
+  SetState("MaxEnergy", INT32_MAX);
   g.frames(2);
   EXPECT_EQ(Score().ScorePower, INT32_MAX);
   EXPECT_EQ(Score().ScoreTotal, INT32_MAX);
-  MaxEnergy = INT32_MIN;
+  SetState("MaxEnergy", INT32_MIN);
   SetState("ScoreLaser", INT32_MIN);
-  Money = INT32_MIN;
+  SetState("Money", INT32_MIN);
   PhaseTicks = 385;
   g.frames(2);
   EXPECT_EQ(Score().ScorePower, INT32_MIN);

@@ -29,16 +29,16 @@ void FinishGame(GameSession& g, const Finish& f) {
   g.frames(1);  // loads the data
   GameScreen = GameScreens::Score;
   GamePhase = GamePhases::LevelRunning;
-  PlayerState = PlayerStates::FlyingOff;
+  SetState("PlayerState", PlayerStates::FlyingOff);
   Level = 7;
   PhaseTicks = 0;
   SetState("ScoreBackCreated", 0);
-  MiniGunLevel = uint8_t(f.miniGun);
-  LaserLevel = uint8_t(f.laser);
-  MisselLevel = uint8_t(f.missel);
-  MaxEnergy = f.maxEnergy;
-  MegaOwned = uint8_t(f.mega);
-  Money = f.money;
+  SetState("MiniGunLevel", uint8_t(f.miniGun));
+  SetState("LaserLevel", uint8_t(f.laser));
+  SetState("MisselLevel", uint8_t(f.missel));
+  SetState("MaxEnergy", f.maxEnergy);
+  SetState("MegaOwned", uint8_t(f.mega));
+  SetState("Money", f.money);
   ScrollSpeed = 60;
 }
 
@@ -114,7 +114,7 @@ TEST(ScoreScreen, PhaseTicksStopsAt600) {
   EXPECT_EQ(PhaseTicks, 600);
   EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
   EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
-  EXPECT_EQ(PlayerState, PlayerStates::FlyingOff);
+  EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingOff);
 }
 
 struct Line {
@@ -232,13 +232,13 @@ TEST(ScoreScreen, MoneyFollowsEveryFramePowerOnlyInItsFirstFrames) {
   FinishGame(g, {1, 1, 1, 110, 0, 100});
   RunTo(g, 385);
   EXPECT_EQ(Score().ScorePower, 250);
-  MaxEnergy = 150;
+  SetState("MaxEnergy", 150);
   RunTo(g, 389);
   EXPECT_EQ(Score().ScorePower, 1250);
-  MaxEnergy = 120;
+  SetState("MaxEnergy", 120);
   RunTo(g, 390);
   EXPECT_EQ(Score().ScorePower, 1250);
-  Money = 333;
+  SetState("Money", 333);
   RunTo(g, 391);
   EXPECT_EQ(Score().ScorePoints, 333);
 }
@@ -249,7 +249,7 @@ TEST(ScoreScreen, MegaLineNeedsMegaOwnedAtThatMoment) {
   SetState("ScoreMega", 0);
   RunTo(g, 500);
   EXPECT_EQ(Score().ScoreMega, 0);
-  MegaOwned = 1;
+  SetState("MegaOwned", 1);
   RunTo(g, 501);
   EXPECT_EQ(Score().ScoreMega, 700);
   EXPECT_EQ(Score().ScoreTotal, 0);
@@ -333,7 +333,7 @@ TEST(ScoreScreen, BeginsInTheFrameTheFighterLeavesLevelSeven) {
   Level = 7;
   PhaseTicks = 0;  // as the last boss leaves it
   kampf->X = 899;
-  PlayerState = PlayerStates::FlyingOff;
+  SetState("PlayerState", PlayerStates::FlyingOff);
   g.frames(1);
   EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
   EXPECT_EQ(PhaseTicks, 1);

@@ -329,7 +329,7 @@ TEST_F(SdlPadTest, APadPlaysAGameAndUnpluggingMidGameLetsGo) {
   GameSession g;
   TKampf* fighter = FlyIn(g);
   ASSERT_NE(fighter, nullptr);
-  ASSERT_EQ(PlayerState, PlayerStates::Playing);
+  ASSERT_EQ(Fighter().PlayerState, PlayerStates::Playing);
   const FormEvents events = g.form().Events();
   auto frame = [&] {
     pump(events);

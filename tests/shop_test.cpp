@@ -38,15 +38,15 @@ void FinishLevel(GameSession& g, int level) {
   GamePhase = GamePhases::LeavingForShop;
   Level = uint8_t(level);
   LevelComplete = 1;
-  PlayerState = PlayerStates::FlyingOff;
+  SetState("PlayerState", PlayerStates::FlyingOff);
   SetState("SoundOn", 1);
-  MiniGunLevel = 1;
-  LaserLevel = 1;
-  MisselLevel = 1;
-  MegaOwned = 0;
-  MaxEnergy = 100;
-  Energy = 100;
-  Money = 0;
+  SetState("MiniGunLevel", 1);
+  SetState("LaserLevel", 1);
+  SetState("MisselLevel", 1);
+  SetState("MegaOwned", 0);
+  SetState("MaxEnergy", 100);
+  SetState("Energy", 100);
+  SetState("Money", 0);
   SetState("ShopMessage", ShopMessages::NextLevel);
   SetState("ItemCost", 0);
   ScrollSpeed = 60;
@@ -339,7 +339,7 @@ TEST_F(ShopScreen, PhaseTicksCountsTo251AndStops) {
 
 TEST_F(ShopScreen, FullStrengthPicturesForEveryMessage) {
   PhaseTicks = 240;
-  Money = 4321;
+  SetState("Money", 4321);
   frame();  // the cursor appears
   ASSERT_NE(The<TBuy>(g), nullptr);
   for (int message = 0; message <= 7; ++message) {
@@ -384,7 +384,7 @@ TEST_F(ShopScreen, FadesInFromBlack) {
 }
 
 TEST_F(ShopScreen, TextCursorAndMessageFromPhaseTicks200) {
-  Money = 77;
+  SetState("Money", 77);
   SetState("ShopMessage", ShopMessages::NextLevel);
   for (int ticks = 151; ticks <= 230; ++ticks) {
     frame();
@@ -510,18 +510,18 @@ TEST(ShopCursor, OneLockForAllKeys) {
     GameSession g({}, kFrameMs);
     TBuy* cursor = OpenShopWithCursor(g);
     ASSERT_NE(cursor, nullptr);
-    Money = 5000;
+    SetState("Money", 5000);
     Press(g, Key::Right);
     ASSERT_EQ(cursor->X, 17);
     ASSERT_TRUE(g.runUntil([&] { return cursor->Clock - cursor->LastKey >= 200; }, 100));
     for (Key k : c.held) g.form().Events().keyChanged(k, true);
     g.frames(1);
     EXPECT_EQ(cursor->X, c.x);
-    EXPECT_EQ(MiniGunLevel, c.level);
+    EXPECT_EQ(Fighter().MiniGunLevel, c.level);
     // Held on: nothing more until the lock has run out.
     g.frames(19);
     EXPECT_EQ(cursor->X, c.x);
-    EXPECT_EQ(MiniGunLevel, c.level);
+    EXPECT_EQ(Fighter().MiniGunLevel, c.level);
   }
 }
 
@@ -529,11 +529,11 @@ TEST(ShopCursor, MaxedItemsShowMaxUpgAndNoPrice) {
   GameSession g({}, kFrameMs);
   TBuy* cursor = OpenShopWithCursor(g);
   ASSERT_NE(cursor, nullptr);
-  MiniGunLevel = 4;
-  LaserLevel = 4;
-  MisselLevel = 4;
-  MegaOwned = 1;
-  MaxEnergy = 150;
+  SetState("MiniGunLevel", 4);
+  SetState("LaserLevel", 4);
+  SetState("MisselLevel", 4);
+  SetState("MegaOwned", 1);
+  SetState("MaxEnergy", 150);
   for (int step = 0; step < 6; ++step) {
     Press(g, Key::Right);
     const bool nextLevel = cursor->X == 517;
@@ -549,16 +549,17 @@ struct Stock {
 };
 
 void SetStock(const Stock& s) {
-  MiniGunLevel = uint8_t(s.miniGun);
-  LaserLevel = uint8_t(s.laser);
-  MisselLevel = uint8_t(s.missel);
-  MegaOwned = uint8_t(s.mega);
-  MaxEnergy = s.maxEnergy;
-  Money = s.money;
+  SetState("MiniGunLevel", uint8_t(s.miniGun));
+  SetState("LaserLevel", uint8_t(s.laser));
+  SetState("MisselLevel", uint8_t(s.missel));
+  SetState("MegaOwned", uint8_t(s.mega));
+  SetState("MaxEnergy", s.maxEnergy);
+  SetState("Money", s.money);
 }
 
 Stock CurrentStock() {
-  return {MiniGunLevel, LaserLevel, MisselLevel, MegaOwned, MaxEnergy, Money};
+  return {Fighter().MiniGunLevel, Fighter().LaserLevel, Fighter().MisselLevel,
+          Fighter().MegaOwned,    Fighter().MaxEnergy,  Fighter().Money};
 }
 
 std::string Describe(const Stock& s) {
@@ -629,7 +630,7 @@ TEST(ShopPurchase, EveryItemByTheTable) {
     TBuy* cursor = OpenShopWithCursor(g);
     ASSERT_NE(cursor, nullptr);
     SetStock(c.before);
-    Energy = 60;
+    SetState("Energy", 60);
     MoveTo(g, c.stop);
     ASSERT_EQ(cursor->X, kStops[c.stop].x);
     EXPECT_EQ(Shop().ShopMessage, c.offer);
@@ -639,7 +640,7 @@ TEST(ShopPurchase, EveryItemByTheTable) {
     EXPECT_EQ(Describe(CurrentStock()), Describe(c.after));
     EXPECT_EQ(Shop().ShopMessage, c.message);
     EXPECT_EQ(Shop().ItemCost, c.cost);
-    EXPECT_EQ(Energy, 60);  // refilled only by the next level
+    EXPECT_EQ(Fighter().Energy, 60);  // refilled only by the next level
     EXPECT_EQ(GamePhase, GamePhases::ShopOpen);
     EXPECT_EQ(cursor->X, kStops[c.stop].x);
     // Away and back: the item's own message and price again.
@@ -658,43 +659,43 @@ TEST(ShopPurchase, ReturnKeepsRefusingUntilTheCursorMoves) {
   TBuy* cursor = OpenShopWithCursor(g);
   ASSERT_NE(cursor, nullptr);
   MoveTo(g, 1);  // laser, 200
-  Money = 150;
+  SetState("Money", 150);
   for (int i = 0; i < 3; ++i) {
     Press(g, Key::Return);
     EXPECT_EQ(Shop().ShopMessage, ShopMessages::NoMoney);
     EXPECT_EQ(Shop().ItemCost, 200);
   }
-  Money = 500;  // enough now, but the message is no longer the laser's
+  SetState("Money", 500);  // enough now, but the message is no longer the laser's
   Press(g, Key::Return);
-  EXPECT_EQ(LaserLevel, 1);
-  EXPECT_EQ(Money, 500);
+  EXPECT_EQ(Fighter().LaserLevel, 1);
+  EXPECT_EQ(Fighter().Money, 500);
   EXPECT_EQ(Shop().ShopMessage, ShopMessages::NoMoney);
   Press(g, Key::Right);
   Press(g, Key::Left);
   EXPECT_EQ(Shop().ShopMessage, ShopMessages::LaserOffer);
   Press(g, Key::Return);
-  EXPECT_EQ(LaserLevel, 2);
-  EXPECT_EQ(Money, 300);
+  EXPECT_EQ(Fighter().LaserLevel, 2);
+  EXPECT_EQ(Fighter().Money, 300);
 }
 
 TEST(ShopPurchase, BuyingEveryStepOfAllItems) {
   GameSession g({}, kFrameMs);
   TBuy* cursor = OpenShopWithCursor(g);
   ASSERT_NE(cursor, nullptr);
-  Money = 100000;
+  SetState("Money", 100000);
   Press(g, Key::Right);  // minigun
   for (int stop = 0; stop < 5; ++stop) {
     for (int i = 0; i < 6; ++i) Press(g, Key::Return);
     EXPECT_EQ(Shop().ShopMessage, ShopMessages::Maxed) << stop;
     Press(g, Key::Right);
   }
-  EXPECT_EQ(MiniGunLevel, 4);
-  EXPECT_EQ(LaserLevel, 4);
-  EXPECT_EQ(MisselLevel, 4);
-  EXPECT_EQ(MegaOwned, 1);
-  EXPECT_EQ(MaxEnergy, 150);
+  EXPECT_EQ(Fighter().MiniGunLevel, 4);
+  EXPECT_EQ(Fighter().LaserLevel, 4);
+  EXPECT_EQ(Fighter().MisselLevel, 4);
+  EXPECT_EQ(Fighter().MegaOwned, 1);
+  EXPECT_EQ(Fighter().MaxEnergy, 150);
   const int spent = (100 + 400 + 800) + (200 + 700 + 1500) + (150 + 550 + 1100) + 700 + 5 * 250;
-  EXPECT_EQ(Money, 100000 - spent);
+  EXPECT_EQ(Fighter().Money, 100000 - spent);
 }
 
 // --- The next level --------------------------------------------------------------
@@ -720,18 +721,18 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     TBuy* cursor = The<TBuy>(g);
     ASSERT_NE(cursor, nullptr);
     WavesLeft = -3;
-    MaxEnergy = 130;
-    Energy = 12;
-    MegaReady = 1;
-    MegaBarrage = 1;
-    WeaponSwitchAllowed = 0;
+    SetState("MaxEnergy", 130);
+    SetState("Energy", 12);
+    SetState("MegaReady", 1);
+    SetState("MegaBarrage", 1);
+    SetState("WeaponSwitchAllowed", 0);
     BonusRoll = 0;
-    MegaOwned = 1;
+    SetState("MegaOwned", 1);
     g.form().GegnerT.SetInterval(321);
     ASSERT_TRUE(g.runUntil([&] { return cursor->Clock - cursor->LastKey >= 200; }, 100));
     // A stale price below the money: nothing is bought, and the cursor's
     // last price step still runs.
-    Money = 100;
+    SetState("Money", 100);
     SetState("ItemCost", 55);
     g.form().Events().keyChanged(Key::Return, true);
     g.frames(1);
@@ -748,17 +749,17 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     EXPECT_NE(dynamic_cast<TWaffenlevel*>(sprites[1]), nullptr);
     EXPECT_NE(dynamic_cast<TWaffenwahl*>(sprites[2]), nullptr);
     for (int i = 3; i < 6; ++i) EXPECT_NE(dynamic_cast<THint*>(sprites[i]), nullptr);
-    EXPECT_EQ(MegaReady, 0);
+    EXPECT_EQ(Fighter().MegaReady, 0);
     EXPECT_EQ(LevelComplete, 0);
-    EXPECT_EQ(MegaBarrage, 0);
-    EXPECT_EQ(Energy, 130);
-    EXPECT_EQ(MaxEnergy, 130);
-    EXPECT_EQ(WeaponSwitchAllowed, 1);
+    EXPECT_EQ(Fighter().MegaBarrage, 0);
+    EXPECT_EQ(Fighter().Energy, 130);
+    EXPECT_EQ(Fighter().MaxEnergy, 130);
+    EXPECT_EQ(Fighter().WeaponSwitchAllowed, 1);
     EXPECT_EQ(BonusRoll, 1);
-    EXPECT_EQ(MegaOwned, 1);  // owned for the rest of the game
+    EXPECT_EQ(Fighter().MegaOwned, 1);  // owned for the rest of the game
     EXPECT_EQ(Shop().ItemCost, 0);
     EXPECT_EQ(Shop().ShopMessage, ShopMessages::NextLevel);
-    EXPECT_EQ(Money, 100);
+    EXPECT_EQ(Fighter().Money, 100);
     EXPECT_EQ(g.form().GegnerT.Interval(), 321);
     // Return still held: the new level goes on, nothing is bought or skipped.
     g.frames(30);
@@ -781,10 +782,10 @@ TEST(ShopNextLevel, WhateverTheMoney) {
   for (int money : {0, 1, 700, 99999}) {
     GameSession g({}, kFrameMs);
     OpenShopWithCursor(g);
-    Money = money;
+    SetState("Money", money);
     Press(g, Key::Return);
     EXPECT_EQ(Level, 2) << money;
-    EXPECT_EQ(Money, money);
+    EXPECT_EQ(Fighter().Money, money);
     EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
   }
 }
@@ -795,22 +796,22 @@ TEST(ShopVisit, FromTheEndOfLevelOneIntoLevelTwo) {
   GameSession g({}, 16);
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Money = 1000;
+  SetState("Money", 1000);
   kampf->X = 899;
-  PlayerState = PlayerStates::FlyingOff;
+  SetState("PlayerState", PlayerStates::FlyingOff);
   g.frames(1);
   ASSERT_EQ(GamePhase, GamePhases::ShopIntro);
   ASSERT_TRUE(g.runUntil([] { return GamePhase == GamePhases::ShopOpen; }, 1000));
   ASSERT_TRUE(g.runUntil([&] { return The<TBuy>(g) != nullptr; }, 100));
   Press(g, Key::Left);  // energy maximum
   Press(g, Key::Return);
-  EXPECT_EQ(MaxEnergy, 110);
-  EXPECT_EQ(Money, 750);
+  EXPECT_EQ(Fighter().MaxEnergy, 110);
+  EXPECT_EQ(Fighter().Money, 750);
   Press(g, Key::Right);
   Press(g, Key::Return);
   EXPECT_EQ(Level, 2);
   EXPECT_EQ(WavesLeft, 30);
-  EXPECT_EQ(Energy, 110);
+  EXPECT_EQ(Fighter().Energy, 110);
   EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
   EXPECT_NE(The<TKampf>(g), nullptr);
   EXPECT_TRUE(SpritesOf<TShop>(g).empty());

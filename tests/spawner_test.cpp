@@ -363,7 +363,7 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
     for (const Case& s : states) {
       SCOPED_TRACE("level " + std::to_string(level) + ", PlayerState " +
                    std::to_string(s.playerStateBefore));
-      PlayerState = PlayerStates::Playing;
+      SetState("PlayerState", PlayerStates::Playing);
       // The last group of the last wave is due.
       const int kind = 2 * level - 1;
       WavePicked(kind);
@@ -382,9 +382,9 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
       EXPECT_EQ(Spawning, 0);
       EXPECT_EQ(timer.Interval(), 3000);
       EXPECT_TRUE(timer.Enabled());
-      EXPECT_EQ(PlayerState, PlayerStates::Playing);
+      EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing);
 
-      PlayerState = s.playerStateBefore;
+      SetState("PlayerState", s.playerStateBefore);
       const int afterLastGroup = kEnemiesOfKind[kind](g);
       g.sim().backend().advance(3000);
       GegnerTTimer();
@@ -394,11 +394,11 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
       EXPECT_EQ(WaveActive, s.waits ? 1 : 0);
       EXPECT_EQ(timer.Interval(), 1000);
       EXPECT_EQ(timer.Enabled(), s.waits);
-      EXPECT_EQ(PlayerState, s.playerStateAfter);
+      EXPECT_EQ(Fighter().PlayerState, s.playerStateAfter);
       if (!s.waits) continue;
 
       // A second later the fighter is back in control: the level ends.
-      PlayerState = PlayerStates::Playing;
+      SetState("PlayerState", PlayerStates::Playing);
       g.sim().backend().advance(1000);
       GegnerTTimer();
       EXPECT_EQ(kEnemiesOfKind[kind](g), afterLastGroup) << "nothing more is sent";
@@ -407,7 +407,7 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
       EXPECT_EQ(WaveActive, 0);
       EXPECT_EQ(timer.Interval(), 1000);
       EXPECT_FALSE(timer.Enabled());
-      EXPECT_EQ(PlayerState, PlayerStates::FlyingOff);
+      EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingOff);
     }
   }
 }
@@ -446,7 +446,7 @@ TEST(GegnerTTimer, BossLevelCreatesItsBossWithTheEndMusic) {
       EXPECT_EQ(timer.Interval(), c.lastInterval);
       EXPECT_EQ(WavesLeft, 0);
       EXPECT_EQ(WaveActive, 0);
-      EXPECT_EQ(PlayerState, PlayerStates::Playing);
+      EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing);
       EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "EndMusik.dxw");
       EXPECT_EQ(g.form().DXMusikList.Items.Find("Musik")->Playing(), sound == 1);
     }
@@ -513,7 +513,7 @@ TEST(GegnerTTimer, APauseAtTheLevelEndResumesTheTimerAsItWas) {
     ASSERT_FALSE(g.form().DXTimer.Enabled) << "paused";
     g.frames(300);  // far longer than the level's closing pause
     EXPECT_EQ(WavesLeft, 0) << "no tick while paused";
-    EXPECT_EQ(PlayerState, PlayerStates::Playing);
+    EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing);
     g.form().Events().keyPress('p');
     ASSERT_TRUE(g.form().DXTimer.Enabled) << "resumed";
     EXPECT_EQ(timer.Enabled(), !c.boss);
@@ -521,10 +521,10 @@ TEST(GegnerTTimer, APauseAtTheLevelEndResumesTheTimerAsItWas) {
     if (c.boss) {
       g.frames(300);
       EXPECT_EQ(WavesLeft, 0) << "the timer stays off: no second boss";
-      EXPECT_EQ(PlayerState, PlayerStates::Playing);
+      EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing);
       EXPECT_LE(Count<TEndG1>(g) + Count<TEndG2>(g), 1);
     } else {
-      EXPECT_TRUE(g.runUntil([] { return PlayerState == PlayerStates::FlyingOff; }, 300))
+      EXPECT_TRUE(g.runUntil([] { return Fighter().PlayerState == PlayerStates::FlyingOff; }, 300))
           << "the level ends after the resume";
       EXPECT_EQ(WavesLeft, -1);
       EXPECT_FALSE(timer.Enabled());
@@ -563,15 +563,15 @@ TEST(GegnerTTimer, ALevelRunsOnTheTimerAndEndsThreeSecondsAfterItsLastGroup) {
     r.enemiesAfter = WaveKind >= 1 && WaveKind <= 16 ? kEnemiesOfKind[WaveKind](g) : 0;
     r.interval = g.form().GegnerT.Interval();
     r.wavesLeft = WavesLeft;
-    r.playerState = PlayerState;
+    r.playerState = Fighter().PlayerState;
     r.enabled = g.form().GegnerT.Enabled();
     ticks.push_back(r);
   };
-  ASSERT_TRUE(g.runUntil([] { return PlayerState == PlayerStates::Playing; }, 300));
+  ASSERT_TRUE(g.runUntil([] { return Fighter().PlayerState == PlayerStates::Playing; }, 300));
   const int64_t enabledAt = g.sim().backend().nowMs();
   // Out of the enemies' way: nothing ends this level but the timer.
   The<TKampf>(g)->Collisioned = false;
-  ASSERT_TRUE(g.runUntil([] { return PlayerState == PlayerStates::FlyingOff; }, 20000));
+  ASSERT_TRUE(g.runUntil([] { return Fighter().PlayerState == PlayerStates::FlyingOff; }, 20000));
 
   ASSERT_GE(ticks.size(), 3u);
   EXPECT_EQ(ticks[0].at, enabledAt + 1000) << "one interval after the fly-in";
@@ -637,15 +637,15 @@ std::vector<std::string> WaveLog(int64_t startClock) {
   Level = 7;  // the kinds that draw in their constructors too
   WavesLeft = 20;
   BonusRoll = 1;
-  Lives = 3;
-  Energy = 100;
-  MaxEnergy = 100;
+  SetState("Lives", 3);
+  SetState("Energy", 100);
+  SetState("MaxEnergy", 100);
   ScrollSpeed = 60;
   SetState("Difficulty", Difficulties::Normal);
-  WeaponSwitchAllowed = 1;
-  MiniGunLevel = 1;
-  LaserLevel = 1;
-  MisselLevel = 1;
+  SetState("WeaponSwitchAllowed", 1);
+  SetState("MiniGunLevel", 1);
+  SetState("LaserLevel", 1);
+  SetState("MisselLevel", 1);
   sim.form().GegnerT.SetInterval(1000);
   sim.form().DXMusikList.Items.LoadFromFile("Musik1.dxw");
   std::vector<std::string> log;

@@ -9,7 +9,8 @@ set(cases
   "writes_through_the_view.cpp!1!read-only object|returns a const value"
   "writes_the_room.cpp!1!is private|a private member"
   "writes_the_options.cpp!1!read-only object|returns a const value"
-  "writes_the_shop.cpp!1!read-only object|returns a const value")
+  "writes_the_shop.cpp!1!read-only object|returns a const value"
+  "writes_the_fighter.cpp!1!read-only object|returns a const value")
 set(failures 0)
 foreach(case IN LISTS cases)
   string(REPLACE "!" ";" fields "${case}")

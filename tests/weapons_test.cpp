@@ -51,10 +51,10 @@ std::vector<TImageSprite*> Projectiles(const std::vector<TSprite*>& sprites) {
 TKampf* ReadyToFire(GameSession& g, int weapon, int level) {
   TKampf* kampf = FlyIn(g);
   if (!kampf) return nullptr;
-  SelectedWeapon = uint8_t(weapon);
-  MiniGunLevel = uint8_t(level);
-  LaserLevel = uint8_t(level);
-  MisselLevel = uint8_t(level);
+  SetState("SelectedWeapon", uint8_t(weapon));
+  SetState("MiniGunLevel", uint8_t(level));
+  SetState("LaserLevel", uint8_t(level));
+  SetState("MisselLevel", uint8_t(level));
   kampf->LastShotTime = kampf->FireClock - 1000;
   kampf->LastMiniGunSoundTime = kampf->FireClock - 1000;
   return kampf;
@@ -63,7 +63,7 @@ TKampf* ReadyToFire(GameSession& g, int weapon, int level) {
 // Holds M until the mega weapon is fully charged, then lets go of it
 // unless asked to keep holding it.
 void ChargeMega(GameSession& g, bool letGo = true) {
-  MegaOwned = 1;
+  SetState("MegaOwned", 1);
   Hold(g, Key::M);
   g.frames(500);
   if (!letGo) return;
@@ -84,46 +84,53 @@ struct VolleyCase {
   const char* picture;
   std::vector<Placed> shots;  // in creation order
   const char* sound;
-  int32_t* damage;
+  const int32_t* damage;
   int32_t damageValue;
 };
 
 // The fighter is 80 x 51 here, so its half height is 25 and not 25.5.
 const std::vector<VolleyCase>& VolleyCases() {
   static const std::vector<VolleyCase> cases = {
-      {1, 1, &typeid(TMiniGun), "Minigun1", {{80, 25, 0}}, "MiniGun", &MiniGunDamage, 1},
+      {1, 1, &typeid(TMiniGun), "Minigun1", {{80, 25, 0}}, "MiniGun", &Fighter().MiniGunDamage, 1},
       {1,
        2,
        &typeid(TMiniGun),
        "Minigun1",
        {{50, 45, 0}, {50, 5, 0}},
        "MiniGun",
-       &MiniGunDamage,
+       &Fighter().MiniGunDamage,
        1},
-      {1, 3, &typeid(TMiniGun), "MiniGun2", {{80, 25, 0}}, "MiniGun", &MiniGunDamage, 3},
+      {1, 3, &typeid(TMiniGun), "MiniGun2", {{80, 25, 0}}, "MiniGun", &Fighter().MiniGunDamage, 3},
       {1,
        4,
        &typeid(TMiniGun),
        "MiniGun2",
        {{50, 45, 0}, {50, 5, 0}},
        "MiniGun",
-       &MiniGunDamage,
+       &Fighter().MiniGunDamage,
        3},
       // Laser heights 6, 8, 10, 14.
-      {2, 1, &typeid(TLaser), "Laser1", {{80, 22, 0}}, "Laser", &LaserDamage, 15},
-      {2, 2, &typeid(TLaser), "Laser2", {{80, 21, 0}}, "Laser", &LaserDamage, 30},
-      {2, 3, &typeid(TLaser), "Laser3", {{80, 20, 0}}, "Laser", &LaserDamage, 45},
-      {2, 4, &typeid(TLaser), "Laser4", {{80, 18, 0}}, "Laser", &LaserDamage, 60},
+      {2, 1, &typeid(TLaser), "Laser1", {{80, 22, 0}}, "Laser", &Fighter().LaserDamage, 15},
+      {2, 2, &typeid(TLaser), "Laser2", {{80, 21, 0}}, "Laser", &Fighter().LaserDamage, 30},
+      {2, 3, &typeid(TLaser), "Laser3", {{80, 20, 0}}, "Laser", &Fighter().LaserDamage, 45},
+      {2, 4, &typeid(TLaser), "Laser4", {{80, 18, 0}}, "Laser", &Fighter().LaserDamage, 60},
       // "Rakete" is 7 high (half 3), "Raketegr" 10.
-      {3, 1, &typeid(TMissel), "Rakete", {{80, 22, 0}}, "Missell", &MisselDamage, 5},
-      {3, 2, &typeid(TMissel), "Rakete", {{80, 22, 1}, {80, 22, 2}}, "Missell", &MisselDamage, 5},
+      {3, 1, &typeid(TMissel), "Rakete", {{80, 22, 0}}, "Missell", &Fighter().MisselDamage, 5},
+      {3,
+       2,
+       &typeid(TMissel),
+       "Rakete",
+       {{80, 22, 1}, {80, 22, 2}},
+       "Missell",
+       &Fighter().MisselDamage,
+       5},
       {3,
        3,
        &typeid(TMissel),
        "Rakete",
        {{80, 22, 1}, {80, 22, 2}, {80, 22, 0}},
        "Missell",
-       &MisselDamage,
+       &Fighter().MisselDamage,
        5},
       {3,
        4,
@@ -131,7 +138,7 @@ const std::vector<VolleyCase>& VolleyCases() {
        "Raketegr",
        {{80, 20, 1}, {80, 20, 2}, {80, 20, 0}},
        "Missell",
-       &MisselDamage,
+       &Fighter().MisselDamage,
        10},
   };
   return cases;
@@ -149,7 +156,7 @@ TEST_P(Volley, PlacesItsProjectilesOnTheFighter) {
   TKampf* kampf = ReadyToFire(g, c.weapon, c.level);
   ASSERT_NE(kampf, nullptr);
   kampf->Height = 51;
-  *c.damage = 0;
+  for (const char* damage : {"MiniGunDamage", "LaserDamage", "MisselDamage"}) SetState(damage, 0);
   Hold(g, Key::Space);
 
   const std::vector<TImageSprite*> shots = Projectiles(NewSprites(g));
@@ -235,7 +242,7 @@ TEST_P(HeldSpace, FiresOnceEveryInterval) {
   // The fly-in ended with one frame of play, which fired nothing.
   ASSERT_EQ(kampf->FireClock, c.frameMs);
   ASSERT_EQ(kampf->LastShotTime, 0);
-  SelectedWeapon = uint8_t(c.weapon);
+  SetState("SelectedWeapon", uint8_t(c.weapon));
   Hold(g, Key::Space);
 
   std::vector<int32_t> shotTimes, soundTimes;
@@ -281,14 +288,14 @@ TEST(Firing, OneShotTimeServesAllWeapons) {
   const int32_t laser = kampf->LastShotTime;
 
   // After a laser shot the minigun may fire 50 ms later ...
-  SelectedWeapon = Weapons::MiniGun;
+  SetState("SelectedWeapon", Weapons::MiniGun);
   int frames = 0;
   while (Only<TMiniGun>(NewSprites(g)).empty()) ASSERT_LT(++frames, 100);
   EXPECT_EQ(frames, 3);
 
   // ... but after a minigun shot the laser waits its whole 600 ms.
   EXPECT_EQ(kampf->LastShotTime - laser, 64);
-  SelectedWeapon = Weapons::Laser;
+  SetState("SelectedWeapon", Weapons::Laser);
   const int32_t bullet = kampf->LastShotTime;
   while (Only<TLaser>(NewSprites(g)).empty()) ASSERT_LT(++frames, 200);
   EXPECT_EQ(kampf->LastShotTime - bullet, 608);
@@ -299,11 +306,11 @@ TEST(Firing, NothingOutsidePlay) {
   TKampf* kampf = ReadyToFire(g, 1, 1);
   ASSERT_NE(kampf, nullptr);
   Hold(g, Key::Space);
-  PlayerState = PlayerStates::Parked;
+  SetState("PlayerState", PlayerStates::Parked);
   const int32_t clock = kampf->FireClock;
   for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(Projectiles(NewSprites(g)).empty());
   EXPECT_EQ(kampf->FireClock, clock);
-  PlayerState = PlayerStates::Playing;
+  SetState("PlayerState", PlayerStates::Playing);
   EXPECT_EQ(Projectiles(NewSprites(g)).size(), 1u);
 }
 
@@ -312,11 +319,11 @@ TEST(Firing, NothingOutsidePlay) {
 TEST(MegaCharge, NeedsTheMegaWeapon) {
   GameSession g;
   ASSERT_NE(FlyIn(g), nullptr);
-  MegaOwned = 0;
+  SetState("MegaOwned", 0);
   Hold(g, Key::M);
   g.frames(600);
-  EXPECT_EQ(MegaCharge, 0);
-  EXPECT_EQ(MegaReady, 0);
+  EXPECT_EQ(Fighter().MegaCharge, 0);
+  EXPECT_EQ(Fighter().MegaReady, 0);
 }
 
 class ChargeFrames : public ::testing::TestWithParam<int> {};
@@ -325,32 +332,32 @@ TEST_P(ChargeFrames, GrowsOneAFrameAndIsReadyAtFiveHundred) {
   GameSession g({}, GetParam());
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  MegaOwned = 1;
+  SetState("MegaOwned", 1);
   Hold(g, Key::M);
   for (int frame = 1; frame < 500; ++frame) {
     g.frames(1);
-    ASSERT_EQ(MegaCharge, frame);
-    ASSERT_EQ(MegaReady, 0) << "frame " << frame;
+    ASSERT_EQ(Fighter().MegaCharge, frame);
+    ASSERT_EQ(Fighter().MegaReady, 0) << "frame " << frame;
   }
   EXPECT_EQ(kampf->SalvoLeft, 0);
   EXPECT_EQ(kampf->BarrageLeft, 0);
   g.frames(1);
-  EXPECT_EQ(MegaCharge, 500);
-  EXPECT_EQ(MegaReady, 1) << "the head-up display shows \"Mega\" now";
+  EXPECT_EQ(Fighter().MegaCharge, 500);
+  EXPECT_EQ(Fighter().MegaReady, 1) << "the head-up display shows \"Mega\" now";
   EXPECT_EQ(kampf->SalvoLeft, 5);
   EXPECT_EQ(kampf->BarrageLeft, 1000);
-  EXPECT_EQ(MegaOwned, 1);
+  EXPECT_EQ(Fighter().MegaOwned, 1);
 
   // Holding on changes nothing; letting go empties the bar but keeps it ready.
   g.frames(50);
-  EXPECT_EQ(MegaCharge, 500);
+  EXPECT_EQ(Fighter().MegaCharge, 500);
   Hold(g, Key::M, false);
   g.frames(1);
-  EXPECT_EQ(MegaCharge, 0);
-  EXPECT_EQ(MegaReady, 1);
+  EXPECT_EQ(Fighter().MegaCharge, 0);
+  EXPECT_EQ(Fighter().MegaReady, 1);
   Hold(g, Key::M);
   g.frames(10);
-  EXPECT_EQ(MegaCharge, 0) << "no charging while it is ready";
+  EXPECT_EQ(Fighter().MegaCharge, 0) << "no charging while it is ready";
 }
 
 // Frames are counted, however long they last.
@@ -359,30 +366,30 @@ INSTANTIATE_TEST_SUITE_P(Weapons, ChargeFrames, ::testing::Values(16, 40));
 TEST(MegaCharge, LettingGoOfMStartsAgain) {
   GameSession g;
   ASSERT_NE(FlyIn(g), nullptr);
-  MegaOwned = 1;
+  SetState("MegaOwned", 1);
   Hold(g, Key::M);
   g.frames(300);
-  EXPECT_EQ(MegaCharge, 300);
+  EXPECT_EQ(Fighter().MegaCharge, 300);
   Hold(g, Key::M, false);
   g.frames(1);
-  EXPECT_EQ(MegaCharge, 0);
+  EXPECT_EQ(Fighter().MegaCharge, 0);
   Hold(g, Key::M);
   g.frames(3);
-  EXPECT_EQ(MegaCharge, 3);
+  EXPECT_EQ(Fighter().MegaCharge, 3);
 }
 
 TEST(MegaCharge, FramesOutsidePlayNeitherCountNorReset) {
   GameSession g;
   ASSERT_NE(FlyIn(g), nullptr);
-  MegaOwned = 1;
+  SetState("MegaOwned", 1);
   Hold(g, Key::M);
   g.frames(100);
-  PlayerState = PlayerStates::Parked;
+  SetState("PlayerState", PlayerStates::Parked);
   g.frames(20);
-  EXPECT_EQ(MegaCharge, 100);
+  EXPECT_EQ(Fighter().MegaCharge, 100);
   Hold(g, Key::M, false);
   g.frames(20);
-  EXPECT_EQ(MegaCharge, 100);
+  EXPECT_EQ(Fighter().MegaCharge, 100);
 }
 
 // --- Mega releases ----------------------------------------------------------
@@ -392,7 +399,7 @@ TEST(MegaBarrage, ThousandBulletsFromTheLeftEdgeOneAFrame) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   ChargeMega(g, false);
-  ASSERT_EQ(MegaReady, 1);
+  ASSERT_EQ(Fighter().MegaReady, 1);
   // Leave the ordinary bullets out of the count: the interval has not run
   // out when the barrage begins.
   kampf->LastShotTime = kampf->FireClock;
@@ -400,9 +407,9 @@ TEST(MegaBarrage, ThousandBulletsFromTheLeftEdgeOneAFrame) {
   Hold(g, Key::Space);
   std::vector<TMiniGun*> first = Only<TMiniGun>(NewSprites(g));
   Hold(g, Key::Space, false);
-  EXPECT_EQ(MegaBarrage, 1);
-  EXPECT_EQ(MegaOwned, 0);
-  EXPECT_EQ(MegaReady, 0);
+  EXPECT_EQ(Fighter().MegaBarrage, 1);
+  EXPECT_EQ(Fighter().MegaOwned, 0);
+  EXPECT_EQ(Fighter().MegaReady, 0);
   ASSERT_EQ(first.size(), 1u) << "the first bullet comes in the frame Space is pressed";
   EXPECT_EQ(first[0]->X, 0);
   EXPECT_EQ(kampf->BarrageLeft, 999);
@@ -410,7 +417,7 @@ TEST(MegaBarrage, ThousandBulletsFromTheLeftEdgeOneAFrame) {
   std::set<double> heights;
   int bullets = 1;
   bool belowTheScreen = false;
-  while (MegaBarrage == 1) {
+  while (Fighter().MegaBarrage == 1) {
     ASSERT_LT(bullets, 1100);
     const std::vector<TMiniGun*> made = Only<TMiniGun>(NewSprites(g));
     ASSERT_EQ(made.size(), 1u) << "bullet " << bullets;
@@ -421,15 +428,15 @@ TEST(MegaBarrage, ThousandBulletsFromTheLeftEdgeOneAFrame) {
     if (made[0]->Y >= 600) belowTheScreen = true;
     heights.insert(made[0]->Y);
     ++bullets;
-    if (MegaBarrage == 1) {
+    if (Fighter().MegaBarrage == 1) {
       // Not owned while it runs: M held charges nothing.
-      ASSERT_EQ(MegaOwned, 0);
-      ASSERT_EQ(MegaCharge, 500);
+      ASSERT_EQ(Fighter().MegaOwned, 0);
+      ASSERT_EQ(Fighter().MegaCharge, 500);
     }
   }
   EXPECT_EQ(bullets, 1000);
-  EXPECT_EQ(MegaOwned, 1);
-  EXPECT_EQ(MegaCharge, 1) << "emptied at the end, and M is still held";
+  EXPECT_EQ(Fighter().MegaOwned, 1);
+  EXPECT_EQ(Fighter().MegaCharge, 1) << "emptied at the end, and M is still held";
   EXPECT_GT(heights.size(), 100u) << "spread along the edge";
   EXPECT_TRUE(belowTheScreen);
   EXPECT_TRUE(Only<TMiniGun>(NewSprites(g)).empty());
@@ -443,7 +450,7 @@ TEST(MegaBarrage, StartsWithoutWaitingForTheInterval) {
   kampf->LastShotTime = kampf->FireClock;
   Hold(g, Key::Space);
   g.frames(1);
-  EXPECT_EQ(MegaBarrage, 1);
+  EXPECT_EQ(Fighter().MegaBarrage, 1);
 }
 
 TEST(MegaBarrage, PausesOutsidePlayAndGoesOnWithAnotherWeapon) {
@@ -457,16 +464,16 @@ TEST(MegaBarrage, PausesOutsidePlayAndGoesOnWithAnotherWeapon) {
   g.frames(99);
   ASSERT_EQ(kampf->BarrageLeft, 900);
 
-  PlayerState = PlayerStates::Parked;
+  SetState("PlayerState", PlayerStates::Parked);
   const int32_t clock = kampf->FireClock;
   for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(Only<TMiniGun>(NewSprites(g)).empty());
   EXPECT_EQ(kampf->FireClock, clock);
   EXPECT_EQ(kampf->BarrageLeft, 900);
-  EXPECT_EQ(MegaBarrage, 1);
+  EXPECT_EQ(Fighter().MegaBarrage, 1);
 
   // Back in play with the laser firing: both go on side by side.
-  PlayerState = PlayerStates::Playing;
-  SelectedWeapon = Weapons::Laser;
+  SetState("PlayerState", PlayerStates::Playing);
+  SetState("SelectedWeapon", Weapons::Laser);
   kampf->LastShotTime = kampf->FireClock - 1000;
   Hold(g, Key::Space);
   const std::vector<TSprite*> made = NewSprites(g);
@@ -493,8 +500,8 @@ TEST(MegaLaser, IsTheNextLaserShot) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   ChargeMega(g, false);
-  SelectedWeapon = Weapons::Laser;
-  LaserLevel = 3;
+  SetState("SelectedWeapon", Weapons::Laser);
+  SetState("LaserLevel", 3);
   kampf->LastShotTime = kampf->FireClock - 500;
   Hold(g, Key::Space);
 
@@ -504,25 +511,25 @@ TEST(MegaLaser, IsTheNextLaserShot) {
     ASSERT_LT(++frames, 20);
     shot = Only<TLaser>(NewSprites(g));
     if (shot.empty()) {
-      ASSERT_EQ(MegaReady, 1) << "it waits for the laser's interval";
+      ASSERT_EQ(Fighter().MegaReady, 1) << "it waits for the laser's interval";
     }
   }
   EXPECT_EQ(frames, 8) << "100 ms were still to go";
   ASSERT_EQ(shot.size(), 1u);
   EXPECT_EQ(shot[0]->Image, Picture(g, "MegaLaser"));
-  EXPECT_EQ(LaserDamage, 120);
+  EXPECT_EQ(Fighter().LaserDamage, 120);
   // "MegaLaser" is 40 high: centred on the fighter's 50.
   EXPECT_DOUBLE_EQ(shot[0]->X, kampf->X + 80);
   EXPECT_DOUBLE_EQ(shot[0]->Y, kampf->Y + 5);
   EXPECT_TRUE(Played(g, "Laser"));
-  EXPECT_EQ(MegaReady, 0);
-  EXPECT_EQ(MegaCharge, 1) << "emptied, and M still held charges again at once";
-  EXPECT_EQ(MegaOwned, 1);
-  EXPECT_EQ(MegaBarrage, 0);
+  EXPECT_EQ(Fighter().MegaReady, 0);
+  EXPECT_EQ(Fighter().MegaCharge, 1) << "emptied, and M still held charges again at once";
+  EXPECT_EQ(Fighter().MegaOwned, 1);
+  EXPECT_EQ(Fighter().MegaBarrage, 0);
 
   while ((shot = Only<TLaser>(NewSprites(g))).empty()) ASSERT_LT(++frames, 100);
   EXPECT_EQ(shot[0]->Image, Picture(g, "Laser3"));
-  EXPECT_EQ(LaserDamage, 45);
+  EXPECT_EQ(Fighter().LaserDamage, 45);
 }
 
 TEST(MegaSalvo, FiveMegaMissilesWithTheSwitchBlocked) {
@@ -530,8 +537,8 @@ TEST(MegaSalvo, FiveMegaMissilesWithTheSwitchBlocked) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   ChargeMega(g, false);  // charged with the minigun selected
-  SelectedWeapon = Weapons::Missel;
-  MisselLevel = 3;
+  SetState("SelectedWeapon", Weapons::Missel);
+  SetState("MisselLevel", 3);
   kampf->Height = 51;
   Hold(g, Key::Space);
 
@@ -542,12 +549,12 @@ TEST(MegaSalvo, FiveMegaMissilesWithTheSwitchBlocked) {
     int frames = 0;
     while ((made = Only<TMissel>(NewSprites(g))).empty()) {
       ASSERT_LT(++frames, 100);
-      ASSERT_EQ(WeaponSwitchAllowed, salvo == 1 ? 1 : 0);
+      ASSERT_EQ(Fighter().WeaponSwitchAllowed, salvo == 1 ? 1 : 0);
     }
     ASSERT_EQ(made.size(), 1u) << "one mega missile whatever the level";
     EXPECT_EQ(made[0]->Image, Picture(g, "MegaMissel"));
     EXPECT_EQ(made[0]->Lane, 0);
-    EXPECT_EQ(MisselDamage, 50);
+    EXPECT_EQ(Fighter().MisselDamage, 50);
     // "MegaMissel" is 16 high.
     EXPECT_DOUBLE_EQ(made[0]->X, kampf->X + 80);
     EXPECT_DOUBLE_EQ(made[0]->Y, kampf->Y + 25 - 8);
@@ -558,21 +565,21 @@ TEST(MegaSalvo, FiveMegaMissilesWithTheSwitchBlocked) {
     }
     lastShot = kampf->LastShotTime;
     if (salvo < 5) {
-      EXPECT_EQ(WeaponSwitchAllowed, 0);
-      EXPECT_EQ(MegaReady, 1);
-      EXPECT_EQ(MegaCharge, 500);
+      EXPECT_EQ(Fighter().WeaponSwitchAllowed, 0);
+      EXPECT_EQ(Fighter().MegaReady, 1);
+      EXPECT_EQ(Fighter().MegaCharge, 500);
     }
   }
-  EXPECT_EQ(WeaponSwitchAllowed, 1);
-  EXPECT_EQ(MegaReady, 0);
-  EXPECT_EQ(MegaCharge, 1) << "emptied, and M still held charges again at once";
-  EXPECT_EQ(MegaOwned, 1);
+  EXPECT_EQ(Fighter().WeaponSwitchAllowed, 1);
+  EXPECT_EQ(Fighter().MegaReady, 0);
+  EXPECT_EQ(Fighter().MegaCharge, 1) << "emptied, and M still held charges again at once";
+  EXPECT_EQ(Fighter().MegaOwned, 1);
 
   std::vector<TMissel*> volley;
-  while ((volley = Only<TMissel>(NewSprites(g))).empty()) ASSERT_EQ(MegaReady, 0);
+  while ((volley = Only<TMissel>(NewSprites(g))).empty()) ASSERT_EQ(Fighter().MegaReady, 0);
   EXPECT_EQ(volley.size(), 3u);
   EXPECT_EQ(volley[0]->Image, Picture(g, "Rakete"));
-  EXPECT_EQ(MisselDamage, 5);
+  EXPECT_EQ(Fighter().MisselDamage, 5);
 }
 
 TEST(MegaSalvo, SwitchStaysBlockedWhenSpaceIsLetGo) {
@@ -580,17 +587,17 @@ TEST(MegaSalvo, SwitchStaysBlockedWhenSpaceIsLetGo) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   ChargeMega(g);
-  SelectedWeapon = Weapons::Missel;
+  SetState("SelectedWeapon", Weapons::Missel);
   kampf->LastShotTime = kampf->FireClock - 1000;
   Hold(g, Key::Space);
   ASSERT_EQ(Only<TMissel>(NewSprites(g)).size(), 1u);
   Hold(g, Key::Space, false);
   Hold(g, Key::Return);
   g.frames(100);
-  EXPECT_EQ(SelectedWeapon, Weapons::Missel) << "the selector may not switch";
-  EXPECT_EQ(WeaponSwitchAllowed, 0);
+  EXPECT_EQ(Fighter().SelectedWeapon, Weapons::Missel) << "the selector may not switch";
+  EXPECT_EQ(Fighter().WeaponSwitchAllowed, 0);
   EXPECT_EQ(kampf->SalvoLeft, 4);
-  EXPECT_EQ(MegaReady, 1);
+  EXPECT_EQ(Fighter().MegaReady, 1);
 }
 
 }  // namespace

@@ -236,8 +236,8 @@ void CloseLevel() {
     Spawning = 0;
     WaveEnemiesLeft = 0;
     timer.SetInterval(kLevelEndPause);
-    if (WavesLeft < 0 && PlayerState != PlayerStates::Playing &&
-        PlayerState != PlayerStates::GameOver) {
+    if (WavesLeft < 0 && Fighter().PlayerState != PlayerStates::Playing &&
+        Fighter().PlayerState != PlayerStates::GameOver) {
       // The fighter is still exploding: no wave comes (WaveActive stays 1),
       // and this step runs again every second until it is back in control,
       // so that the level still ends.
@@ -246,7 +246,7 @@ void CloseLevel() {
       WaveActive = 0;
       timer.SetInterval(kIntervalAfterLevel);
       timer.SetEnabled(false);
-      if (PlayerState == PlayerStates::Playing) PlayerState = PlayerStates::FlyingOff;
+      if (Fighter().PlayerState == PlayerStates::Playing) FighterRoom::SendOff();
     }
   }
   if (boss != LevelBoss::None) {

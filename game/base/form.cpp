@@ -13,7 +13,7 @@ void TForm1::FormCreate() {
 // Escape and p act only while a game is being played. Left to themselves,
 // they would also act on the title screens after a game left with Escape.
 static bool Playing() {
-  return GameScreen == GameScreens::InGame && PlayerState == PlayerStates::Playing;
+  return GameScreen == GameScreens::InGame && Fighter().PlayerState == PlayerStates::Playing;
 }
 
 void TForm1::FormKeyDown(uint16_t Key) {

@@ -2,7 +2,8 @@
 // The game's shared state: process-wide scalars that every handler and
 // sprite reads and writes by name, and the rooms' states that only their
 // owners write (game/screens/state/score_state.h, menu/state/options_state.h,
-// shop/state/shop_state.h). All are 0 at program start.
+// player/state/fighter_state.h, shop/state/shop_state.h). All are 0 at program
+// start.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "game/screens/state/score_state.h"
 #include "menu/state/options_state.h"
+#include "player/state/fighter_state.h"
 #include "shop/state/shop_state.h"
 
 class TForm1;
@@ -19,24 +21,8 @@ inline uint8_t GameScreen = 0;
 inline int32_t ScreenTicks = 0;
 inline uint8_t Spawning = 0;
 inline uint8_t ReturnToTitle = 0;
-inline uint8_t SelectedWeapon = 0;
-inline uint8_t LaserLevel = 0;
-inline uint8_t MisselLevel = 0;
-inline uint8_t MiniGunLevel = 0;
 inline uint8_t GamePhase = 0;
 inline int32_t ScrollSpeed = 0;
-inline int32_t MiniGunDamage = 0;
-inline int32_t LaserDamage = 0;
-inline int32_t MisselDamage = 0;
-inline uint8_t MegaReady = 0;
-inline int32_t MegaCharge = 0;
-inline uint8_t MegaOwned = 0;
-inline uint8_t WeaponSwitchAllowed = 0;
-inline uint8_t MegaBarrage = 0;
-inline int32_t Energy = 0;
-inline int32_t MaxEnergy = 0;
-inline int32_t Money = 0;
-inline int8_t Lives = 0;
 inline uint8_t WaveKind = 0;
 inline uint8_t Level = 0;
 inline int32_t WavesLeft = 0;
@@ -46,10 +32,8 @@ inline int32_t WaveEnemiesLeft = 0;
 inline uint8_t EnemyShotKind = 0;
 inline int32_t LastWaveKind = 0;
 inline int32_t WaveBaseY = 0;
-inline int32_t PlayerY = 0;
 inline uint8_t LevelComplete = 0;
 inline uint8_t TrailIsExplosion = 0;
-inline int32_t PlayerState = 0;
 inline uint8_t BonusDrop = 0;
 inline uint8_t BonusRoll = 0;
 inline int32_t PhaseTicks = 0;
@@ -83,15 +67,6 @@ inline constexpr uint8_t LeavingForShop = 2;  // the shop opens in this frame
 inline constexpr uint8_t ShopIntro = 3;       // the shop fighter flies in
 inline constexpr uint8_t ShopOpen = 4;        // the cursor sells, or starts the next level
 }  // namespace GamePhases
-
-namespace PlayerStates {
-inline constexpr int32_t FlyingIn = 0;    // from the left; the wave timer is still off
-inline constexpr int32_t Playing = 1;     // under the player's control
-inline constexpr int32_t FlyingOff = 2;   // the level is won: out to the right
-inline constexpr int32_t Parked = 3;      // held at the left while the last boss breaks up
-inline constexpr int32_t GameOver = 9;    // "GameOver" shown; Return leaves for the title
-inline constexpr int32_t Exploding = 10;  // then Playing again, or GameOver
-}  // namespace PlayerStates
 
 // What Difficulty multiplies enemy and boss hit points and shot damage by.
 namespace Difficulties {

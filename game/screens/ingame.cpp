@@ -16,12 +16,13 @@
 namespace {
 
 void DrawHeadUpDisplay() {
-  if (MegaReady == 0) DrawOverlay("Megaauf", 200, 10, MegaCharge / 5, 30, FullStrength());
-  if (MegaReady == 1) DrawOverlay("Mega", 200, 10, 100, 30, FullStrength());
-  DrawOverlay("PowerBar", 350, 15, Energy, 20, FullStrength());
+  if (Fighter().MegaReady == 0)
+    DrawOverlay("Megaauf", 200, 10, Fighter().MegaCharge / 5, 30, FullStrength());
+  if (Fighter().MegaReady == 1) DrawOverlay("Mega", 200, 10, 100, 30, FullStrength());
+  DrawOverlay("PowerBar", 350, 15, Fighter().Energy, 20, FullStrength());
   TCanvas& canvas = TextCanvas(14);
-  canvas.TextOut(550, 15, "$ " + std::to_string(Money));
-  canvas.TextOut(740, 17, "X " + std::to_string(int(Lives)));
+  canvas.TextOut(550, 15, "$ " + std::to_string(Fighter().Money));
+  canvas.TextOut(740, 17, "X " + std::to_string(int(Fighter().Lives)));
   canvas.Release();
   DrawOverlay("Licon", 700, 15, 30, 29, FullStrength());
 }

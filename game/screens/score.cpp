@@ -21,28 +21,28 @@ void FillOnce(int32_t& line, const std::array<int32_t, 3>& bonus, uint8_t level)
 }
 
 void WorkOutPoints(ScoreState& s) {
-  s.ScorePoints = Money;  // in every frame
+  s.ScorePoints = Fighter().Money;  // in every frame
 }
 void WorkOutMiniGun(ScoreState& s) {
-  FillOnce(s.ScoreMiniGun, {100, 500, 1300}, MiniGunLevel);
+  FillOnce(s.ScoreMiniGun, {100, 500, 1300}, Fighter().MiniGunLevel);
 }
 void WorkOutLaser(ScoreState& s) {
-  FillOnce(s.ScoreLaser, {200, 900, 2400}, LaserLevel);
+  FillOnce(s.ScoreLaser, {200, 900, 2400}, Fighter().LaserLevel);
 }
 void WorkOutMissel(ScoreState& s) {
-  FillOnce(s.ScoreMissel, {150, 700, 1800}, MisselLevel);
+  FillOnce(s.ScoreMissel, {150, 700, 1800}, Fighter().MisselLevel);
 }
 void WorkOutPower(ScoreState& s) {
   // Only in the line's first frames, 381 to 389.
-  if (PhaseTicks < 390) s.ScorePower = ClampedSum((int64_t(MaxEnergy) - 100) / 10 * 250);
+  if (PhaseTicks < 390) s.ScorePower = ClampedSum((int64_t(Fighter().MaxEnergy) - 100) / 10 * 250);
 }
 void WorkOutMega(ScoreState& s) {
-  if (MegaOwned == 1) s.ScoreMega = 700;
+  if (Fighter().MegaOwned == 1) s.ScoreMega = 700;
 }
 
 // The money line prints the money itself, the others their bonus.
 // clang-format off
-int32_t MoneyNumber(const ScoreState&) { return Money; }
+int32_t MoneyNumber(const ScoreState&) { return Fighter().Money; }
 int32_t MiniGunNumber(const ScoreState& s) { return s.ScoreMiniGun; }
 int32_t LaserNumber(const ScoreState& s) { return s.ScoreLaser; }
 int32_t MisselNumber(const ScoreState& s) { return s.ScoreMissel; }
@@ -86,7 +86,7 @@ void ScoreSection() {
     CreateLevelLayers();
     // A barrage cut short by the last level's end counts as finished, so
     // that the mega line counts the weapon.
-    if (MegaBarrage == 1) EndMegaBarrage();
+    if (Fighter().MegaBarrage == 1) FighterRoom::EndMegaBarrage();
   }
   if (PhaseTicks < kBackButtonTick) PhaseTicks = PhaseTicks + 1;
   DrawOverlay("Extro", 351, 20, 98, 93, FullStrength());

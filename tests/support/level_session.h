@@ -23,7 +23,7 @@ inline void StartLevel(GameSession& g) {
 inline TKampf* FlyIn(GameSession& g) {
   StartLevel(g);
   g.frames(1);
-  g.runUntil([] { return PlayerState == 1; }, 200);
+  g.runUntil([] { return Fighter().PlayerState == 1; }, 200);
   g.form().GegnerT.SetEnabled(false);
   return The<TKampf>(g);
 }

@@ -12,6 +12,6 @@ void Park(GameSession& g, uint8_t difficulty) {
 
 void Quiet(GameSession& g) {
   Park(g, 2);
-  Money = 0;
-  PlayerY = -1000;
+  SetState("Money", 0);
+  SetState("PlayerY", -1000);
 }

@@ -12,6 +12,8 @@ struct PickupKind {
 
 // By Kind, BonusKinds::Energy to BonusKinds::ExtraLife.
 constexpr PickupKind kPickupKinds[] = {{"Energy"}, {"Money"}, {"1Up"}};
+constexpr int32_t kEnergyPickup = 25;
+constexpr int32_t kMoneyPickupPerLevel = 15;  // times the level
 
 }  // namespace
 
@@ -34,15 +36,9 @@ TBonus::TBonus(TSpriteEngine* AParent, uint8_t drop) : TGegner(AParent) {
 
 void TBonus::DoCollision(TSprite* Sprite, bool& /*Done*/) {
   if (!dynamic_cast<TKampf*>(Sprite)) return;
-  if (Kind == BonusKinds::Energy) {
-    Energy = ClampedSum(Energy, 25);
-    if (Energy > MaxEnergy) Energy = MaxEnergy;
-  }
-  if (Kind == BonusKinds::Money) Money = ClampedSum(Money, Level * 15);
-  if (Kind == BonusKinds::ExtraLife) {
-    Lives = int8_t(Lives + 1);
-    if (Lives > 9) Lives = 9;
-  }
+  if (Kind == BonusKinds::Energy) FighterRoom::Repair(kEnergyPickup);
+  if (Kind == BonusKinds::Money) FighterRoom::Earn(Level * kMoneyPickupPerLevel);
+  if (Kind == BonusKinds::ExtraLife) FighterRoom::GainLife();
   Dead();
 }
 

@@ -25,8 +25,8 @@ void BossHitRule(int32_t& HitPoints, int32_t& Phase, const BossRamming& ramming,
     if (ramming.killsFighter) {
       contact.fighter->Explode();
     } else {
-      Energy = ClampedSum(Energy, -ramming.energy);
-      if (Energy <= 0) contact.fighter->Explode();
+      FighterRoom::TakeDamage(ramming.energy);
+      if (Fighter().Energy <= 0) contact.fighter->Explode();
     }
   }
   // The explosion waits for the end of the dying sequence.

@@ -43,6 +43,6 @@ void TEndG1::DoCollision(TSprite* Sprite, bool& Done) {
 
 void TEndG1::Explode() {
   if (!BeginEnemyExplosion(*this, Exploded, kReward)) return;
-  PlayerState = PlayerStates::FlyingOff;  // the level is won, whatever the fighter is doing
+  FighterRoom::SendOff();  // the level is won, whatever the fighter is doing
   FinishEnemyExplosion(*this);
 }

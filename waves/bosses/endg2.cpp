@@ -64,6 +64,6 @@ void TEndG2::DoCollision(TSprite* Sprite, bool& Done) {
 
 void TEndG2::Explode() {
   if (!BeginEnemyExplosion(*this, Exploded, kReward)) return;
-  PlayerState = PlayerStates::FlyingOff;  // the level is won, whatever the fighter is doing
+  FighterRoom::SendOff();  // the level is won, whatever the fighter is doing
   FinishEnemyExplosion(*this);
 }

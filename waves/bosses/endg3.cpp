@@ -42,13 +42,13 @@ void TEndG3::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
   BossEntry(*this, Phase, MoveCount);
   if (Phase == BossPhases::Following) {
-    if (PlayerY - kFollowAbove < Y) Y -= kFollowSpeed * MoveCount;
-    if (PlayerY - kFollowAbove > Y) Y += kFollowSpeed * MoveCount;
+    if (Fighter().PlayerY - kFollowAbove < Y) Y -= kFollowSpeed * MoveCount;
+    if (Fighter().PlayerY - kFollowAbove > Y) Y += kFollowSpeed * MoveCount;
   }
   if (Phase >= BossPhases::Dying) {
     Collisioned = false;
     if (!FinaleStarted) {
-      PlayerState = PlayerStates::Parked;  // parks the fighter, whatever it is doing
+      FighterRoom::Park();  // whatever the fighter is doing
       FinaleStarted = true;
     }
     if (Clock - LastShot > kPuffPeriod) {
@@ -78,8 +78,8 @@ void TEndG3::DoCollision(TSprite* Sprite, bool& Done) {
 
 void TEndG3::Explode() {
   if (!BeginEnemyExplosion(*this, Exploded, 0)) return;
-  PlayerState = PlayerStates::FlyingOff;  // sends the fighter off to the score screen
-  PhaseTicks = 0;                         // which counts its frames from here
+  FighterRoom::SendOff();  // to the score screen
+  PhaseTicks = 0;          // which counts its frames from here
   FinishEnemyExplosion(*this);
 }
 
