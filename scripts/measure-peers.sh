@@ -46,35 +46,23 @@ if [ ! -x "$peer" ] || ! command -v Xvfb >/dev/null || ! command -v xdotool >/de
   scripts/setup.sh --for measure --install-only
 fi
 
-xvfb_pid="" manager_pid="" pid="" home=""
+source scripts/private_x.sh
+pid="" home=""
 said=$(mktemp)
 cleanup() {
   rm -f "$said"
   [ -n "$home" ] && rm -rf "$home"
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  private_x_stop
 }
 trap cleanup EXIT
-
-display=":$((200 + RANDOM % 300))"
-Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-if ((manager)); then
-  openbox --sm-disable >/dev/null 2>&1 &
-  manager_pid=$!
-  sleep 1
-fi
+private_x_start "$screen" "$manager"
 # The peer keeps its settings and scores in the home directory: a fresh one.
 home=$(mktemp -d)
 
 environment=(SDL_AUDIODRIVER=dummy TESSARIL_NO_MESSAGE_BOX=1)
 ((software)) && environment+=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
 
-cpu_ticks() { sed 's/.*) //' "/proc/$pid/stat" | awk '{print $12 + $13}'; }
-now_ns() { date +%s%N; }
 alive() { kill -0 "$pid" 2>/dev/null || { echo "measure-peers: $1 has ended" >&2; exit 1; }; }
 
 # Starts a program in the background, waits for its window and focuses it
@@ -93,10 +81,10 @@ start() {
 measure() {
   xdotool keydown space
   local ticks0 t0 ticks1 t1
-  ticks0=$(cpu_ticks) t0=$(now_ns)
+  ticks0=$(cpu_ticks "$pid") t0=$(now_ns)
   sleep "$seconds"
   alive "$1"
-  ticks1=$(cpu_ticks) t1=$(now_ns)
+  ticks1=$(cpu_ticks "$pid") t1=$(now_ns)
   xdotool keyup space
   awk -v d="$((ticks1 - ticks0))" -v hz="$(getconf CLK_TCK)" -v ns="$((t1 - t0))" \
     -v kb="$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")" \

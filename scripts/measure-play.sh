@@ -45,26 +45,16 @@ for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "measure-play: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
-xvfb_pid="" game_pid="" manager_pid=""
+source scripts/private_x.sh
+game_pid=""
 said=$(mktemp)
 cleanup() {
   rm -f "$said"
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  private_x_stop
 }
 trap cleanup EXIT
-
-display=":$((200 + RANDOM % 300))"
-Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-if ((manager)); then
-  openbox --sm-disable >/dev/null 2>&1 &
-  manager_pid=$!
-  sleep 1
-fi
+private_x_start "$screen" "$manager"
 
 environment=(SDL_AUDIODRIVER=dummy TESSARIL_NO_MESSAGE_BOX=1)
 ((software)) && environment+=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
@@ -77,10 +67,6 @@ window=$(timeout 20 xdotool search --sync --pid "$game_pid" --onlyvisible 2>/dev
 xdotool windowfocus "$window" 2>/dev/null || true
 
 alive() { kill -0 "$game_pid" 2>/dev/null || { echo "measure-play: the game has ended" >&2; exit 1; }; }
-# CPU time used so far, in clock ticks: utime + stime of /proc/PID/stat
-# (the fields after the parenthesised command name).
-cpu_ticks() { sed 's/.*) //' "/proc/$game_pid/stat" | awk '{print $12 + $13}'; }
-now_ns() { date +%s%N; }
 
 # The logo and the title's fade take about six seconds; the menu pages then
 # rest on "Start".
@@ -93,10 +79,10 @@ sleep 1
 alive
 xdotool keydown space
 
-ticks0=$(cpu_ticks) t0=$(now_ns)
+ticks0=$(cpu_ticks "$game_pid") t0=$(now_ns)
 sleep "$seconds"
 alive
-ticks1=$(cpu_ticks) t1=$(now_ns)
+ticks1=$(cpu_ticks "$game_pid") t1=$(now_ns)
 xdotool keyup space
 hwm=$(awk '/^VmHWM/ {print $2, $3}' "/proc/$game_pid/status")
 
