@@ -5,13 +5,7 @@
 # every message.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-web_dir=${1:-build-web}
-data_dir=${2:-build/data}
-desktop_sim=${3:-build/tessaril-sim}
-sim="$web_dir/tessaril-sim.js"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source tests/web/two_simulators.sh "$@"
 failures=0 passes=0
 
 # Each case: a name, and a command that breaks the copy of the data in $1.

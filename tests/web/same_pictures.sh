@@ -6,13 +6,7 @@
 # Usage: tests/web/same_pictures.sh [WEB_BUILD_DIR [DATA_DIR [DESKTOP_SIM]]]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-web_dir=${1:-build-web}
-data_dir=${2:-build/data}
-desktop_sim=${3:-build/tessaril-sim}
-sim="$web_dir/tessaril-sim.js"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source tests/web/two_simulators.sh "$@"
 fail() {
   echo "same pictures: FAIL: $*"
   exit 1
