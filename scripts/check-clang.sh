@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
-# The second compiler and the static analysis: the game, its tools, tests and
-# libFuzzer targets built with clang and -Werror in BUILD_DIR (the fuzzers'
-# build, scripts/fuzz.sh: everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer), the headless tests run there, and clang-tidy
-# (.clang-tidy) over the game, platform and tools sources of that build's
-# compile database, in parallel. Any warning or finding fails. Needs the data
-# of the normal build in build/ (scripts/test.sh makes it first).
-# CPU time for a fresh BUILD_DIR: about 6 minutes to build, 13 for the tests
-# under the sanitizers, 2.5 for clang-tidy (10 minutes of wall time on 6 cores).
+# The second compiler and the static analysis: the game, its tools and tests
+# built with clang and -Werror in BUILD_DIR, a plain build of its own (the
+# sanitizers run the tests in build-asan, and the fuzzers have their
+# instrumented build-clang, scripts/fuzz.sh), the headless tests run there, and
+# clang-tidy (.clang-tidy) over the game, platform and tools sources of that
+# build's compile database, in parallel. Any warning or finding fails. Needs
+# the data of the normal build in build/ (scripts/test.sh makes it first).
 #
-#   [JOBS=N] scripts/check-clang.sh [BUILD_DIR]     (default build-clang; N: nproc)
+#   [JOBS=N] scripts/check-clang.sh [BUILD_DIR]     (default build-clang-check; N: nproc)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-dir=${1:-build-clang}
+dir=${1:-build-clang-check}
 [ -d build/data ] || { echo "check-clang: no data in build/data; build build first" >&2; exit 2; }
 
 echo "== clang build: $dir"
 CMAKE_BUILD_PARALLEL_LEVEL=$jobs scripts/setup.sh --for test "$dir" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESSARIL_WERROR=ON \
-  -DTESSARIL_TESTS=ON -DTESSARIL_BENCH=OFF -DTESSARIL_FUZZ=ON \
+  -DTESSARIL_TESTS=ON -DTESSARIL_BENCH=OFF -DTESSARIL_FUZZ=OFF -DTESSARIL_SANITIZE=OFF \
   -DTESSARIL_PREBUILT_DATA="$PWD/build/data"
 echo "== clang-tidy: $dir"
 sources="$PWD/(game|menu|player|enemies|waves|shop|platform|tools)/"
@@ -35,9 +33,5 @@ grep -v -e '^clang-tidy-[0-9]* ' -e ' warnings\? generated\.$' -e '^Suppressed '
 [ "$status" -eq 0 ] || { echo "check-clang: clang-tidy has findings (above; all of it in $log)" >&2; exit 1; }
 
 echo "== tests: $dir"
-# As scripts/test.sh sets them, when it has not.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 ctest --test-dir "$dir" -L headless --output-on-failure -j "$jobs"
 echo "check-clang: clean"

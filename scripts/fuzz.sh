@@ -18,9 +18,10 @@ if [ ! -f "$data/Grafik.dxg" ]; then
   echo "fuzz: $data/Grafik.dxg is missing; run scripts/setup.sh build first" >&2
   exit 1
 fi
-# Additive to whatever else the clang build holds (its own options stay).
+# Only the fuzz targets and what they link are built here, warning-free; the
+# clang build of the tests is scripts/check-clang.sh's.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DTESSARIL_FUZZ=ON -DTESSARIL_TESTS=ON \
-  -DTESSARIL_PREBUILT_DATA="$PWD/$data" >/dev/null
+  -DTESSARIL_WERROR=ON -DTESSARIL_PREBUILT_DATA="$PWD/$data" >/dev/null
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-6}" --target "${targets[@]}"
 
 work="$build/fuzz"

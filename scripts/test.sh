@@ -48,7 +48,7 @@ for dir in build build-asan; do
   env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION DISPLAY="$display" "${leaks[@]}" \
     ctest --test-dir "$dir" -L display --output-on-failure
 done
-echo "== clang: the build, clang-tidy and the tests (build-clang)"
+echo "== clang: the build, clang-tidy and the tests (build-clang-check)"
 scripts/check-clang.sh
 echo "== fuzz targets: the kept crashes, then a short run of each (build-clang)"
 # A loaded machine can stall a process for a second: the smoke run's timeout is lenient.
