@@ -31,6 +31,9 @@ class Backend {
   virtual void waitEvents(int64_t untilMs) = 0;
   virtual void showCursor(bool visible) = 0;
   virtual void showError(const std::string& message) = 0;
+  // Who holds each game key now on this backend's devices (keyboard, pads,
+  // touch): the one record of what is held, which a recording reads.
+  virtual const KeyHolders& keyHolders() const = 0;
 };
 
 void SetBackend(Backend* backend);

@@ -19,6 +19,8 @@ class HeadlessBackend : public Backend, public ManualClock {
   void waitEvents(int64_t untilMs) override;
   void showCursor(bool visible) override { cursorVisible_ = visible; }
   void showError(const std::string& message) override;
+  // No devices: nothing is ever held.
+  const KeyHolders& keyHolders() const override { return noDevices_; }
 
   bool cursorVisible() const { return cursorVisible_; }
   int presentCount() const { return presents_; }
@@ -29,4 +31,5 @@ class HeadlessBackend : public Backend, public ManualClock {
   bool cursorVisible_ = true;
   int presents_ = 0;
   std::unique_ptr<TSurface> presented_;
+  KeyHolders noDevices_;
 };

@@ -5,19 +5,19 @@
 void TDXInput::KeyChanged(Key key, bool down) {
   // Only a key that really goes down is a tap: a second down of a held key
   // (a replayed auto-repeat) followed by its release lets go at once.
-  if (down && !held_[size_t(key)]) pressedSinceUpdate_[size_t(key)] = true;
-  held_[size_t(key)] = down;
+  if (down && !toldDown_[size_t(key)]) pressedSinceUpdate_[size_t(key)] = true;
+  toldDown_[size_t(key)] = down;
 }
 
 void TDXInput::ReleaseAll() {
-  held_.fill(false);
+  toldDown_.fill(false);
   pressedSinceUpdate_.fill(false);
 }
 
 void TDXInput::Update() {
   TDXInputStates next;
   for (const KeyRow& row : kKeyTable)
-    if (row.state && (held_[size_t(row.key)] || pressedSinceUpdate_[size_t(row.key)]))
+    if (row.state && (toldDown_[size_t(row.key)] || pressedSinceUpdate_[size_t(row.key)]))
       next.Set(*row.state, true);
   States = next;
   pressedSinceUpdate_.fill(false);

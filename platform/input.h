@@ -27,10 +27,14 @@ class TDXInput {
   void KeyChanged(Key key, bool down);
   // Lets go of every key and forgets taps not yet seen by an Update.
   void ReleaseAll();
-  bool Held(Key key) const { return held_[size_t(key)]; }
+  // Whether the key lines the game has been given so far leave the key down.
+  bool ToldDown(Key key) const { return toldDown_[size_t(key)]; }
 
  private:
-  std::array<bool, size_t(Key::Count)> held_{};
+  // What the game has been told of each key, line by line: not a copy of
+  // what the devices hold (KeyHolders), which runs ahead of it by the lines
+  // of the next iteration, and which a replay does not read at all.
+  std::array<bool, size_t(Key::Count)> toldDown_{};
   std::array<bool, size_t(Key::Count)> pressedSinceUpdate_{};
 };
 

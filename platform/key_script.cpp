@@ -192,7 +192,6 @@ FormEvents KeyLineCapture::events(std::function<void()> closeRequested) {
 }
 
 void KeyLineCapture::keyChanged(Key key, bool down) {
-  held_[size_t(key)] = down;
   ScriptLine line;
   line.kind = down ? ScriptLine::Kind::Down : ScriptLine::Kind::Up;
   line.key = key;
@@ -207,13 +206,13 @@ void KeyLineCapture::keyDown(uint16_t virtualKey) {
     return;
   }
   awaitingKeyDown_ = false;
-  // A repeat of a held key: another down line. Any other key-down has no
+  // A key-down of a held key: another down line. Any other key-down has no
   // line to go in; the game binds no such key.
-  for (size_t k = 0; k < size_t(Key::Count); ++k) {
-    if (!held_[k] || VirtualKeyCode(Key(k)) != virtualKey) continue;
+  for (const KeyRow& row : kKeyTable) {
+    if (row.virtualKey != virtualKey || !devices_.held(row.key)) continue;
     ScriptLine line;
     line.kind = ScriptLine::Kind::Down;
-    line.key = Key(k);
+    line.key = row.key;
     lines_.push_back(line);
     return;
   }

@@ -58,9 +58,12 @@ void ApplyScriptLine(const ScriptLine& line, const FormEvents& events);
 // Turns the window's key events into key lines, so that the game sees
 // exactly what a replay of the lines gives it. Events a key file cannot hold
 // are left out: key-downs of keys the game does not bind and typed
-// characters that are not printable.
+// characters that are not printable. A key-down of a key the devices hold
+// (an auto-repeat, or a second device pressing it) is another down line:
+// what is held it reads from the devices' KeyHolders, which send the events.
 class KeyLineCapture {
  public:
+  explicit KeyLineCapture(const KeyHolders& devices) : devices_(devices) {}
   // `closeRequested` is passed through as it is.
   FormEvents events(std::function<void()> closeRequested);
   // The lines captured since the last call, frame numbers left 0.
@@ -69,8 +72,8 @@ class KeyLineCapture {
  private:
   void keyChanged(Key key, bool down);
   void keyDown(uint16_t virtualKey);
+  const KeyHolders& devices_;
   std::vector<ScriptLine> lines_;
-  std::array<bool, size_t(Key::Count)> held_{};
   // The last line is a down line whose key-down event has not come yet.
   bool awaitingKeyDown_ = false;
 };

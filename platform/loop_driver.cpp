@@ -24,6 +24,7 @@ LoopDriver::LoopDriver(TDXTimer& frameClock, TDXDraw& display, const FormEvents&
       feed_(options.replay ? *options.replay : noScript_, kStartLagMs),
       lastFrame_(feed_.lastFrame()),
       loop_(*options.gameClock, frameClock, events),
+      capture_(GetBackend().keyHolders()),
       pace_(options.realClock->nowMs()),
       last_(options.realClock->nowMs()) {
   window_ = capture_.events(events.closeRequested);

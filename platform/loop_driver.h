@@ -50,7 +50,8 @@ inline constexpr const char* kEndOfReplayLine = "End of the recording - Escape o
 
 class LoopDriver {
  public:
-  // The game's frame clock, display and events; `options` outlive the driver.
+  // The game's frame clock, display and events; `options` outlive the
+  // driver. The key lines of a live game are the installed backend's.
   LoopDriver(TDXTimer& frameClock, TDXDraw& display, const FormEvents& events,
              const RunOptions& options);
 

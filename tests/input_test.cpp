@@ -79,7 +79,7 @@ TEST(Input, ReleaseAllForgetsTapsNotYetSeen) {
   input.Update();
   EXPECT_FALSE(input.States.Contains(isButton1));
   EXPECT_FALSE(input.States.Contains(isButton2));
-  EXPECT_FALSE(input.Held(Key::Space));
+  EXPECT_FALSE(input.ToldDown(Key::Space));
 }
 
 // --- Several sources holding one key -------------------------------------

@@ -376,6 +376,10 @@ void SdlBackend::showError(const std::string& message) {
                            impl_->window);
 }
 
+const KeyHolders& SdlBackend::keyHolders() const {
+  return impl_->holders;
+}
+
 bool SdlBackend::fullScreen() const {
   return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }

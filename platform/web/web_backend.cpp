@@ -249,6 +249,10 @@ void WebBackend::pumpEvents(const FormEvents& events) {
   impl_->samplePads(events);
 }
 
+const KeyHolders& WebBackend::keyHolders() const {
+  return impl_->holders;
+}
+
 void WebBackend::showCursor(bool visible) {
   tessaril_show_cursor(visible ? 1 : 0);
 }

@@ -26,6 +26,7 @@ class WebBackend : public Backend {
   void showCursor(bool visible) override;
   // One line on the page instead of the picture.
   void showError(const std::string& message) override;
+  const KeyHolders& keyHolders() const override;
 
  private:
   void show(TSurface& backBuffer);

@@ -426,6 +426,10 @@ void Win32Backend::showError(const std::string& message) {
   MessageBoxW(impl_->window, Wide(message).c_str(), impl_->caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
+const KeyHolders& Win32Backend::keyHolders() const {
+  return impl_->holders;
+}
+
 bool Win32Backend::fullScreen() const {
   return impl_->fullScreen;
 }

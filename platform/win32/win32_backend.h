@@ -27,6 +27,7 @@ class Win32Backend : public Backend {
   void waitEvents(int64_t untilMs) override;
   void showCursor(bool visible) override;
   void showError(const std::string& message) override;
+  const KeyHolders& keyHolders() const override;
 
   bool fullScreen() const;
   void setFullScreen(bool on);
