@@ -1,7 +1,7 @@
 #pragma once
 // The compression and checksum the asset files are made of, behind one small
 // interface so that the platform core builds on any target: the desktop links
-// zlib and libdeflate (platform/native/), the web header-only decoders
+// libdeflate and zlib (platform/native/), the web header-only decoders
 // (platform/web/). The Vorbis header check is the other such piece
 // (platform/vorbis.h).
 #include <cstdint>
@@ -38,9 +38,11 @@ Inflated Inflate(std::span<const uint8_t> packed, std::span<uint8_t> out);
 using GrowOutput = std::function<std::span<uint8_t>(size_t bytes)>;
 // The first room asked for; each step after doubles it.
 constexpr size_t kInflateFirstStep = size_t(64) << 10;
-// As Inflate into a buffer of `limit` bytes, but the buffer grows in steps
-// as output comes, so a stream that gives less than its claim (corrupt,
-// ended early) costs only what it really gave.
+// As Inflate into a buffer of `limit` bytes, but room is asked for only as
+// output comes: in steps, or at once for a whole stream that a decoder
+// inflated into memory of its own whose pages cost only where it wrote. So a
+// stream that gives less than its claim (corrupt, ended early) costs only
+// what it really gave.
 Inflated InflateGrowing(std::span<const uint8_t> packed, size_t limit, const GrowOutput& grow);
 
 // A zlib stream of `raw` at the best compression; raises EPlatformError if the

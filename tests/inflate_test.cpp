@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
 #include "platform/codec.h"
 
@@ -48,6 +50,51 @@ TEST(AssetBudgetTest, InflatingMakesRoomOnlyForRealOutput) {
     EXPECT_NE(result.status, codec::Inflated::Status::Complete) << c.name;
     EXPECT_LE(largestRoom, std::max(codec::kInflateFirstStep, 2 * size_t(result.produced)))
         << c.name << ": " << result.produced << " bytes inflated";
+  }
+}
+
+// A figure of /proc/self/status, in bytes ("VmRSS", "VmHWM").
+size_t statusBytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  size_t kb = 0;
+  while (status >> key)
+    if (key == field + ":" && status >> kb) return kb << 10;
+  return 0;
+}
+
+// What a refused payload really costs: the memory the process touched while
+// inflating it, whatever room the decoder reserved for its claim.
+TEST(AssetBudgetTest, InflatingCostsOnlyTheMemoryOfRealOutput) {
+  constexpr size_t kClaim = size_t(256) << 20;
+  constexpr size_t kWhole = size_t(1) << 20;
+  // Pages of 2 MiB where the system gives them, and the allocator's own.
+  constexpr size_t kSlack = size_t(6) << 20;
+  const Bytes whole = zeros(kWhole);
+  struct Case {
+    const char* name;
+    Bytes packed;
+    size_t mostItGives;
+  };
+  const Case cases[] = {
+      {"noise", noise(size_t(65) << 10), 0},
+      {"cut short", Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2)), kWhole},
+  };
+  std::ofstream clearRefs("/proc/self/clear_refs");
+  if (!clearRefs) GTEST_SKIP() << "no /proc/self/clear_refs to reset the peak with";
+  for (const Case& c : cases) {
+    Bytes out;
+    // Writing 5 starts the peak (VmHWM) again from the memory in use now.
+    clearRefs << "5" << std::flush;
+    const size_t before = statusBytes("VmRSS");
+    const codec::Inflated result = codec::InflateGrowing(c.packed, kClaim, [&](size_t room) {
+      out.resize(room);
+      return std::span<uint8_t>(out);
+    });
+    const size_t peak = statusBytes("VmHWM");
+    EXPECT_NE(result.status, codec::Inflated::Status::Complete) << c.name;
+    EXPECT_LE(peak - std::min(peak, before), 2 * c.mostItGives + kSlack)
+        << c.name << ": the claim is " << kClaim << " bytes";
   }
 }
 
