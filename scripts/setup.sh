@@ -6,8 +6,8 @@
 #   scripts/setup.sh --list PURPOSE
 #
 # PURPOSE is one of:
-#   play     the game and its data: compiler, CMake, SDL2 and its mixer, the
-#            font and stb_truetype, Cairo and the codecs (the default)
+#   play     the game and its data: compiler, CMake, SDL2, the font and
+#            stb_truetype, Cairo and the codecs (the default)
 #   web      the page and the WebAssembly simulator: emscripten, node, npm
 #            and Chromium for the browser tests
 #   windows  the Windows build: mingw-w64, wine, NSIS
@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 
 PLAY_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-mixer-dev fonts-liberation libstb-dev
+  libsdl2-dev fonts-liberation libstb-dev
   libcairo2-dev libfontconfig-dev zlib1g-dev libdeflate-dev libpng-dev libvorbis-dev libogg-dev
   libx11-dev libxext-dev
 )

@@ -99,11 +99,10 @@ for f in "${key_files[@]}"; do
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tessaril ] || fail "the package is not named tessaril"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libsdl2-2.0-0 libsdl2-mixer-2.0-0; do
-  grep -q "$dep" <<<"$depends" || fail "the package does not depend on $dep"
-done
-# The font ships in the package's data; no font library draws it.
-for dep in libsdl2-ttf-2.0-0 libfreetype6; do
+grep -q libsdl2-2.0-0 <<<"$depends" || fail "the package does not depend on libsdl2-2.0-0"
+# The font ships in the package's data; no font library draws it. SDL's own
+# audio device plays the game's mix; no mixer library is needed.
+for dep in libsdl2-ttf-2.0-0 libfreetype6 libsdl2-mixer-2.0-0; do
   ! grep -q "$dep" <<<"$depends" || fail "the package depends on $dep, which the game does not use"
 done
 

@@ -13,11 +13,11 @@ fail() {
 
 play=$("$setup" --list play)
 [ -n "$play" ] || fail "the play list is empty"
-for needed in libsdl2-dev libsdl2-mixer-dev fonts-liberation libstb-dev cmake; do
+for needed in libsdl2-dev fonts-liberation libstb-dev cmake; do
   grep -qx "$needed" <<<"$play" || fail "play does not install $needed"
 done
 for unwanted in emscripten chromium nodejs npm libgtest-dev libgmock-dev libbenchmark-dev \
-  googletest wine64 nsis xvfb libsdl2-ttf-dev; do
+  googletest wine64 nsis xvfb libsdl2-ttf-dev libsdl2-mixer-dev; do
   ! grep -qx "$unwanted" <<<"$play" || fail "play installs $unwanted, which the game never uses"
 done
 

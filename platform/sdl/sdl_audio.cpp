@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -13,10 +12,9 @@ namespace {
 
 constexpr int kBufferFrames = 1024;
 
-// The mixer's hook plays the game's own mix (platform/audio_mixer.h): the
-// engine mixes in float and limits before converting, which SDL_mixer's
-// channels, summing and saturating in 16 bits, cannot.
-void RenderHook(void* engine, Uint8* stream, int bytes) {
+// The device's callback plays the game's own mix (platform/audio_mixer.h),
+// which mixes in float and limits before converting to the device's 16 bits.
+void Render(void* engine, Uint8* stream, int bytes) {
   static_cast<mix::MixEngine*>(engine)->render(reinterpret_cast<int16_t*>(stream),
                                                bytes / int(2 * sizeof(int16_t)));
 }
@@ -25,9 +23,22 @@ void RenderHook(void* engine, Uint8* stream, int bytes) {
 // last of them is gone, whichever order they are freed in.
 std::weak_ptr<mix::MixEngine> s_current;
 
-void Close(mix::MixEngine* engine) {
-  Mix_HookMusic(nullptr, nullptr);
-  Mix_CloseAudio();
+// Opens the system's sound device for `engine`, in exactly the engine's
+// format (SDL converts for the device if it must); 0 if it does not open.
+SDL_AudioDeviceID OpenDevice(mix::MixEngine* engine) {
+  SDL_AudioSpec wanted{};
+  wanted.freq = mix::kRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = kBufferFrames;
+  wanted.callback = Render;
+  wanted.userdata = engine;
+  SDL_AudioSpec given{};
+  return SDL_OpenAudioDevice(nullptr, 0, &wanted, &given, 0);
+}
+
+void Close(SDL_AudioDeviceID device, mix::MixEngine* engine) {
+  SDL_CloseAudioDevice(device);  // waits for the callback to return
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   delete engine;
@@ -70,19 +81,19 @@ std::shared_ptr<mix::MixEngine> Open(const SdlAudioOptions& options) {
     const std::string asked = !driver.empty() ? driver : hinted && *hinted ? hinted : "default";
     if (!driver.empty())
       SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
-    // Exactly the engine's format: SDL converts for the device if it must.
-    const bool opened =
-        SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-        Mix_OpenAudioDevice(mix::kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) == 0;
+    auto engine = std::make_unique<mix::MixEngine>();
+    const SDL_AudioDeviceID device =
+        SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? OpenDevice(engine.get()) : 0;
     if (!driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (opened) {
+    if (device != 0) {
       if (verbose) std::fprintf(stderr, "tessaril: sound: audio driver '%s'\n", asked.c_str());
       // Only the first driver is a sound device; the others play to nobody.
       if (&driver != &drivers.front()) std::fprintf(stderr, "%s\n", kNoSoundDeviceMessage);
-      std::shared_ptr<mix::MixEngine> engine(new mix::MixEngine(), Close);
-      Mix_HookMusic(RenderHook, engine.get());
-      s_current = engine;
-      return engine;
+      std::shared_ptr<mix::MixEngine> shared(engine.release(),
+                                             [device](mix::MixEngine* e) { Close(device, e); });
+      s_current = shared;
+      SDL_PauseAudioDevice(device, 0);  // opened paused
+      return shared;
     }
     if (verbose)
       std::fprintf(stderr, "tessaril: no sound on audio driver '%s': %s\n", asked.c_str(),

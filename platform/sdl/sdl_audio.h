@@ -1,5 +1,5 @@
 #pragma once
-// Sound output on the SDL mixer. Nothing here names an SDL type.
+// Sound output through SDL's audio device. Nothing here names an SDL type.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ struct SdlAudioOptions {
   bool verbose = false;
 };
 
-// Opens the mixer on the first audio driver that works, in the order given;
+// Opens the sound device on the first audio driver that works, in the order given;
 // with none, a silent device. A missing or busy sound card is never an
 // error: when the first driver does not open, one line says the game plays
 // without sound, and the libraries below say nothing unless verbose.
@@ -27,5 +27,5 @@ std::unique_ptr<AudioDevice> MakeSdlAudioDevice(const std::vector<std::string>& 
 inline constexpr const char* kNoSoundDeviceMessage =
     "tessaril: no sound device found; playing without sound";
 
-// The driver the open mixer plays through, or "" when none is open.
+// The driver the open device plays through, or "" when none is open.
 std::string SdlAudioDriverInUse();
