@@ -13,10 +13,14 @@ TPictureCollectionItem::TPictureCollectionItem(ImageEntry entry) : entry_(std::m
       size_t(std::max(entry_.stripWidth(), 0)) * std::max(entry_.patternHeight, 0);
   if (entry_.patternCount <= 0 || entry_.pixels.size() < needed) return;
   opaque_ = true;
+  heldInRuns_ = true;
   for (int p = 0; p < entry_.patternCount; ++p) {
-    runs_.emplace_back(PatternPixels(p), Stride(), Width(), Height());
+    runs_.emplace_back(patternPixels(p), stride(), Width(), Height());
     opaque_ = opaque_ && runs_.back().Opaque();
+    heldInRuns_ = heldInRuns_ && runs_.back().Packed();
   }
+  // Drawing then reads the runs' copy alone: the strip would be held twice.
+  if (heldInRuns_) std::vector<uint32_t>().swap(entry_.pixels);
 }
 
 int TPictureCollectionItem::patternIndex(int pattern) const {
@@ -26,27 +30,49 @@ int TPictureCollectionItem::patternIndex(int pattern) const {
   return pattern < 0 ? pattern + count : pattern;
 }
 
-const uint32_t* TPictureCollectionItem::PatternPixels(int pattern) const {
-  return entry_.pixels.data() + size_t(patternIndex(pattern)) * entry_.patternWidth;
+const uint32_t* TPictureCollectionItem::patternPixels(int p) const {
+  return entry_.pixels.data() + size_t(p) * entry_.patternWidth;
 }
 
 void TPictureCollectionItem::Draw(TSurface& dest, int x, int y, int pattern) const {
   if (entry_.patternCount <= 0) return;
   const int p = patternIndex(pattern);
-  if (size_t(p) < runs_.size())
-    dest.BlendAlpha(x, y, PatternPixels(p), Stride(), runs_[p]);
+  if (heldInRuns_)  // every row is read from the runs' copy: no stride to step
+    dest.BlendAlpha(x, y, runs_[p].Packed(), 0, runs_[p]);
+  else if (size_t(p) < runs_.size())
+    dest.BlendAlpha(x, y, patternPixels(p), stride(), runs_[p]);
   else
-    dest.BlendAlpha(x, y, PatternPixels(p), Stride(), Width(), Height());
+    dest.BlendAlpha(x, y, patternPixels(p), stride(), Width(), Height());
 }
+
+namespace {
+
+// The pattern of a picture held in its runs, laid out again for the scaled
+// additive blit, which reads the pixels of the runs where they lie; the
+// rest stays transparent and is never read.
+const uint32_t* UnpackedPattern(const AlphaRuns& runs) {
+  thread_local std::vector<uint32_t> pattern;
+  const int width = runs.Width();
+  pattern.assign(size_t(width) * size_t(runs.Height()), 0);
+  for (int y = 0; y < runs.Height(); ++y)
+    for (const AlphaRuns::Run* r = runs.RowBegin(y); r != runs.RowEnd(y); ++r)
+      std::copy_n(runs.Packed() + r->packedAt, r->length,
+                  pattern.begin() + std::ptrdiff_t(size_t(y) * width + size_t(r->start)));
+  return pattern.data();
+}
+
+}  // namespace
 
 void TPictureCollectionItem::DrawAdd(TSurface& dest, const TRect& rect, int pattern,
                                      int alpha) const {
   if (entry_.patternCount <= 0) return;
   const int p = patternIndex(pattern);
-  if (size_t(p) < runs_.size())
-    dest.DrawAdd(rect, PatternPixels(p), Stride(), runs_[p], alpha);
+  if (heldInRuns_)
+    dest.DrawAdd(rect, UnpackedPattern(runs_[p]), Width(), runs_[p], alpha);
+  else if (size_t(p) < runs_.size())
+    dest.DrawAdd(rect, patternPixels(p), stride(), runs_[p], alpha);
   else
-    dest.DrawAdd(rect, PatternPixels(p), Stride(), Width(), Height(), alpha);
+    dest.DrawAdd(rect, patternPixels(p), stride(), Width(), Height(), alpha);
 }
 
 namespace {

@@ -13,21 +13,25 @@ class TPictureCollectionItem {
   int Width() const { return entry_.patternWidth; }
   int Height() const { return entry_.patternHeight; }
   int PatternCount() const { return entry_.patternCount; }
-  // Top-left pixel of a pattern (indices wrap modulo the pattern count).
-  const uint32_t* PatternPixels(int pattern) const;
-  int Stride() const { return entry_.stripWidth(); }
 
   void Draw(TSurface& dest, int x, int y, int pattern) const;
   void DrawAdd(TSurface& dest, const TRect& rect, int pattern, int alpha) const;
   // Whether every pixel of every pattern is opaque.
   bool Opaque() const { return opaque_; }
+  // Whether the picture is held only in its runs' own copy of the pixels it
+  // shows (a mostly transparent picture, such as a starfield).
+  bool HeldInRuns() const { return heldInRuns_; }
 
  private:
   int patternIndex(int pattern) const;
+  // Top-left pixel of a pattern in the strip, while the strip is held.
+  const uint32_t* patternPixels(int p) const;
+  int stride() const { return entry_.stripWidth(); }
 
-  ImageEntry entry_;
+  ImageEntry entry_;             // its pixels let go once the runs hold all they show
   std::vector<AlphaRuns> runs_;  // of each pattern
   bool opaque_ = false;
+  bool heldInRuns_ = false;
 };
 
 class TPictureCollection {

@@ -496,6 +496,46 @@ TEST(DrawAdd, RunsGiveTheSamePictureAsEveryPixelStretchedAndClipped) {
   }
 }
 
+// A mostly transparent picture is held in its runs alone, without its
+// strip, and still draws every pattern as its pixels do, plain and added,
+// stretched and clipped.
+TEST(PictureCollection, APictureHeldInItsRunsDrawsAsItsPixels) {
+  constexpr int kWidth = 60, kHeight = 30, kPatterns = 2;
+  constexpr int kStride = kWidth * kPatterns;
+  constexpr int kSurfaceW = 100, kSurfaceH = 40, kPixels = kSurfaceW * kSurfaceH;
+  for (const bool sparse : {true, false}) {
+    const std::vector<uint32_t> strip = MixedStrip(kStride, kHeight, sparse);
+    TPictureCollection pictures;
+    pictures.Assign({ImageEntry{"Stars", kWidth, kHeight, kPatterns, strip}});
+    const TPictureCollectionItem* picture = pictures[0];
+    EXPECT_EQ(picture->HeldInRuns(), sparse);
+    auto background = [](TSurface& s) {
+      for (int i = 0; i < kPixels; ++i) s.Pixels()[i] = uint32_t(i * 40503u) & 0xFFFFFF;
+    };
+    for (int p = 0; p < kPatterns; ++p) {
+      const uint32_t* pixels = strip.data() + size_t(p) * kWidth;
+      for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {-37, -11}, {55, 25}}) {
+        TSurface plain(kSurfaceW, kSurfaceH), drawn(kSurfaceW, kSurfaceH);
+        background(plain), background(drawn);
+        plain.BlendAlpha(x, y, pixels, kStride, kWidth, kHeight);
+        picture->Draw(drawn, x, y, p);
+        EXPECT_TRUE(std::equal(plain.Pixels(), plain.Pixels() + kPixels, drawn.Pixels()))
+            << "sparse " << sparse << " pattern " << p << " at " << x << "," << y;
+      }
+      for (const TRect& r : {Bounds(0, 0, kWidth, kHeight), Bounds(-50, -7, 400, 90),
+                             Bounds(10, 3, 37, 11), Bounds(99, 39, 500, 5)}) {
+        TSurface plain(kSurfaceW, kSurfaceH), drawn(kSurfaceW, kSurfaceH);
+        background(plain), background(drawn);
+        plain.DrawAdd(r, pixels, kStride, kWidth, kHeight, 200);
+        picture->DrawAdd(drawn, r, p, 200);
+        EXPECT_TRUE(std::equal(plain.Pixels(), plain.Pixels() + kPixels, drawn.Pixels()))
+            << "sparse " << sparse << " pattern " << p << " added into " << r.Left << "," << r.Top
+            << " " << r.Width() << "x" << r.Height();
+      }
+    }
+  }
+}
+
 TEST(Fill, IsSeenByEveryDrawAndReadButAnOpaqueCoverHidesIt) {
   TPictureCollection pictures;
   pictures.Assign(
