@@ -67,7 +67,10 @@ struct Playback {
 
 struct EffectSound {
   std::string name;
-  std::vector<float> stereo;  // at kRate
+  // At kRate, interleaved in the wave's own channels: a mono effect is
+  // heard the same on both sides, and held once.
+  std::vector<float> samples;
+  size_t channels = 1;
   size_t frames = 0;
   std::vector<Playback> voices;
   std::vector<Playback> fading;  // stolen or stopped, on their way out
@@ -82,8 +85,9 @@ struct EffectSound {
         }
       }
       const float g = p.gain * kEffectGain;
-      out[2 * size_t(i)] += stereo[2 * p.frame] * g;
-      out[2 * size_t(i) + 1] += stereo[2 * p.frame + 1] * g;
+      const float* frame = samples.data() + p.frame * channels;
+      out[2 * size_t(i)] += frame[0] * g;
+      out[2 * size_t(i) + 1] += frame[channels - 1] * g;
       ++p.frame;
       p.gain += p.step;
       if (p.gain <= 0.0f) p.active = false;
@@ -238,15 +242,16 @@ std::shared_ptr<EffectSound> MixEngine::addEffect(const WaveEntry& wave) {
   // Converted once on loading, so that playing costs only the sum.
   const double ratio = double(wave.sampleRate) / kRate;
   sound->frames = size_t(double(sourceFrames) / ratio);
-  sound->stereo.resize(sound->frames * 2);
+  sound->channels = size_t(std::clamp(channels, 1, 2));
+  sound->samples.resize(sound->frames * sound->channels);
   for (size_t i = 0; i < sound->frames; ++i) {
     const double at = double(i) * ratio;
     const size_t index = std::min(size_t(at), sourceFrames - 1);
     const size_t next = std::min(index + 1, sourceFrames - 1);
     const float fraction = float(at - double(index));
-    for (int c = 0; c < 2; ++c)
-      sound->stereo[2 * i + size_t(c)] =
-          sample(index, c) + (sample(next, c) - sample(index, c)) * fraction;
+    for (size_t c = 0; c < sound->channels; ++c)
+      sound->samples[i * sound->channels + c] =
+          sample(index, int(c)) + (sample(next, int(c)) - sample(index, int(c))) * fraction;
   }
   sound->voices.resize(size_t(VoicesFor(wave.name)));
   std::lock_guard lock(mutex_);

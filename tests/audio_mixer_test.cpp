@@ -169,6 +169,42 @@ TEST(AudioMixer, AnEffectEndsWhenItsSamplesDoUnlessItLoops) {
   EXPECT_TRUE(loop->playing());
 }
 
+// Each side of an effect is heard where it was recorded; a mono effect is
+// heard the same on both, also once converted from another rate.
+TEST(AudioMixer, AnEffectSoundsOnTheSidesItWasRecordedFor) {
+  constexpr int16_t kLeft = 4000, kRight = -2000;
+  constexpr int kHalfRate = mix::kRate / 2;
+  constexpr double kSeconds = 0.05;
+  std::vector<int16_t> sides;
+  for (int i = 0; i < int(kSeconds * mix::kRate); ++i) sides.insert(sides.end(), {kLeft, kRight});
+  struct Case {
+    const char* name;
+    WaveEntry wave;
+    int16_t left, right;
+  };
+  const Case cases[] = {
+      {"stereo", WaveEntry("Laser", false, mix::kRate, 2, sides), kLeft, kRight},
+      {"mono", Level("Laser", kLeft, kSeconds), kLeft, kLeft},
+      {"mono at half the rate",
+       WaveEntry("Laser", false, kHalfRate, 1,
+                 std::vector<int16_t>(size_t(kSeconds * kHalfRate), kRight)),
+       kRight, kRight},
+  };
+  for (const Case& c : cases) {
+    auto engine = std::make_shared<MixEngine>();
+    auto device = mix::MakeMixerAudioDevice(engine);
+    auto sound = device->load(c.wave);
+    sound->play(false);
+    const std::vector<float> out = Render(*engine, Frames(20));
+    // The limiter's look-ahead delays everything by as much.
+    for (size_t i = 2 * size_t(Frames(mix::kLimiterLookAheadMs) + 1); i < out.size(); i += 2) {
+      ASSERT_FLOAT_EQ(out[i], c.left / 32768.0f * mix::kEffectGain) << c.name << " frame " << i / 2;
+      ASSERT_FLOAT_EQ(out[i + 1], c.right / 32768.0f * mix::kEffectGain)
+          << c.name << " frame " << i / 2;
+    }
+  }
+}
+
 // Far over full scale in, never over the ceiling out; a quiet passage
 // passes unchanged.
 TEST(Limiter, HoldsTheCeilingWithoutASteppedGain) {
