@@ -198,7 +198,30 @@ void TSpriteEngine::Draw() {
     return a->placement_ > b->placement_;
   });
   PassGuard pass(*this);
-  for (TSprite* s : order) s->DoDraw(*surface_);
+  for (size_t i = 0; i < order.size();) {
+    size_t end = i;
+    while (end < order.size() && order[end]->DrawsInBands()) ++end;
+    if (end - i < 2) {
+      order[i]->DoDraw(*surface_);
+      ++i;
+      continue;
+    }
+    drawInBands(order.data() + i, order.data() + end);
+    i = end;
+  }
+}
+
+// Layers over the whole surface, one band of rows at a time: each band gets
+// every layer's pixels while its rows are in the cache, instead of every
+// layer reading the whole back buffer back from memory. Every pixel still
+// gets the layers in order, so the picture is the same.
+void TSpriteEngine::drawInBands(TSprite* const* first, TSprite* const* last) {
+  TSurface& surface = *surface_;
+  for (int top = 0; top < surface.Height(); top += kBandRows) {
+    surface.ClipToRows(top, top + kBandRows);
+    for (TSprite* const* s = first; s != last; ++s) (*s)->DoDraw(surface);
+  }
+  surface.OpenAllRows();
 }
 
 void TSpriteEngine::Dead() {

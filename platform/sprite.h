@@ -44,6 +44,10 @@ class TSprite {
   // The picture and pattern shown, for the simulator's trace; null if none.
   virtual const TPictureCollectionItem* ShownImage() const { return nullptr; }
   virtual int ShownPattern() const { return 0; }
+  // DoDraw only draws, the same whichever rows the surface is clipped to:
+  // sprites of this kind that come one after another in the drawing order
+  // are drawn together a band of rows at a time.
+  virtual bool DrawsInBands() const { return false; }
 
  protected:
   virtual void DoCollision(TSprite* Sprite, bool& Done);
@@ -92,6 +96,7 @@ class TBackgroundSprite : public TSprite {
 
   const char* TraceName() const override { return "TBackgroundSprite"; }
   const TPictureCollectionItem* ShownImage() const override { return Image; }
+  bool DrawsInBands() const override { return true; }
 
  protected:
   void DoDraw(TSurface& surface) override;
@@ -127,6 +132,11 @@ class TSpriteEngine {
   void forget(TSprite* sprite);
   void destroy(TSprite* sprite);
   void freeRetired();
+  void drawInBands(TSprite* const* first, TSprite* const* last);
+
+  // 32 rows of 800 pixels are 100 KB: they stay in a core's second-level
+  // cache while every layer draws into them.
+  static constexpr int kBandRows = 32;
 
   TSurface* surface_;
   std::vector<TSprite*> sprites_;  // creation order

@@ -165,6 +165,15 @@ class TSurface {
   void SetComposing(bool on) { composing_ = on; }
   bool Composing() const { return composing_; }
 
+  // Every blit, fill of a rectangle and line of text draws only into rows
+  // [top, bottom) until the rows are opened again: for drawing pictures that
+  // cover the surface one band of rows at a time.
+  void ClipToRows(int top, int bottom) {
+    clipTop_ = std::clamp(top, 0, height_);
+    clipBottom_ = std::clamp(bottom, clipTop_, height_);
+  }
+  void OpenAllRows() { ClipToRows(0, height_); }
+
  private:
   void settle() const {
     if (fillPending_) doFill();
@@ -175,11 +184,12 @@ class TSurface {
   uint32_t* row(int y) { return data_ + size_t(y) * width_; }
   // The part of `r` on the surface; no part if Left >= Right or Top >= Bottom.
   TRect onSurface(const TRect& r) const {
-    return {std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width_),
-            std::min(r.Bottom, height_)};
+    return {std::max(r.Left, 0), std::max(r.Top, clipTop_), std::min(r.Right, width_),
+            std::min(r.Bottom, clipBottom_)};
   }
 
   int width_, height_;
+  int clipTop_ = 0, clipBottom_ = height_;  // the rows drawn into
   std::vector<uint32_t> own_;
   uint32_t* data_;
   mutable bool fillPending_ = false;

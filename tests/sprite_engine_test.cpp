@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -307,6 +309,61 @@ TEST_F(SpriteEngineTest, TiledBackgroundRepeatsWithoutEnd) {
     for (int x : {2, 6, 798}) EXPECT_EQ(surface.Pixel(x, y), 0xFFFFFFu) << x << "," << y;
   EXPECT_EQ(surface.Pixel(3, 1), 0u);
   EXPECT_EQ(surface.Pixel(2, 2), 0u);
+}
+
+// Layers drawn together a band of rows at a time, with a sprite between two
+// of them in the drawing order: the picture is each one drawn over the whole
+// surface in turn, and the surface draws into every row afterwards.
+TEST_F(SpriteEngineTest, LayersDrawnInBandsMakeThePictureOfOneAfterAnother) {
+  ImageEntry far = SolidImage("far", 96, 70, 1, 0), near = SolidImage("near", 50, 90, 1, 0),
+             ship = SolidImage("ship", 40, 300, 1, 0);
+  for (size_t i = 0; i < far.pixels.size(); ++i) far.pixels[i] = 0xFF000000u | uint32_t(i * 977u);
+  for (size_t i = 0; i < near.pixels.size(); ++i)
+    near.pixels[i] = uint32_t(i * 2654435761u) & (i % 3 ? 0x80FFFFFFu : 0xFFFFFFFFu);
+  for (uint32_t& p : ship.pixels) p = 0xC0FF8000;
+  TPictureCollection pictures;
+  pictures.Assign({far, near, ship});
+  struct Layer {
+    const char* picture;
+    int z;
+    double x, y;
+  };
+  const Layer layers[] = {{"far", -3, -7.5, 13}, {"near", -2, 11, -40}, {"near", 4, -30, 2}};
+  for (const Layer& l : layers) {
+    auto* layer = new TBackgroundSprite(&engine);
+    layer->Image = pictures.Find(l.picture);
+    layer->SetMapSize(200, 10);
+    layer->Tile = true;
+    layer->Z = l.z;
+    layer->X = l.x;
+    layer->Y = l.y;
+  }
+  auto* between = new TImageSprite(&engine);
+  between->Image = pictures.Find("ship");
+  between->X = 700;
+  between->Y = 150;
+  surface.Fill(0x123456);
+  engine.Draw();
+
+  TSurface oneByOne(800, 600);
+  oneByOne.Fill(0x123456);
+  auto tiled = [&](const Layer& l) {
+    const TPictureCollectionItem* picture = pictures.Find(l.picture);
+    const int w = picture->Width(), h = picture->Height();
+    const int x0 = (int(std::floor(l.x)) % w + w) % w - w,
+              y0 = (int(std::floor(l.y)) % h + h) % h - h;
+    for (int y = y0; y < 600; y += h)
+      for (int x = x0; x < 800; x += w) picture->Draw(oneByOne, x, y, 0);
+  };
+  tiled(layers[0]);
+  tiled(layers[1]);
+  pictures.Find("ship")->Draw(oneByOne, 700, 150, 0);
+  tiled(layers[2]);
+  ASSERT_TRUE(std::equal(surface.Pixels(), surface.Pixels() + 800 * 600, oneByOne.Pixels()));
+
+  surface.FillRect(Bounds(0, 0, 800, 600), 0xABCDEF);
+  EXPECT_EQ(surface.Pixel(0, 0), 0xABCDEFu);
+  EXPECT_EQ(surface.Pixel(799, 599), 0xABCDEFu);
 }
 
 }  // namespace
