@@ -3,7 +3,7 @@
 #include "game/base/services.h"
 #include "game/base/state.h"
 #include "waves/levels.h"
-#include "waves/wave_timer.h"
+#include "waves/state/wave_timer.h"
 
 void NewGameSetUp() {
   GamePhase = GamePhases::LevelSetUp;

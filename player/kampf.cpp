@@ -7,7 +7,7 @@
 #include "game/base/state.h"
 #include "platform/random.h"
 #include "player/projectiles.h"
-#include "waves/wave_timer.h"
+#include "waves/state/wave_timer.h"
 
 int32_t RoundHalfToEven(double y) {
   const double whole = std::floor(y);

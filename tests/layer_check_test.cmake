@@ -3,11 +3,12 @@
 #   CHECK_SCRIPT: the layer check; FIXTURE: the fixture tree
 set(cases
   # manifest | fails | what the output must say
-  "clean.txt|0|check_layers: 4 files, every include points down or sideways, no two folders include each other"
+  "clean.txt|0|check_layers: 4 files, every include points down or sideways, no folder includes one that includes it back"
   "upward.txt|1|base/wrong.cpp:3: includes top/dispatch.h: bottom may include only its own layer and the ones below it, not top"
   "sdl.txt|1|middle/window.cpp:2: includes SDL2/SDL.h: game code \\(middle\\) never includes SDL"
   "emscripten.txt|1|middle/page.cpp:2: includes emscripten/html5.h: game code \\(middle\\) never includes"
-  "cycle.txt|1|middle/ and sideways/ include each other: middle/ring.h:2 includes sideways/back.h, and sideways/back.h:2 includes middle/screen.h")
+  "cycle.txt|1|game folders include each other in a ring: middle/ \\(middle/ring.h:2 includes sideways/back.h\\) -> sideways/ \\(sideways/back.h:2 includes middle/screen.h\\) -> middle/"
+  "ring.txt|1|game folders include each other in a ring: east/ \\(east/e.h:2 includes west/w.h\\) -> west/ \\(west/w.h:2 includes north/n.h\\) -> north/ \\(north/n.h:2 includes east/e.h\\) -> east/")
 set(failures 0)
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")

@@ -26,7 +26,7 @@
 #include "waves/bosses/endg2.h"
 #include "waves/bosses/endg3.h"
 #include "waves/levels.h"
-#include "waves/wave_timer.h"
+#include "waves/state/wave_timer.h"
 
 namespace {
 
