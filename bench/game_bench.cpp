@@ -80,11 +80,11 @@ void BM_WholeGameHeadless(benchmark::State& state) {
     bool scoreScreen = false;
     while (sim.iteration() < keys.back().frame) {
       sim.step();
-      scoreScreen = scoreScreen || GameScreen == 6;
-      if (scoreScreen && GameScreen == 3) break;  // back on the title
+      scoreScreen = scoreScreen || Screens().GameScreen == 6;
+      if (scoreScreen && Screens().GameScreen == 3) break;  // back on the title
     }
     frames = sim.iteration();
-    if (!scoreScreen || GameScreen != 3) {
+    if (!scoreScreen || Screens().GameScreen != 3) {
       state.SkipWithError(("the game did not reach the title after the score screen; level " +
                            std::to_string(Level) + " at frame " + std::to_string(frames))
                               .c_str());

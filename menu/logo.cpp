@@ -13,18 +13,15 @@ void StartupSection() {
   // start-up entered later (the simulator's --set) begins afresh too, so no
   // sprite is left drawing a picture of the old list.
   Sprites()->Clear();
-  ScreenTicks = 150;
-  GameScreen = GameScreens::Logo;
+  EnterScreen(GameScreens::Logo);
   Form1->DXWaveList.Items.LoadFromFile("Sound.dxw");
   Form1->DXImageList.Items.LoadFromFile("Grafik.dxg");
 }
 
 void LogoSection() {
-  ScreenTicks = ScreenTicks + 1;
-  DrawOverlay("Morwick", 292, 228, 216, 144, int(std::trunc(Cos256(ScreenTicks) * 1000.0)));
+  int32_t& ticks = ScreenRoom::state_.ScreenTicks;
+  ticks = ticks + 1;
+  DrawOverlay("Morwick", 292, 228, 216, 144, int(std::trunc(Cos256(ticks) * 1000.0)));
   OptionsRoom::TakeDefaults();
-  if (ScreenTicks >= 350) {
-    GameScreen = GameScreens::TitleFade;
-    ScreenTicks = 150;
-  }
+  if (ticks >= 350) EnterScreen(GameScreens::TitleFade);
 }

@@ -6,11 +6,10 @@
 #include "waves/state/wave_timer.h"
 
 void NewGameSetUp() {
-  GamePhase = GamePhases::LevelSetUp;
-  GameScreen = GameScreens::InGame;
+  EnterPhase(GamePhases::LevelSetUp);  // the level not complete yet
+  EnterScreen(GameScreens::InGame);
   ScrollSpeed = 60;
   FighterRoom::EquipForNewGame();
-  LevelComplete = 0;
   WavesLeft = LevelFactsOf(kFirstLevel)->waves;
   WaveActive = 0;
   // The score screen fills its lines only while they are 0: a new game must

@@ -41,8 +41,7 @@ void MoveTo(TImageSprite& arrow, OptionEntry from, int step) {
 void Apply(TImageSprite& arrow, OptionEntry entry) {
   switch (entry) {
     case OptionEntry::Back:
-      GameScreen = GameScreens::TitleFade;
-      ScreenTicks = 250;
+      EnterScreen(GameScreens::TitleFade);  // at full strength at once
       arrow.Dead();
       break;
     case OptionEntry::Easy:

@@ -4,7 +4,6 @@
 #include "game/base/services.h"
 #include "game/base/state.h"
 #include "menu/new_game.h"
-#include "menu/pfeil.h"
 #include "platform/application.h"
 #include "platform/backend.h"
 
@@ -24,18 +23,6 @@ bool AtOrLeftOf(double x, double edge) {
 }
 bool AtOrRightOf(double x, double edge) {
   return x >= edge - kSlack;
-}
-
-void OpenOptionsPage() {
-  GameScreen = GameScreens::Options;
-  TPfeil* arrow = new TPfeil(Sprites());
-  SetPicture(*arrow, "Pfeil");
-  arrow->Z = 3;
-  arrow->Y = 170;
-  arrow->X = 240;
-  arrow->AnimCount = arrow->Image->PatternCount();
-  arrow->AnimLooped = true;
-  arrow->AnimSpeed = 0.015;
 }
 
 void ExitProgram() {
@@ -102,7 +89,7 @@ void TSeite1::DoMove(int MoveCount) {
       Dead();
       if (Entry() == MenuEntry::Start) NewGameSetUp();
       if (Entry() == MenuEntry::Exit) ExitProgram();
-      if (Entry() == MenuEntry::Option) OpenOptionsPage();
+      if (Entry() == MenuEntry::Option) EnterScreen(GameScreens::Options);
     }
   }
   Clock = Clock + MoveCount;

@@ -26,14 +26,16 @@ void CreatePage(const char* picture, double x) {
 }  // namespace
 
 void TitleFadeSection() {
-  ScreenTicks = ScreenTicks + 1;
-  DrawTitle(FadeAlpha(ScreenTicks));
-  if (ScreenTicks >= 250) {
-    // The left page first: both then move in step, in creation order.
-    CreatePage<TSeite1>("Seite1", -40);
-    CreatePage<TSeite2>("Seite2", 800);
-    GameScreen = GameScreens::TitleMenu;
-  }
+  int32_t& ticks = ScreenRoom::state_.ScreenTicks;
+  ticks = ticks + 1;
+  DrawTitle(FadeAlpha(ticks));
+  if (ticks >= 250) EnterScreen(GameScreens::TitleMenu);
+}
+
+void CreateMenuPages() {
+  // The left page first: both then move in step, in creation order.
+  CreatePage<TSeite1>("Seite1", -40);
+  CreatePage<TSeite2>("Seite2", 800);
 }
 
 void TitleMenuSection() {

@@ -78,7 +78,7 @@ void TKampf::FlyOff(int MoveCount) {
   X = X + 0.5 * MoveCount;
   if (X > 900) {
     Dead();
-    LevelComplete = 1;
+    ScreenRoom::CompleteLevel();
   }
 }
 
@@ -114,7 +114,7 @@ void TKampf::Exploding() {
 
 void TKampf::GameOver() {
   if (!KeyHeld(isButton2)) return;
-  ReturnToTitle = 1;
+  ScreenRoom::RequestReturnToTitle();
   StopWaves();
   StopMusic();
 }

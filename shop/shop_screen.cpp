@@ -46,25 +46,24 @@ constexpr std::array<const char*, 8> kMessagePictures = [] {
 
 }  // namespace
 
-void ShopLeaveSection() {
+void OpenShop() {
   // A barrage cut short by the level's end counts as finished.
   if (Fighter().MegaBarrage == 1) FighterRoom::EndMegaBarrage();
   Sprites()->Clear();
   StopMusic();
   new TShop(Sprites());
   new TGKampf(Sprites());
-  GamePhase = GamePhases::ShopIntro;
-  PhaseTicks = 150;
   ShopRoom::state_.ShopCursorCreated = 0;
   LoadMusic("ShopMusik.dxw");
   StartMusic();
 }
 
 void ShopSection() {
-  if (PhaseTicks <= 250) PhaseTicks = PhaseTicks + 1;
-  const int alpha = FadeAlpha(PhaseTicks);
+  int32_t& ticks = ScreenRoom::state_.PhaseTicks;
+  if (ticks <= 250) ticks = ticks + 1;
+  const int alpha = FadeAlpha(ticks);
   for (const ShopPicture& p : kShopPictures) DrawOverlay(p.name, p.x, p.y, p.w, p.h, alpha);
-  if (PhaseTicks >= 200) {
+  if (ticks >= 200) {
     TCanvas& canvas = TextCanvas(14);
     canvas.TextOut(300, 177, "$ " + std::to_string(Fighter().Money));
     canvas.TextOut(110, 177, "$ " + std::to_string(Shop().ItemCost));

@@ -111,9 +111,8 @@ void StartNextLevel() {
   StartMusic();
   // The cursor itself goes too; the engine frees it after this move pass.
   Sprites()->Clear();
-  GamePhase = GamePhases::LevelSetUp;
+  EnterPhase(GamePhases::LevelSetUp);  // the level not complete yet
   FighterRoom::EquipForNextLevel();
-  LevelComplete = 0;
   BonusRoll = 1;
 }
 
@@ -154,7 +153,7 @@ void TGKampf::DoMove(int MoveCount) {
     Y = Y + 0.05 * MoveCount;
     if (Y >= 473) {
       Phase = GKampfPhases::Landed;
-      GamePhase = GamePhases::ShopOpen;
+      EnterPhase(GamePhases::ShopOpen);
     }
   }
 }
@@ -228,5 +227,5 @@ void TBack::DoMove(int MoveCount) {
     X = X - 0.1 * MoveCount;
     if (X <= 702) Arrived = 1;
   }
-  if (KeyHeld(isButton2)) ReturnToTitle = 1;
+  if (KeyHeld(isButton2)) ScreenRoom::RequestReturnToTitle();
 }

@@ -627,7 +627,7 @@ TEST_P(BossDying, PuffsTwiceExplodesAndSendsTheFighterOff) {
   g.frames(1);
   EXPECT_FALSE(Alive(g, boss.sprite));
   EXPECT_EQ(Fighter().Money, 1000 + c.reward);
-  EXPECT_TRUE(g.runUntil([] { return LevelComplete == 1; }, 120));
+  EXPECT_TRUE(g.runUntil([] { return Screens().LevelComplete == 1; }, 120));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -702,21 +702,21 @@ TEST_P(BossExplodeOnce, PaysAndSendsTheFighterOffOnlyOnce) {
   FighterInPlay(g);
   SetState("Money", 30);
   SetState("PlayerState", PlayerStates::GameOver);  // game over at that moment
-  PhaseTicks = 77;
+  SetState("PhaseTicks", 77);
   AnyBoss boss = CreateBoss(g, c.boss);
   boss.sprite->Explode();
   EXPECT_EQ(Fighter().Money, 30 + c.reward);
   EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingOff);
-  EXPECT_EQ(PhaseTicks, c.resetsPhaseTicks ? 0 : 77);
+  EXPECT_EQ(Screens().PhaseTicks, c.resetsPhaseTicks ? 0 : 77);
   EXPECT_EQ(boss.sprite->Image, g.form().DXImageList.Items.Find("Explob"));
 
   SetState("PlayerState", PlayerStates::Exploding);
-  PhaseTicks = 77;
+  SetState("PhaseTicks", 77);
   boss.sprite->AnimPos = 3;
   boss.sprite->Explode();
   EXPECT_EQ(Fighter().Money, 30 + c.reward);
   EXPECT_EQ(Fighter().PlayerState, PlayerStates::Exploding);
-  EXPECT_EQ(PhaseTicks, 77);
+  EXPECT_EQ(Screens().PhaseTicks, 77);
   EXPECT_EQ(boss.sprite->AnimPos, 3);
 }
 
@@ -781,7 +781,7 @@ TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
   WavesLeft = 0;
   SetState("SoundOn", uint8_t(c.soundOn));
   SetState("Money", 50);
-  PhaseTicks = 123;
+  SetState("PhaseTicks", 123);
   auto* boss = new TEndG3(Engine(g));
   if (c.killFrame) {
     g.frames(c.killFrame);
@@ -858,12 +858,12 @@ TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
   EXPECT_FALSE(boss->AnimLooped);
   EXPECT_EQ(Fighter().Money, 50);
   EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingOff);
-  EXPECT_EQ(PhaseTicks, 0);
+  EXPECT_EQ(Screens().PhaseTicks, 0);
   // The fighter was parked at the left edge by then.
   EXPECT_LE(kampf->X, 35);
   EXPECT_GE(kampf->Y, 265);
   EXPECT_LE(kampf->Y, 270);
-  EXPECT_TRUE(g.runUntil([] { return GameScreen == GameScreens::Score; }, 200))
+  EXPECT_TRUE(g.runUntil([] { return Screens().GameScreen == GameScreens::Score; }, 200))
       << "the score screen";
 }
 

@@ -65,7 +65,7 @@ TEST_P(FrameDigest, BackBufferIsUnchanged) {
   }
   const TSurface& back = sim.form().DXDraw.Surface;
   WritePng(back, std::string(TESSARIL_TEST_OUTPUT_DIR) + "/digest-" + c.name + ".png");
-  EXPECT_EQ(GameScreen, c.gameScreen);
+  EXPECT_EQ(Screens().GameScreen, c.gameScreen);
   // A black or nearly empty frame would be a poor witness.
   EXPECT_GT(DistinctColours(back), 64u);
   EXPECT_EQ(Digest(back), c.digest) << std::hex << "0x" << Digest(back);

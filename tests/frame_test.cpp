@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/base/overlay.h"
+#include "game/base/sections.h"
 #include "game/base/state.h"
 #include "game/base/trace.h"
 #include "support/fixtures.h"
@@ -45,7 +46,7 @@ TEST(Logo, RunsTwoHundredFramesWithItsFade) {
   GameSession g;
   g.frames(1);
   EXPECT_TRUE(TheGameIsOn(GameScreens::Logo));
-  EXPECT_EQ(ScreenTicks, 151);
+  EXPECT_EQ(Screens().ScreenTicks, 151);
   EXPECT_EQ(Options().SoundOn, 1);
   EXPECT_EQ(Options().Difficulty, Difficulties::Normal);
   EXPECT_EQ(LogoPixel(g), 0u);  // the first logo frame is black
@@ -57,12 +58,12 @@ TEST(Logo, RunsTwoHundredFramesWithItsFade) {
   for (int frame = 2; frame <= 199; ++frame) {
     g.frames(1);
     ASSERT_TRUE(TheGameIsOn(GameScreens::Logo)) << frame;
-    ASSERT_EQ(ScreenTicks, 150 + frame);
-    const int alpha = int(std::trunc(Cos256(ScreenTicks) * 1000.0));
-    ASSERT_EQ(LogoPixel(g), ExpectedLogoPixel(alpha)) << "ScreenTicks " << ScreenTicks;
+    ASSERT_EQ(Screens().ScreenTicks, 150 + frame);
+    const int alpha = int(std::trunc(Cos256(Screens().ScreenTicks) * 1000.0));
+    ASSERT_EQ(LogoPixel(g), ExpectedLogoPixel(alpha)) << "ScreenTicks " << Screens().ScreenTicks;
   }
   g.frames(1);  // ScreenTicks 350 ends the logo; the title section follows
-  EXPECT_EQ(GameScreen >= 2, true);
+  EXPECT_EQ(Screens().GameScreen >= 2, true);
 }
 
 TEST(Logo, AlphaMilestones) {
@@ -96,11 +97,11 @@ TEST(Frame, NothingHappensWhileTheDisplayCannotDraw) {
   g.frames(10);
   g.sim().backend().setCanDraw(false);
   g.frames(5);
-  EXPECT_EQ(ScreenTicks, 160);
+  EXPECT_EQ(Screens().ScreenTicks, 160);
   EXPECT_EQ(g.sim().backend().presentCount(), 10);
   g.sim().backend().setCanDraw(true);
   g.frames(1);
-  EXPECT_EQ(ScreenTicks, 161);
+  EXPECT_EQ(Screens().ScreenTicks, 161);
 }
 
 ScriptLine Lag(int frame, int ms) {
@@ -149,8 +150,8 @@ class KeysDuringPlay : public ::testing::Test {
     g.frames(1);  // loads the assets
     g.form().DXMusikList.Items.LoadFromFile("Musik1.dxw");
     g.form().DXMusikList.Items.Find("Musik")->Play(false);
-    GameScreen = GameScreens::InGame;
-    GamePhase = GamePhases::LevelRunning;
+    SetState("GameScreen", GameScreens::InGame);
+    SetState("GamePhase", GamePhases::LevelRunning);
     SetState("PlayerState", PlayerStates::Playing);
     WavesLeft = 12;
     g.form().GegnerT.SetEnabled(true);
@@ -169,9 +170,9 @@ TEST_F(KeysDuringPlay, LowerCasePPausesAndResumes) {
   press('p');
   EXPECT_FALSE(frameClock());
   EXPECT_FALSE(waveTimer());
-  const int ticks = ScreenTicks;
+  const int ticks = Screens().ScreenTicks;
   g.frames(3);  // paused iterations run no frame
-  EXPECT_EQ(ScreenTicks, ticks);
+  EXPECT_EQ(Screens().ScreenTicks, ticks);
   press('p');
   EXPECT_TRUE(frameClock());
   EXPECT_TRUE(waveTimer());
@@ -194,15 +195,15 @@ TEST_F(KeysDuringPlay, ResumeRestoresTheWaveTimerAsItWas) {
 TEST_F(KeysDuringPlay, EscapeWhilePausedReturnsAfterTheResume) {
   press('p');
   keyDown(27);
-  EXPECT_EQ(ReturnToTitle, 1);
+  EXPECT_EQ(Screens().ReturnToTitle, 1);
   EXPECT_FALSE(waveTimer());
   EXPECT_FALSE(music());
   press('p');
   EXPECT_TRUE(frameClock());
   EXPECT_FALSE(waveTimer());  // Escape forgot what the pause remembered
   g.frames(1);
-  EXPECT_EQ(ReturnToTitle, 0);
-  EXPECT_NE(GameScreen, GameScreens::InGame);
+  EXPECT_EQ(Screens().ReturnToTitle, 0);
+  EXPECT_NE(Screens().GameScreen, GameScreens::InGame);
 }
 
 TEST_F(KeysDuringPlay, KeysDoNothingOutsidePlay) {
@@ -211,18 +212,18 @@ TEST_F(KeysDuringPlay, KeysDoNothingOutsidePlay) {
   };
   for (Case c :
        {Case{2, 1}, Case{3, 1}, Case{4, 1}, Case{5, 0}, Case{5, 2}, Case{5, 9}, Case{5, 10}}) {
-    GameScreen = uint8_t(c.screen);
+    SetState("GameScreen", uint8_t(c.screen));
     SetState("PlayerState", c.state);
     press('p');
     keyDown(27);
     EXPECT_TRUE(frameClock()) << c.screen << "/" << c.state;
-    EXPECT_EQ(ReturnToTitle, 0) << c.screen << "/" << c.state;
+    EXPECT_EQ(Screens().ReturnToTitle, 0) << c.screen << "/" << c.state;
     EXPECT_TRUE(waveTimer());
   }
-  GameScreen = GameScreens::InGame;
+  SetState("GameScreen", GameScreens::InGame);
   SetState("PlayerState", PlayerStates::Playing);
   keyDown(13);  // only Escape acts
-  EXPECT_EQ(ReturnToTitle, 0);
+  EXPECT_EQ(Screens().ReturnToTitle, 0);
 }
 
 TEST(GameState, VariablesKeepTheirWidths) {
@@ -262,7 +263,7 @@ class FrameProbe : public TSprite {
   void DoMove(int) override {
     presentsAtMove = backend->presentCount();
     returnHeldAtMove = Form1->DXInput.States.Contains(isButton2);
-    if (requestTitle) ReturnToTitle = 1;
+    if (requestTitle) ScreenRoom::RequestReturnToTitle();
   }
   void DoDraw(TSurface& surface) override {
     pixelBeforeDraw = surface.Pixel(400, 300);
@@ -287,18 +288,64 @@ TEST(Frame, StepsRunInTheirFixedOrder) {
 TEST(Frame, AReturnRequestedDuringTheMoveIsHandledInTheSameFrame) {
   GameSession g;
   g.frames(1);
-  GameScreen = GameScreens::InGame;
-  GamePhase = GamePhases::LevelRunning;
+  SetState("GameScreen", GameScreens::InGame);
+  SetState("GamePhase", GamePhases::LevelRunning);
   auto* probe = new FrameProbe(g.form().DXSprite.Engine);
   probe->backend = &g.sim().backend();
   probe->requestTitle = true;
   g.frames(1);
-  EXPECT_EQ(ReturnToTitle, 0);
-  EXPECT_EQ(GameScreen >= 2 && GameScreen != GameScreens::InGame, true);
-  EXPECT_GE(ScreenTicks, 250);
+  EXPECT_EQ(Screens().ReturnToTitle, 0);
+  EXPECT_EQ(Screens().GameScreen >= 2 && Screens().GameScreen != GameScreens::InGame, true);
+  EXPECT_GE(Screens().ScreenTicks, 250);
   for (TSprite* s : g.form().DXSprite.Engine->Sprites())
     EXPECT_EQ(dynamic_cast<FrameProbe*>(s), nullptr);
-  EXPECT_EQ(GamePhase, GamePhases::LevelRunning);  // the return keeps the rest of the state
+  EXPECT_EQ(Screens().GamePhase,
+            GamePhases::LevelRunning);  // the return keeps the rest of the state
+}
+
+TEST(Frame, AReturnAskedForOnTheLogoShowsTheTitleAtFullStrength) {
+  // Only the logo's own end fades the title in; a return comes from any screen.
+  GameSession g;
+  g.frames(1);
+  ASSERT_TRUE(TheGameIsOn(GameScreens::Logo));
+  ScreenRoom::RequestReturnToTitle();
+  g.frames(1);
+  // The title section ran once from 250 and brought the menu pages at once.
+  EXPECT_TRUE(TheGameIsOn(GameScreens::TitleMenu));
+  EXPECT_EQ(Screens().ScreenTicks, 251);
+  EXPECT_EQ(Screens().ReturnToTitle, 0);
+}
+
+TEST(Frame, SectionsRunInTheScreensThenPhasesThenScoreOrder) {
+  struct Expected {
+    ScreenRow::Of of;
+    uint8_t value;
+  };
+  using Of = ScreenRow::Of;
+  const Expected order[] = {
+      {Of::Screen, GameScreens::Startup},      {Of::Screen, GameScreens::Logo},
+      {Of::Screen, GameScreens::TitleFade},    {Of::Screen, GameScreens::TitleMenu},
+      {Of::Screen, GameScreens::Options},      {Of::Screen, GameScreens::InGame},
+      {Of::Phase, GamePhases::LeavingForShop}, {Of::Phase, GamePhases::ShopOpen},
+      {Of::Screen, GameScreens::Score}};
+  std::vector<const ScreenRow*> withSections;
+  for (const ScreenRow& row : ScreenRows())
+    if (row.section) withSections.push_back(&row);
+  ASSERT_EQ(withSections.size(), std::size(order));
+  for (size_t i = 0; i < std::size(order); ++i) {
+    EXPECT_EQ(withSections[i]->of, order[i].of) << i;
+    EXPECT_EQ(withSections[i]->value, order[i].value) << i;
+  }
+  // Every screen and every phase has one row: entering it looks there.
+  const size_t screens = GameScreens::Score + 1, phases = GamePhases::ShopOpen + 1;
+  EXPECT_EQ(ScreenRows().size(), screens + phases);
+  for (const ScreenRow& row : ScreenRows())
+    EXPECT_EQ(std::count_if(ScreenRows().begin(), ScreenRows().end(),
+                            [&](const ScreenRow& other) {
+                              return other.of == row.of && other.value == row.value;
+                            }),
+              1)
+        << int(row.value);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(LevelSetUp, BuildsTheLevelInOneFrame) {
     SetState("MegaReady", 1);
     SetState("PlayerState", PlayerStates::GameOver);
     g.frames(1);
-    EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
+    EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
     const auto& sprites = g.form().DXSprite.Engine->Sprites();
     ASSERT_EQ(sprites.size(), 6u);
 
@@ -276,11 +276,11 @@ TEST(LevelEnd, TheFighterLeavingEndsTheLevel) {
     kampf->X = 899;
     SetState("PlayerState", PlayerStates::FlyingOff);
     g.frames(1);
-    EXPECT_EQ(LevelComplete, 1);
+    EXPECT_EQ(Screens().LevelComplete, 1);
     EXPECT_TRUE(SpritesOf<TKampf>(g).empty());
     if (level < 7) {
       EXPECT_TRUE(TheGameIsOn(GameScreens::InGame)) << level;
-      EXPECT_NE(GamePhase, GamePhases::LevelRunning) << level;  // on the way to the shop
+      EXPECT_NE(Screens().GamePhase, GamePhases::LevelRunning) << level;  // on the way to the shop
     } else {
       EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
       EXPECT_TRUE(SpritesOf<TWaffenwahl>(g).empty());
@@ -297,16 +297,16 @@ TEST(LevelEnd, SectionLeavesForTheShopOrTheScoreScreen) {
     Level = uint8_t(level);
     g.frames(1);
     InGameSection();  // nothing to do yet
-    EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
-    LevelComplete = 1;
+    EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
+    SetState("LevelComplete", 1);
     InGameSection();
     if (level < 7) {
-      EXPECT_EQ(GamePhase, GamePhases::LeavingForShop) << level;
+      EXPECT_EQ(Screens().GamePhase, GamePhases::LeavingForShop) << level;
       EXPECT_TRUE(TheGameIsOn(GameScreens::InGame)) << level;
       EXPECT_EQ(g.form().DXSprite.Engine->Count(), 6) << level;
       EXPECT_TRUE(MusicPlaying(g)) << level;
     } else {
-      EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
+      EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
       EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
       EXPECT_EQ(g.form().DXSprite.Engine->Count(), 0);
       EXPECT_FALSE(MusicPlaying(g));
@@ -320,13 +320,13 @@ TEST(LevelEnd, LeavingLevelSevenStartsTheScoreScreenInTheSameFrame) {
   ASSERT_NE(kampf, nullptr);
   Level = 7;
   WavesLeft = 0;
-  PhaseTicks = 0;  // as the last boss leaves it
+  SetState("PhaseTicks", 0);  // as the last boss leaves it
   kampf->X = 899;
   SetState("PlayerState", PlayerStates::FlyingOff);
   g.frames(1);
   EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
   EXPECT_TRUE(SpritesOf<TKampf>(g).empty());
-  EXPECT_EQ(PhaseTicks, 1) << "the score section ran in this frame";
+  EXPECT_EQ(Screens().PhaseTicks, 1) << "the score section ran in this frame";
   const std::vector<THint*> scoreLayers = SpritesOf<THint>(g);
   EXPECT_EQ(scoreLayers.size(), 3u) << "only the score screen's own layers";
   EXPECT_EQ(g.form().DXSprite.Engine->Count(), 3);

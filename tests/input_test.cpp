@@ -144,7 +144,7 @@ KeyRun RunKeys(const char* keys, int frames) {
     g.frames(1);
     run.trace.push_back(g.sim().traceRecord());
   }
-  run.finalScreen = GameScreen;
+  run.finalScreen = Screens().GameScreen;
   return run;
 }
 

@@ -42,8 +42,8 @@ class TitleMenu {
  public:
   explicit TitleMenu(int frameMs = 16) : g({}, frameMs) {
     g.frames(1);  // loads the data; the logo sets SoundOn 1 and Difficulty 2
-    GameScreen = GameScreens::TitleFade;
-    ScreenTicks = 250;
+    SetState("GameScreen", GameScreens::TitleFade);
+    SetState("ScreenTicks", 250);
     g.frames(1);
   }
   TSeite1* left() { return FindSprite<TSeite1>(g); }
@@ -75,7 +75,7 @@ class TitleMenu {
 TEST(MenuPages, CreatedByTheTitleSectionAsTheDesignPlacesThem) {
   TitleMenu m;
   EXPECT_TRUE(TheGameIsOn(GameScreens::TitleMenu));
-  EXPECT_EQ(ScreenTicks, 251);
+  EXPECT_EQ(Screens().ScreenTicks, 251);
   TSeite1* l = m.left();
   TSeite2* r = m.right();
   ASSERT_NE(l, nullptr);
@@ -100,20 +100,20 @@ TEST(MenuPages, CreatedByTheTitleSectionAsTheDesignPlacesThem) {
 
 TEST(MenuPages, TitleFadesInFromTheLogoAndCreatesThePagesAt250) {
   GameSession g;
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleFade; }, 300));
-  EXPECT_EQ(ScreenTicks, 151);  // the frame that ended the logo ran the title once
+  ASSERT_TRUE(g.runUntil([] { return Screens().GameScreen == GameScreens::TitleFade; }, 300));
+  EXPECT_EQ(Screens().ScreenTicks, 151);  // the frame that ended the logo ran the title once
   EXPECT_EQ(FindSprite<TSeite1>(g), nullptr);
   // The fixture's title is a 0x404040 block at (292, 20, 216, 144).
   auto titlePixel = [&] { return g.form().DXDraw.Surface.Pixel(400, 90); };
-  while (ScreenTicks < 196) g.frames(1);
+  while (Screens().ScreenTicks < 196) g.frames(1);
   EXPECT_EQ(titlePixel(), 0u);
   g.frames(1);  // 197: the first visible step of the fade
   EXPECT_NE(titlePixel(), 0u);
-  while (ScreenTicks < 249) g.frames(1);
+  while (Screens().ScreenTicks < 249) g.frames(1);
   EXPECT_TRUE(TheGameIsOn(GameScreens::TitleFade));
   EXPECT_EQ(FindSprite<TSeite1>(g), nullptr);
   g.frames(1);
-  EXPECT_EQ(ScreenTicks, 250);
+  EXPECT_EQ(Screens().ScreenTicks, 250);
   EXPECT_TRUE(TheGameIsOn(GameScreens::TitleMenu));
   EXPECT_NE(FindSprite<TSeite1>(g), nullptr);
   EXPECT_NE(FindSprite<TSeite2>(g), nullptr);
@@ -487,7 +487,7 @@ class OptionsPage {
     } else {
       m.choose();
     }
-    EXPECT_TRUE(m.g.runUntil([&] { return GameScreen == GameScreens::Options; }, 100));
+    EXPECT_TRUE(m.g.runUntil([&] { return Screens().GameScreen == GameScreens::Options; }, 100));
   }
   TPfeil* arrow() { return FindSprite<TPfeil>(m.g); }
   // Holds a key until the arrow sits at x, then lets go.
@@ -643,7 +643,7 @@ TEST(OptionsPage, ReturnOnBackGoesToTheTitleWithNewPagesAtOnce) {
   page.m.hold(Key::Return);
   page.m.g.frames(1);
   EXPECT_TRUE(TheGameIsOn(GameScreens::TitleMenu));
-  EXPECT_EQ(ScreenTicks, 251);
+  EXPECT_EQ(Screens().ScreenTicks, 251);
   EXPECT_EQ(Count<TPfeil>(page.m.g), 0);
   ASSERT_EQ(Count<TSeite1>(page.m.g), 1);
   ASSERT_EQ(Count<TSeite2>(page.m.g), 1);
@@ -739,7 +739,7 @@ TEST(MenuKeyScript, StartGameFromAColdStart) {
   const auto path = kTestsDir / "scripts" / "start_game.keys";
   ASSERT_TRUE(std::filesystem::exists(path)) << path;
   GameSession g(ParseKeyScript(ReadFile(path), path.string()));
-  EXPECT_TRUE(g.runUntil([] { return GameScreen == GameScreens::InGame; }, 600));
+  EXPECT_TRUE(g.runUntil([] { return Screens().GameScreen == GameScreens::InGame; }, 600));
   EXPECT_EQ(Level, 1);
   EXPECT_EQ(WavesLeft, 30);
 }

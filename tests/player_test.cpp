@@ -293,10 +293,11 @@ TEST(Kampf, TheFourthDeathEndsTheGame) {
   g.form().GegnerT.SetEnabled(true);
   Hold(g, Key::Return);
   g.frames(1);
-  EXPECT_EQ(ReturnToTitle, 0);
+  EXPECT_EQ(Screens().ReturnToTitle, 0);
   // The title section of the same frame may already have built its menu.
-  EXPECT_TRUE(GameScreen == GameScreens::TitleFade || GameScreen == GameScreens::TitleMenu)
-      << int(GameScreen);
+  EXPECT_TRUE(Screens().GameScreen == GameScreens::TitleFade ||
+              Screens().GameScreen == GameScreens::TitleMenu)
+      << int(Screens().GameScreen);
   EXPECT_TRUE(OnlyTheTitleIsLeft(g));
   EXPECT_FALSE(MusicPlaying(g));
   EXPECT_FALSE(g.form().GegnerT.Enabled());
@@ -309,15 +310,16 @@ TEST(Kampf, ReturnHeldWhenTheLastExplosionEndsLeavesAtOnce) {
   SetState("Lives", 0);
   kampf->Explode();
   Hold(g, Key::Return);
-  for (int frame = 0; frame < 100 && GameScreen == GameScreens::InGame; ++frame) {
+  for (int frame = 0; frame < 100 && Screens().GameScreen == GameScreens::InGame; ++frame) {
     g.frames(1);
-    ASSERT_FALSE(GameScreen == GameScreens::InGame &&
+    ASSERT_FALSE(Screens().GameScreen == GameScreens::InGame &&
                  Fighter().PlayerState == PlayerStates::GameOver)
         << "game over left standing";
   }
   EXPECT_EQ(Fighter().Lives, -1);
-  EXPECT_TRUE(GameScreen == GameScreens::TitleFade || GameScreen == GameScreens::TitleMenu)
-      << int(GameScreen);
+  EXPECT_TRUE(Screens().GameScreen == GameScreens::TitleFade ||
+              Screens().GameScreen == GameScreens::TitleMenu)
+      << int(Screens().GameScreen);
   EXPECT_TRUE(OnlyTheTitleIsLeft(g));
   EXPECT_FALSE(MusicPlaying(g));
 }
@@ -336,12 +338,13 @@ TEST(Kampf, FliesOffAndCompletesTheLevel) {
     EXPECT_EQ(kampf->X, x);
     EXPECT_EQ(kampf->Y, 123.25);
     EXPECT_FALSE(kampf->Collisioned);
-    EXPECT_EQ(LevelComplete, 0);
+    EXPECT_EQ(Screens().LevelComplete, 0);
   }
   g.frames(1);  // past 900
   EXPECT_TRUE(SpritesOf<TKampf>(g).empty());
-  EXPECT_EQ(LevelComplete, 1);
-  EXPECT_NE(GamePhase, GamePhases::LevelRunning);  // the in-game section has left the level
+  EXPECT_EQ(Screens().LevelComplete, 1);
+  EXPECT_NE(Screens().GamePhase,
+            GamePhases::LevelRunning);  // the in-game section has left the level
 }
 
 TEST(Kampf, ParkedGlidesToTheLeftEdgeAtMidHeight) {
@@ -385,7 +388,7 @@ TEST(Kampf, FlyingOffCutsAnExplosionShort) {
     ASSERT_FALSE(kampf->Collisioned);
     x = kampf->X;
   }
-  EXPECT_EQ(LevelComplete, 1);
+  EXPECT_EQ(Screens().LevelComplete, 1);
   EXPECT_EQ(Fighter().Lives, 2);
 }
 
@@ -404,7 +407,7 @@ TEST(Kampf, ParkingTakesTheGameOverPictureAlong) {
   EXPECT_EQ(kampf->Y, 267);
   EXPECT_EQ(kampf->Z, 20);
   EXPECT_FALSE(kampf->Collisioned);
-  EXPECT_EQ(ReturnToTitle, 0);
+  EXPECT_EQ(Screens().ReturnToTitle, 0);
   EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
   EXPECT_EQ(Fighter().PlayerState, PlayerStates::Parked);
 }

@@ -25,10 +25,10 @@ bool PlayUntil(GameSession& g, Pred pred, int limit) {
 
 // From a cold start to the first level, through the logo and the menu.
 void StartFromTheMenu(GameSession& g) {
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleMenu; }, 400));
+  ASSERT_TRUE(g.runUntil([] { return Screens().GameScreen == GameScreens::TitleMenu; }, 400));
   g.frames(70);  // the pages come to rest on "Start"
   Hold(g, Key::Return, true);
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::InGame; }, 200));
+  ASSERT_TRUE(g.runUntil([] { return Screens().GameScreen == GameScreens::InGame; }, 200));
   Hold(g, Key::Return, false);
 }
 
@@ -47,11 +47,11 @@ TEST(Playthrough, FirstLevelToTheShopAndOnToLevelTwo) {
       g, [] { return Fighter().PlayerState == PlayerStates::FlyingOff; }, 3000));
   EXPECT_LE(WavesLeft, 0);
   ASSERT_TRUE(PlayUntil(
-      g, [] { return GamePhase == GamePhases::ShopIntro; }, 300));
+      g, [] { return Screens().GamePhase == GamePhases::ShopIntro; }, 300));
   EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "ShopMusik.dxw");
   Hold(g, Key::Space, false);
   ASSERT_TRUE(PlayUntil(
-      g, [] { return GamePhase == GamePhases::ShopOpen; }, 1000));
+      g, [] { return Screens().GamePhase == GamePhases::ShopOpen; }, 1000));
 
   // The cursor starts on the next-level item: Return takes it.
   ASSERT_TRUE(PlayUntil(
@@ -64,7 +64,7 @@ TEST(Playthrough, FirstLevelToTheShopAndOnToLevelTwo) {
   Hold(g, Key::Return, false);
   g.frames(1);
   EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
-  EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
+  EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
   EXPECT_EQ(WavesLeft, 30);
   EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "Musik2.dxw");
   EXPECT_NE(The<TKampf>(g), nullptr);
@@ -86,7 +86,7 @@ TEST(Playthrough, LastBossToTheScoreScreenAndBackToTheTitle) {
   ASSERT_TRUE(PlayUntil(
       g, [] { return Fighter().PlayerState == PlayerStates::Parked; }, 3000));
   ASSERT_TRUE(PlayUntil(
-      g, [] { return GameScreen == GameScreens::Score; }, 3000));
+      g, [] { return Screens().GameScreen == GameScreens::Score; }, 3000));
   Hold(g, Key::Space, false);
   EXPECT_FALSE(g.form().DXMusikList.Items.Find("Musik")->Playing());
 
@@ -95,7 +95,7 @@ TEST(Playthrough, LastBossToTheScoreScreenAndBackToTheTitle) {
   EXPECT_EQ(Score().ScoreTotal, Score().ScorePoints + Score().ScoreLaser + Score().ScoreMiniGun +
                                     Score().ScoreMissel + Score().ScorePower);
   Hold(g, Key::Return, true);
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleMenu; }, 10));
+  ASSERT_TRUE(g.runUntil([] { return Screens().GameScreen == GameScreens::TitleMenu; }, 10));
   EXPECT_EQ(SpritesOf<TEndG3>(g).size(), 0u);
 }
 
@@ -186,12 +186,12 @@ TEST_P(LevelEnd, AFighterExplodingWhenTheWavesRunOutStillEndsTheLevel) {
   if (c.gameOver) {
     EXPECT_EQ(Fighter().PlayerState, PlayerStates::GameOver);
     Hold(g, Key::Return, true);
-    EXPECT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleMenu; }, 400))
+    EXPECT_TRUE(g.runUntil([] { return Screens().GameScreen == GameScreens::TitleMenu; }, 400))
         << "back to the title";
     return;
   }
   EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingOff) << "sent off";
-  ASSERT_TRUE(g.runUntil([] { return GamePhase == GamePhases::ShopIntro; }, 300))
+  ASSERT_TRUE(g.runUntil([] { return Screens().GamePhase == GamePhases::ShopIntro; }, 300))
       << "the shop opens";
   EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "ShopMusik.dxw");
 }
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Playthrough, LevelEnd,
 // From the end of a level into the shop, until its cursor can be moved.
 void IntoTheShop(GameSession& g) {
   ASSERT_TRUE(PlayUntil(
-      g, [] { return GamePhase == GamePhases::ShopIntro; }, 3000));
+      g, [] { return Screens().GamePhase == GamePhases::ShopIntro; }, 3000));
   ASSERT_TRUE(g.runUntil([] { return Shop().ShopCursorCreated == 1; }, 1000));
 }
 
@@ -226,7 +226,8 @@ void NextLevel(GameSession& g, int level) {
   ASSERT_EQ(Shop().ShopMessage, ShopMessages::NextLevel) << "on the next-level item";
   Tap(g, Key::Return);
   ASSERT_EQ(Level, level + 1);
-  ASSERT_EQ(GamePhase, GamePhases::LevelRunning) << "built in the frame the shop was left";
+  ASSERT_EQ(Screens().GamePhase, GamePhases::LevelRunning)
+      << "built in the frame the shop was left";
 }
 
 void ThroughTheShop(GameSession& g, int level) {
@@ -244,14 +245,14 @@ void BeatTheLastBoss(GameSession& g) {
       g, [&g] { return !SpritesOf<TEndG3>(g).empty(); }, 4000));
   SpritesOf<TEndG3>(g).front()->HitPoints = 1;
   ASSERT_TRUE(PlayUntil(
-      g, [] { return GameScreen == GameScreens::Score; }, 6000));
+      g, [] { return Screens().GameScreen == GameScreens::Score; }, 6000));
   Hold(g, Key::Space, false);
 }
 
 // The game left with Escape, back on the title's menu.
 void LeaveWithEscape(GameSession& g) {
   g.form().Events().keyDown(VirtualKeyCode(Key::Escape));
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleMenu; }, 400));
+  ASSERT_TRUE(g.runUntil([] { return Screens().GameScreen == GameScreens::TitleMenu; }, 400));
 }
 
 // Crossing shots of level 3 made in this frame: they still stand at X 800.
@@ -336,7 +337,7 @@ TEST(Playthrough, TheSecondGameOfARunIsScoredOnItsOwnUpgrades) {
   BeatTheLastBoss(g);
   EXPECT_EQ(ShownScore(g), (ScoreLines{1300, 2400, 1800, 1250, 700}));
   Hold(g, Key::Return, true);
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::TitleMenu; }, 400));
+  ASSERT_TRUE(g.runUntil([] { return Screens().GameScreen == GameScreens::TitleMenu; }, 400));
   Hold(g, Key::Return, false);
 
   // The second game buys nothing.
@@ -401,7 +402,7 @@ TEST(Playthrough, ABarrageRunningWhenTheWavesEndIsFinishedWhenTheShopOpens) {
   Hold(g, Key::Space, false);
   Hold(g, Key::M, false);
 
-  ASSERT_TRUE(g.runUntil([] { return GamePhase == GamePhases::ShopIntro; }, 300));
+  ASSERT_TRUE(g.runUntil([] { return Screens().GamePhase == GamePhases::ShopIntro; }, 300));
   EXPECT_EQ(Fighter().MegaBarrage, 0);
   EXPECT_EQ(Fighter().MegaCharge, 0);
   EXPECT_EQ(Fighter().MegaOwned, 1);
@@ -439,7 +440,7 @@ TEST(Playthrough, ABarrageRunningWhenTheLastBossFallsCountsOnTheScoreScreen) {
   Hold(g, Key::Space, false);
   Hold(g, Key::M, false);
 
-  ASSERT_TRUE(g.runUntil([] { return GameScreen == GameScreens::Score; }, 3000));
+  ASSERT_TRUE(g.runUntil([] { return Screens().GameScreen == GameScreens::Score; }, 3000));
   EXPECT_EQ(Fighter().MegaBarrage, 0);
   EXPECT_EQ(Fighter().MegaCharge, 0);
   EXPECT_EQ(Fighter().MegaOwned, 1);

@@ -50,7 +50,7 @@ TEST(Robustness, RandomGameStatesNeverCrashTheFrame) {
     }
     GameSession g(script);
     g.frames(1);
-    GameScreen = uint8_t(2 + round % 5);
+    SetState("GameScreen", uint8_t(2 + round % 5));
     try {
       for (int f = 0; f < 600; ++f) {
         if (f % 25 == 0) {
@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Robustness, TheScoreScreenSumsExtremeLinesWithoutWrapping) {
   GameSession g;
   g.frames(1);
-  GameScreen = GameScreens::Score;
-  PhaseTicks = 385;  // the energy line is worked out
+  SetState("GameScreen", GameScreens::Score);
+  SetState("PhaseTicks", 385);  // the energy line is worked out
   SetState("Money", INT32_MAX);
   SetState("ScoreLaser", INT32_MAX);
   SetState("MaxEnergy", INT32_MAX);
@@ -155,7 +155,7 @@ TEST(Robustness, TheScoreScreenSumsExtremeLinesWithoutWrapping) {
   SetState("MaxEnergy", INT32_MIN);
   SetState("ScoreLaser", INT32_MIN);
   SetState("Money", INT32_MIN);
-  PhaseTicks = 385;
+  SetState("PhaseTicks", 385);
   g.frames(2);
   EXPECT_EQ(Score().ScorePower, INT32_MIN);
   EXPECT_EQ(Score().ScoreTotal, INT32_MIN);

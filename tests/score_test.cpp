@@ -27,11 +27,11 @@ struct Finish {
 // screen.
 void FinishGame(GameSession& g, const Finish& f) {
   g.frames(1);  // loads the data
-  GameScreen = GameScreens::Score;
-  GamePhase = GamePhases::LevelRunning;
+  SetState("GameScreen", GameScreens::Score);
+  SetState("GamePhase", GamePhases::LevelRunning);
   SetState("PlayerState", PlayerStates::FlyingOff);
   Level = 7;
-  PhaseTicks = 0;
+  SetState("PhaseTicks", 0);
   SetState("ScoreBackCreated", 0);
   SetState("MiniGunLevel", uint8_t(f.miniGun));
   SetState("LaserLevel", uint8_t(f.laser));
@@ -45,7 +45,7 @@ void FinishGame(GameSession& g, const Finish& f) {
 // Frames until PhaseTicks is `ticks`, with the background hidden, so that
 // the screen's pictures and text are seen on black.
 void RunTo(GameSession& g, int ticks) {
-  while (PhaseTicks < ticks) {
+  while (Screens().PhaseTicks < ticks) {
     g.frames(1);
     HideLayers(g);
   }
@@ -79,7 +79,7 @@ TEST(ScoreScreen, BackgroundLayersOnTheFirstFrameOnly) {
   GameSession g({}, kFrameMs);
   FinishGame(g, {});
   g.frames(1);
-  EXPECT_EQ(PhaseTicks, 1);
+  EXPECT_EQ(Screens().PhaseTicks, 1);
   const std::vector<THint*> layers = SpritesOf<THint>(g);
   ASSERT_EQ(layers.size(), 3u);
   struct Layer {
@@ -108,12 +108,12 @@ TEST(ScoreScreen, PhaseTicksStopsAt600) {
   FinishGame(g, {});
   for (int frame = 1; frame <= 600; ++frame) {
     g.frames(1);
-    ASSERT_EQ(PhaseTicks, frame);
+    ASSERT_EQ(Screens().PhaseTicks, frame);
   }
   g.frames(20);
-  EXPECT_EQ(PhaseTicks, 600);
+  EXPECT_EQ(Screens().PhaseTicks, 600);
   EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
-  EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
+  EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
   EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingOff);
 }
 
@@ -301,12 +301,12 @@ TEST(ScoreBack, ReturnLeadsToTheTitleOnlyOnceTheButtonExists) {
   for (int frame = 1; frame <= 600; ++frame) {
     g.frames(1);
     ASSERT_TRUE(TheGameIsOn(GameScreens::Score)) << frame;
-    ASSERT_EQ(ReturnToTitle, 0) << frame;
+    ASSERT_EQ(Screens().ReturnToTitle, 0) << frame;
   }
   ASSERT_NE(The<TBack>(g), nullptr);
   g.frames(1);  // the button, still sliding, takes the held Return
-  EXPECT_NE(GameScreen, GameScreens::Score);
-  EXPECT_EQ(ReturnToTitle, 0);
+  EXPECT_NE(Screens().GameScreen, GameScreens::Score);
+  EXPECT_EQ(Screens().ReturnToTitle, 0);
   EXPECT_TRUE(SpritesOf<TBack>(g).empty());
   EXPECT_TRUE(SpritesOf<THint>(g).empty());
 }
@@ -320,8 +320,8 @@ TEST(ScoreBack, ReturnAfterTheButtonHasArrived) {
   EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
   g.form().Events().keyChanged(Key::Return, true);
   g.frames(1);  // input states change at the frame's update
-  EXPECT_NE(GameScreen, GameScreens::Score);
-  EXPECT_GE(ScreenTicks, 250);
+  EXPECT_NE(Screens().GameScreen, GameScreens::Score);
+  EXPECT_GE(Screens().ScreenTicks, 250);
 }
 
 // --- From the end of level 7 ------------------------------------------------------
@@ -331,12 +331,12 @@ TEST(ScoreScreen, BeginsInTheFrameTheFighterLeavesLevelSeven) {
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
   Level = 7;
-  PhaseTicks = 0;  // as the last boss leaves it
+  SetState("PhaseTicks", 0);  // as the last boss leaves it
   kampf->X = 899;
   SetState("PlayerState", PlayerStates::FlyingOff);
   g.frames(1);
   EXPECT_TRUE(TheGameIsOn(GameScreens::Score));
-  EXPECT_EQ(PhaseTicks, 1);
+  EXPECT_EQ(Screens().PhaseTicks, 1);
   EXPECT_EQ(g.form().DXSprite.Engine->Count(), 3);
   EXPECT_EQ(SpritesOf<THint>(g).size(), 3u);
 }

@@ -34,10 +34,10 @@ const std::string& MusicFile(GameSession& g) {
 // opens the shop.
 void FinishLevel(GameSession& g, int level) {
   g.frames(1);  // loads the data
-  GameScreen = GameScreens::InGame;
-  GamePhase = GamePhases::LeavingForShop;
+  SetState("GameScreen", GameScreens::InGame);
+  SetState("GamePhase", GamePhases::LeavingForShop);
   Level = uint8_t(level);
-  LevelComplete = 1;
+  SetState("LevelComplete", 1);
   SetState("PlayerState", PlayerStates::FlyingOff);
   SetState("SoundOn", 1);
   SetState("MiniGunLevel", 1);
@@ -60,8 +60,8 @@ void FinishLevel(GameSession& g, int level) {
 TBuy* OpenShopWithCursor(GameSession& g) {
   FinishLevel(g, 1);
   g.frames(1);
-  GamePhase = GamePhases::ShopOpen;
-  PhaseTicks = 198;
+  SetState("GamePhase", GamePhases::ShopOpen);
+  SetState("PhaseTicks", 198);
   g.frames(1);  // PhaseTicks 199
   g.frames(1);  // PhaseTicks 200: the cursor appears
   return The<TBuy>(g);
@@ -87,12 +87,12 @@ TEST(ShopOpening, TheLevelsSpritesGiveWayToTheShopsInOneFrame) {
   g.frames(1);
   ASSERT_EQ(g.form().DXSprite.Engine->Count(), 6);
   SetState("ShopCursorCreated", 1);  // left from the last visit
-  PhaseTicks = 0;
-  LevelComplete = 1;
+  SetState("PhaseTicks", 0);
+  SetState("LevelComplete", 1);
   g.frames(1);
   EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
-  EXPECT_EQ(GamePhase, GamePhases::ShopIntro);
-  EXPECT_EQ(PhaseTicks, 150);
+  EXPECT_EQ(Screens().GamePhase, GamePhases::ShopIntro);
+  EXPECT_EQ(Screens().PhaseTicks, 150);
   EXPECT_EQ(Shop().ShopCursorCreated, 0);
   const auto& sprites = g.form().DXSprite.Engine->Sprites();
   ASSERT_EQ(sprites.size(), 2u);
@@ -115,7 +115,7 @@ TEST(ShopOpening, ShopMusicOnlyWithSound) {
     EXPECT_EQ(MusicFile(g), "ShopMusik.dxw") << sound;
     EXPECT_EQ(MusicPlaying(g), sound == 1) << sound;
     EXPECT_TRUE(SpritesOf<TKampf>(g).empty());
-    EXPECT_EQ(GamePhase, GamePhases::ShopIntro);
+    EXPECT_EQ(Screens().GamePhase, GamePhases::ShopIntro);
   }
 }
 
@@ -144,8 +144,8 @@ TEST(ShopOpening, SpritesStartWhereTheyShould) {
   check(The<TGKampf>(g), {"GKampf", 2, 950, 430, 120, 60});
   EXPECT_EQ(The<TGKampf>(g)->Phase, 0);
 
-  GamePhase = GamePhases::ShopOpen;
-  PhaseTicks = 199;
+  SetState("GamePhase", GamePhases::ShopOpen);
+  SetState("PhaseTicks", 199);
   g.frames(1);
   check(The<TBuy>(g), {"BuySelect", 2, 517, 227, 86, 59});
   EXPECT_EQ(The<TBuy>(g)->Clock, 0);
@@ -196,7 +196,7 @@ TEST(ShopIntro, FighterFliesLeftSinksAndOpensTheShop) {
     }
     for (int frame = 1; frame < landingFrame; ++frame) {
       g.frames(1);
-      ASSERT_EQ(GamePhase, GamePhases::ShopIntro) << frameMs << " frame " << frame;
+      ASSERT_EQ(Screens().GamePhase, GamePhases::ShopIntro) << frameMs << " frame " << frame;
       ASSERT_NE(fighter->Phase, 2);
       if (fighter->Phase == 0) {
         ASSERT_EQ(fighter->Y, 430);
@@ -207,10 +207,10 @@ TEST(ShopIntro, FighterFliesLeftSinksAndOpensTheShop) {
     }
     g.frames(1);
     EXPECT_EQ(fighter->Phase, 2) << frameMs;
-    EXPECT_EQ(GamePhase, GamePhases::ShopOpen) << frameMs;
+    EXPECT_EQ(Screens().GamePhase, GamePhases::ShopOpen) << frameMs;
     EXPECT_NEAR(fighter->X, x, 1e-9);
     EXPECT_NEAR(fighter->Y, y, 1e-9);
-    EXPECT_EQ(PhaseTicks, 151);  // the shop section ran in the landing frame
+    EXPECT_EQ(Screens().PhaseTicks, 151);  // the shop section ran in the landing frame
     const double landedX = fighter->X, landedY = fighter->Y;
     g.frames(10);
     EXPECT_EQ(fighter->X, landedX);
@@ -317,7 +317,7 @@ class ShopScreen : public ::testing::Test {
     FinishLevel(g, 1);
     RecolourShopPictures(g);
     frame();
-    GamePhase = GamePhases::ShopOpen;
+    SetState("GamePhase", GamePhases::ShopOpen);
   }
   void frame() {
     g.frames(1);
@@ -330,15 +330,15 @@ class ShopScreen : public ::testing::Test {
 TEST_F(ShopScreen, PhaseTicksCountsTo251AndStops) {
   for (int expected = 151; expected <= 251; ++expected) {
     frame();
-    ASSERT_EQ(PhaseTicks, expected);
+    ASSERT_EQ(Screens().PhaseTicks, expected);
   }
   frame();
   frame();
-  EXPECT_EQ(PhaseTicks, 251);
+  EXPECT_EQ(Screens().PhaseTicks, 251);
 }
 
 TEST_F(ShopScreen, FullStrengthPicturesForEveryMessage) {
-  PhaseTicks = 240;
+  SetState("PhaseTicks", 240);
   SetState("Money", 4321);
   frame();  // the cursor appears
   ASSERT_NE(The<TBuy>(g), nullptr);
@@ -371,7 +371,7 @@ TEST_F(ShopScreen, FadesInFromBlack) {
   };
   for (int ticks = 151; ticks <= 251; ++ticks) {
     frame();
-    ASSERT_EQ(PhaseTicks, ticks);
+    ASSERT_EQ(Screens().PhaseTicks, ticks);
     const uint32_t pixel = screen().Pixel(60, 256) & 0xFFFF00;
     ASSERT_EQ(pixel, scaled(FadeAlpha(ticks))) << "PhaseTicks " << ticks;
     if (ticks <= 196) {
@@ -388,7 +388,7 @@ TEST_F(ShopScreen, TextCursorAndMessageFromPhaseTicks200) {
   SetState("ShopMessage", ShopMessages::NextLevel);
   for (int ticks = 151; ticks <= 230; ++ticks) {
     frame();
-    ASSERT_EQ(PhaseTicks, ticks);
+    ASSERT_EQ(Screens().PhaseTicks, ticks);
     const bool open = ticks >= 200;
     ASSERT_EQ(Shop().ShopCursorCreated, open ? 1 : 0) << ticks;
     ASSERT_EQ(SpritesOf<TBuy>(g).size(), open ? 1u : 0u) << ticks;
@@ -403,7 +403,7 @@ TEST_F(ShopScreen, TextCursorAndMessageFromPhaseTicks200) {
 
 TEST_F(ShopScreen, MessageWaitsForPhaseTicks200) {
   SetState("ShopMessage", ShopMessages::NoMoney);
-  PhaseTicks = 197;
+  SetState("PhaseTicks", 197);
   frame();  // 198: the items show, faint; no message yet
   EXPECT_NE(screen().Pixel(60, 256) & 0xFFFF00, 0u);
   EXPECT_EQ(screen().Pixel(100, 315) & 0xFFFF00, 0u);
@@ -414,17 +414,17 @@ TEST(ShopVisit, CursorOncePerVisitAndAgainOnTheNext) {
   GameSession g({}, kFrameMs);
   FinishLevel(g, 1);
   g.frames(1);
-  GamePhase = GamePhases::ShopOpen;
-  PhaseTicks = 199;
+  SetState("GamePhase", GamePhases::ShopOpen);
+  SetState("PhaseTicks", 199);
   g.frames(60);
   EXPECT_EQ(SpritesOf<TBuy>(g).size(), 1u);
   // The next visit: the level after is left again.
   g.form().DXSprite.Engine->Clear();
-  GamePhase = GamePhases::LeavingForShop;
+  SetState("GamePhase", GamePhases::LeavingForShop);
   g.frames(1);
   EXPECT_EQ(Shop().ShopCursorCreated, 0);
-  GamePhase = GamePhases::ShopOpen;
-  PhaseTicks = 199;
+  SetState("GamePhase", GamePhases::ShopOpen);
+  SetState("PhaseTicks", 199);
   g.frames(1);
   EXPECT_EQ(SpritesOf<TBuy>(g).size(), 1u);
   EXPECT_EQ(Shop().ShopCursorCreated, 1);
@@ -641,7 +641,7 @@ TEST(ShopPurchase, EveryItemByTheTable) {
     EXPECT_EQ(Shop().ShopMessage, c.message);
     EXPECT_EQ(Shop().ItemCost, c.cost);
     EXPECT_EQ(Fighter().Energy, 60);  // refilled only by the next level
-    EXPECT_EQ(GamePhase, GamePhases::ShopOpen);
+    EXPECT_EQ(Screens().GamePhase, GamePhases::ShopOpen);
     EXPECT_EQ(cursor->X, kStops[c.stop].x);
     // Away and back: the item's own message and price again.
     Press(g, Key::Left);
@@ -715,8 +715,8 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     GameSession g({}, kFrameMs);
     FinishLevel(g, c.from);
     g.frames(1);
-    GamePhase = GamePhases::ShopOpen;
-    PhaseTicks = 199;
+    SetState("GamePhase", GamePhases::ShopOpen);
+    SetState("PhaseTicks", 199);
     g.frames(1);
     TBuy* cursor = The<TBuy>(g);
     ASSERT_NE(cursor, nullptr);
@@ -742,7 +742,7 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     EXPECT_TRUE(MusicPlaying(g));
     EXPECT_TRUE(Played(g, "Musik"));
     // The in-game section of the same frame has built the level.
-    EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
+    EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
     const auto& sprites = g.form().DXSprite.Engine->Sprites();
     ASSERT_EQ(sprites.size(), 6u);
     EXPECT_NE(dynamic_cast<TKampf*>(sprites[0]), nullptr);
@@ -750,7 +750,7 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     EXPECT_NE(dynamic_cast<TWaffenwahl*>(sprites[2]), nullptr);
     for (int i = 3; i < 6; ++i) EXPECT_NE(dynamic_cast<THint*>(sprites[i]), nullptr);
     EXPECT_EQ(Fighter().MegaReady, 0);
-    EXPECT_EQ(LevelComplete, 0);
+    EXPECT_EQ(Screens().LevelComplete, 0);
     EXPECT_EQ(Fighter().MegaBarrage, 0);
     EXPECT_EQ(Fighter().Energy, 130);
     EXPECT_EQ(Fighter().MaxEnergy, 130);
@@ -764,7 +764,7 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     // Return still held: the new level goes on, nothing is bought or skipped.
     g.frames(30);
     EXPECT_EQ(Level, c.to);
-    EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
+    EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
   }
 }
 
@@ -786,7 +786,7 @@ TEST(ShopNextLevel, WhateverTheMoney) {
     Press(g, Key::Return);
     EXPECT_EQ(Level, 2) << money;
     EXPECT_EQ(Fighter().Money, money);
-    EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
+    EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
   }
 }
 
@@ -800,8 +800,8 @@ TEST(ShopVisit, FromTheEndOfLevelOneIntoLevelTwo) {
   kampf->X = 899;
   SetState("PlayerState", PlayerStates::FlyingOff);
   g.frames(1);
-  ASSERT_EQ(GamePhase, GamePhases::ShopIntro);
-  ASSERT_TRUE(g.runUntil([] { return GamePhase == GamePhases::ShopOpen; }, 1000));
+  ASSERT_EQ(Screens().GamePhase, GamePhases::ShopIntro);
+  ASSERT_TRUE(g.runUntil([] { return Screens().GamePhase == GamePhases::ShopOpen; }, 1000));
   ASSERT_TRUE(g.runUntil([&] { return The<TBuy>(g) != nullptr; }, 100));
   Press(g, Key::Left);  // energy maximum
   Press(g, Key::Return);
@@ -812,7 +812,7 @@ TEST(ShopVisit, FromTheEndOfLevelOneIntoLevelTwo) {
   EXPECT_EQ(Level, 2);
   EXPECT_EQ(WavesLeft, 30);
   EXPECT_EQ(Fighter().Energy, 110);
-  EXPECT_EQ(GamePhase, GamePhases::LevelRunning);
+  EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
   EXPECT_NE(The<TKampf>(g), nullptr);
   EXPECT_TRUE(SpritesOf<TShop>(g).empty());
   EXPECT_TRUE(SpritesOf<TGKampf>(g).empty());

@@ -632,8 +632,8 @@ std::vector<std::string> WaveLog(int64_t startClock) {
   options.startClockMs = startClock;
   Simulator sim(options);
   sim.step();
-  GameScreen = GameScreens::InGame;
-  GamePhase = GamePhases::LevelSetUp;
+  SetState("GameScreen", GameScreens::InGame);
+  SetState("GamePhase", GamePhases::LevelSetUp);
   Level = 7;  // the kinds that draw in their constructors too
   WavesLeft = 20;
   BonusRoll = 1;

@@ -15,6 +15,7 @@
 #include "platform/random.h"
 #include "platform/wave_list.h"
 #include "support/fixtures.h"
+#include "support/set_state.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(Startup, ASecondStartIsAsFreshAsTheFirst) {
     HeadlessBackend backend(kStartClockMs);
     GameStartup game(backend, backend, MakeSilentAudioDevice());
     // What a game played to its end leaves behind.
-    GameScreen = GameScreens::InGame;
+    SetState("GameScreen", GameScreens::InGame);
     RandSeed = 1;
     Application.Terminate();
   }

@@ -13,12 +13,13 @@ void TForm1::FormCreate() {
 // Escape and p act only while a game is being played. Left to themselves,
 // they would also act on the title screens after a game left with Escape.
 static bool Playing() {
-  return GameScreen == GameScreens::InGame && Fighter().PlayerState == PlayerStates::Playing;
+  return Screens().GameScreen == GameScreens::InGame &&
+         Fighter().PlayerState == PlayerStates::Playing;
 }
 
 void TForm1::FormKeyDown(uint16_t Key) {
   if (!IsEscapeKey(Key) || !Playing()) return;
-  ReturnToTitle = 1;
+  ScreenRoom::RequestReturnToTitle();
   GegnerT.SetEnabled(false);
   pausedWaveTimer_ = false;
   DXMusikList.Items.Find("Musik")->Stop();

@@ -27,6 +27,7 @@ class StateRegistry {
   static OptionsState& Options() { return OptionsRoom::state_; }
   static ShopState& Shop() { return ShopRoom::state_; }
   static FighterState& Fighter() { return FighterRoom::state_; }
+  static ScreenState& Screens() { return ScreenRoom::state_; }
 };
 
 namespace {
@@ -38,17 +39,17 @@ namespace {
   }
 
 const std::vector<StateVariable> kVariables = {
-    STATE_VAR(GameScreen),
-    STATE_VAR(ScreenTicks),
+    ROOM_VAR(Screens, GameScreen),
+    ROOM_VAR(Screens, ScreenTicks),
     STATE_VAR(Spawning),
     ROOM_VAR(Options, SoundOn),
-    STATE_VAR(ReturnToTitle),
+    ROOM_VAR(Screens, ReturnToTitle),
     ROOM_VAR(Options, Difficulty),
     ROOM_VAR(Fighter, SelectedWeapon),
     ROOM_VAR(Fighter, LaserLevel),
     ROOM_VAR(Fighter, MisselLevel),
     ROOM_VAR(Fighter, MiniGunLevel),
-    STATE_VAR(GamePhase),
+    ROOM_VAR(Screens, GamePhase),
     STATE_VAR(ScrollSpeed),
     ROOM_VAR(Fighter, MiniGunDamage),
     ROOM_VAR(Fighter, LaserDamage),
@@ -72,12 +73,12 @@ const std::vector<StateVariable> kVariables = {
     STATE_VAR(LastWaveKind),
     STATE_VAR(WaveBaseY),
     ROOM_VAR(Fighter, PlayerY),
-    STATE_VAR(LevelComplete),
+    ROOM_VAR(Screens, LevelComplete),
     STATE_VAR(TrailIsExplosion),
     ROOM_VAR(Fighter, PlayerState),
     STATE_VAR(BonusDrop),
     STATE_VAR(BonusRoll),
-    STATE_VAR(PhaseTicks),
+    ROOM_VAR(Screens, PhaseTicks),
     ROOM_VAR(Shop, ItemCost),
     ROOM_VAR(Shop, ShopCursorCreated),
     ROOM_VAR(Shop, ShopMessage),

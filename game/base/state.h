@@ -1,15 +1,16 @@
 #pragma once
 // The game's shared state: process-wide scalars that every handler and
 // sprite reads and writes by name, and the rooms' states that only their
-// owners write (game/screens/state/score_state.h, menu/state/options_state.h,
-// player/state/fighter_state.h, shop/state/shop_state.h). All are 0 at program
-// start.
+// owners write (game/screens/state/screen_state.h, game/screens/state/score_state.h,
+// menu/state/options_state.h, player/state/fighter_state.h, shop/state/shop_state.h). All are
+// 0 at program start.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/screens/state/score_state.h"
+#include "game/screens/state/screen_state.h"
 #include "menu/state/options_state.h"
 #include "player/state/fighter_state.h"
 #include "shop/state/shop_state.h"
@@ -17,11 +18,7 @@
 class TForm1;
 
 inline TForm1* Form1 = nullptr;
-inline uint8_t GameScreen = 0;
-inline int32_t ScreenTicks = 0;
 inline uint8_t Spawning = 0;
-inline uint8_t ReturnToTitle = 0;
-inline uint8_t GamePhase = 0;
 inline int32_t ScrollSpeed = 0;
 inline uint8_t WaveKind = 0;
 inline uint8_t Level = 0;
@@ -32,11 +29,9 @@ inline int32_t WaveEnemiesLeft = 0;
 inline uint8_t EnemyShotKind = 0;
 inline int32_t LastWaveKind = 0;
 inline int32_t WaveBaseY = 0;
-inline uint8_t LevelComplete = 0;
 inline uint8_t TrailIsExplosion = 0;
 inline uint8_t BonusDrop = 0;
 inline uint8_t BonusRoll = 0;
-inline int32_t PhaseTicks = 0;
 inline uint8_t SpawnTicks = 0;
 
 // A sum of game values that stays at the end of int32 it would pass. The
@@ -47,26 +42,6 @@ int32_t ClampedSum(Terms... terms) {
   const int64_t sum = (int64_t(terms) + ...);
   return int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
-
-// The values of the state machines above, by name. The variables keep their
-// widths and numbers, which the trace and --set show.
-namespace GameScreens {
-inline constexpr uint8_t Startup = 0;    // the first frame loads the data files
-inline constexpr uint8_t Logo = 1;       // the maker's logo fades in and out
-inline constexpr uint8_t TitleFade = 2;  // the title fades in
-inline constexpr uint8_t TitleMenu = 3;  // the title with the menu pages
-inline constexpr uint8_t Options = 4;    // the options page with its arrow
-inline constexpr uint8_t InGame = 5;     // a game; its sub-state is GamePhase
-inline constexpr uint8_t Score = 6;      // the score screen after level 7
-}  // namespace GameScreens
-
-namespace GamePhases {
-inline constexpr uint8_t LevelSetUp = 0;      // the level's sprites are made in this frame
-inline constexpr uint8_t LevelRunning = 1;    // until LevelComplete
-inline constexpr uint8_t LeavingForShop = 2;  // the shop opens in this frame
-inline constexpr uint8_t ShopIntro = 3;       // the shop fighter flies in
-inline constexpr uint8_t ShopOpen = 4;        // the cursor sells, or starts the next level
-}  // namespace GamePhases
 
 // What Difficulty multiplies enemy and boss hit points and shot damage by.
 namespace Difficulties {

@@ -30,28 +30,24 @@ void DrawHeadUpDisplay() {
 }  // namespace
 
 void InGameSection() {
-  if (GamePhase == GamePhases::LevelSetUp) {
+  if (Screens().GamePhase == GamePhases::LevelSetUp) {
     // The fighter first, so that it moves before everything else of the
     // level and PlayerY is fresh when the enemies aim.
     new TKampf(Sprites());
     new TWaffenlevel(Sprites());
     new TWaffenwahl(Sprites());
-    GamePhase = GamePhases::LevelRunning;
+    EnterPhase(GamePhases::LevelRunning);
     CreateLevelLayers();
     // The extra attackers count from 0 on every level: an odd count left by
     // level 7 of an earlier game would never meet level 3's even mark.
     SpawnTicks = 0;
   }
-  if (GamePhase == GamePhases::LevelRunning) {
+  if (Screens().GamePhase == GamePhases::LevelRunning) {
     DrawHeadUpDisplay();
     ExtraAttackers();
-    if (LevelComplete == 1) {
-      if (Level < kLastLevel) GamePhase = GamePhases::LeavingForShop;
-      if (Level == kLastLevel) {
-        GameScreen = GameScreens::Score;
-        Sprites()->Clear();
-        StopMusic();
-      }
+    if (Screens().LevelComplete == 1) {
+      if (Level < kLastLevel) EnterPhase(GamePhases::LeavingForShop);
+      if (Level == kLastLevel) EnterScreen(GameScreens::Score);
     }
   }
 }

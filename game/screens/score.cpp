@@ -34,7 +34,8 @@ void WorkOutMissel(ScoreState& s) {
 }
 void WorkOutPower(ScoreState& s) {
   // Only in the line's first frames, 381 to 389.
-  if (PhaseTicks < 390) s.ScorePower = ClampedSum((int64_t(Fighter().MaxEnergy) - 100) / 10 * 250);
+  if (Screens().PhaseTicks < 390)
+    s.ScorePower = ClampedSum((int64_t(Fighter().MaxEnergy) - 100) / 10 * 250);
 }
 void WorkOutMega(ScoreState& s) {
   if (Fighter().MegaOwned == 1) s.ScoreMega = 700;
@@ -82,13 +83,14 @@ std::string Dollars(int32_t value) {
 
 void ScoreSection() {
   ScoreState& s = ScoreRoom::state_;
-  if (PhaseTicks == 0) {
+  int32_t& ticks = ScreenRoom::state_.PhaseTicks;
+  if (ticks == 0) {
     CreateLevelLayers();
     // A barrage cut short by the last level's end counts as finished, so
     // that the mega line counts the weapon.
     if (Fighter().MegaBarrage == 1) FighterRoom::EndMegaBarrage();
   }
-  if (PhaseTicks < kBackButtonTick) PhaseTicks = PhaseTicks + 1;
+  if (ticks < kBackButtonTick) ticks = ticks + 1;
   DrawOverlay("Extro", 351, 20, 98, 93, FullStrength());
   DrawOverlay("Total", kLabelX, kTotalY, 100, 40, FullStrength());
   // The mega bonus is shown but does not count.
@@ -100,17 +102,17 @@ void ScoreSection() {
   TCanvas& canvas = TextCanvas(16);
   canvas.TextOut(kNumberX, kTotalY + kNumberDrop, Dollars(s.ScoreTotal));
   for (const ScoreLine& line : kScoreLines)
-    if (PhaseTicks > line.shownAfter)
+    if (ticks > line.shownAfter)
       canvas.TextOut(kNumberX, line.y + kNumberDrop, Dollars(line.number(s)));
   canvas.Release();
 
   for (const ScoreLine& line : kScoreLines) {
-    if (PhaseTicks <= line.shownAfter) continue;
+    if (ticks <= line.shownAfter) continue;
     DrawOverlay(line.label, kLabelX, line.y, 100, 40, FullStrength());
     line.workOut(s);
   }
 
-  if (PhaseTicks == kBackButtonTick && s.ScoreBackCreated == 0) {
+  if (ticks == kBackButtonTick && s.ScoreBackCreated == 0) {
     new TBack(Sprites());
     s.ScoreBackCreated = 1;
   }

@@ -11,23 +11,10 @@ void TForm1::DXTimerTimer(int LagCount) {
   DXDraw.Surface.Fill(0);
   DXSprite.Draw();
   DXSprite.Dead();
-
-  if (ReturnToTitle == 1) {
-    DXSprite.Engine->Clear();
-    ReturnToTitle = 0;
-    GameScreen = GameScreens::TitleFade;
-    ScreenTicks = 250;
-  }
+  ReturnToTitleIfAsked();
 
   // Separate tests, not a choice of one: a section that changes the screen
   // lets the later sections act on the new value in the same frame.
-  if (GameScreen == GameScreens::Startup) StartupSection();
-  if (GameScreen == GameScreens::Logo) LogoSection();
-  if (GameScreen == GameScreens::TitleFade) TitleFadeSection();
-  if (GameScreen == GameScreens::TitleMenu) TitleMenuSection();
-  if (GameScreen == GameScreens::Options) OptionsSection();
-  if (GameScreen == GameScreens::InGame) InGameSection();
-  if (GamePhase == GamePhases::LeavingForShop) ShopLeaveSection();
-  if (GamePhase == GamePhases::ShopOpen) ShopSection();
-  if (GameScreen == GameScreens::Score) ScoreSection();
+  for (const ScreenRow& row : ScreenRows())
+    if (row.section && row.Holds()) row.section();
 }

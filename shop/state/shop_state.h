@@ -16,10 +16,10 @@ class ShopRoom {
   static const ShopState& State() { return state_; }
 
  private:
-  friend class TBuy;               // the cursor: the offer, the price, the refusal
-  friend void ShopLeaveSection();  // opening a visit
-  friend void ShopSection();       // making the cursor
-  friend class StateRegistry;      // the trace, --set and the reset to program start
+  friend class TBuy;           // the cursor: the offer, the price, the refusal
+  friend void OpenShop();      // opening a visit
+  friend void ShopSection();   // making the cursor
+  friend class StateRegistry;  // the trace, --set and the reset to program start
   static inline ShopState state_;
 };
 

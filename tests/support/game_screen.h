@@ -16,7 +16,7 @@ inline std::string ScreenName(uint8_t screen) {
 }
 
 inline ::testing::AssertionResult TheGameIsOn(uint8_t screen) {
-  if (GameScreen == screen) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "the game is on " << ScreenName(GameScreen) << ", not on " << ScreenName(screen);
+  if (Screens().GameScreen == screen) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the game is on " << ScreenName(Screens().GameScreen)
+                                       << ", not on " << ScreenName(screen);
 }

@@ -5,7 +5,7 @@
 
 void Park(GameSession& g, uint8_t difficulty) {
   g.frames(1);
-  GameScreen = 7;
+  SetState("GameScreen", 7);
   SetState("Difficulty", difficulty);
   SetState("SoundOn", 1);
 }

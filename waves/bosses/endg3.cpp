@@ -78,8 +78,8 @@ void TEndG3::DoCollision(TSprite* Sprite, bool& Done) {
 
 void TEndG3::Explode() {
   if (!BeginEnemyExplosion(*this, Exploded, 0)) return;
-  FighterRoom::SendOff();  // to the score screen
-  PhaseTicks = 0;          // which counts its frames from here
+  FighterRoom::SendOff();         // to the score screen
+  ScreenRoom::StartScoreCount();  // which counts its frames from here
   FinishEnemyExplosion(*this);
 }
 
