@@ -4,6 +4,14 @@
 
 #include "platform/timers.h"
 
+bool HasSamples(const WaveEntry& wave) {
+  return wave.frameCount() > 0 && wave.sampleRate > 0 && wave.channels > 0;
+}
+
+int64_t PlayingMs(const WaveEntry& wave) {
+  return HasSamples(wave) ? int64_t(wave.seconds() * 1000.0) : 0;
+}
+
 void PlayingTime::started(bool loop) {
   playing_ = true;
   loop_ = loop;
@@ -11,7 +19,35 @@ void PlayingTime::started(bool loop) {
 }
 
 bool PlayingTime::playing() const {
-  return playing_ && (loop_ || NowMs() - startedAt_ < durationMs_);
+  return playing_ && durationMs_ > 0 && (loop_ || NowMs() - startedAt_ < durationMs_);
+}
+
+void MusicTurn::take(SoundVoice* music) {
+  if (holder_ && holder_ != music) holder_->time_.stopped();
+  holder_ = music;
+}
+
+void MusicTurn::leave(const SoundVoice* music) {
+  if (holder_ == music) holder_ = nullptr;
+}
+
+SoundVoice::~SoundVoice() {
+  if (music_) music_->leave(this);
+}
+
+void SoundVoice::play(bool loop) {
+  if (music_) music_->take(this);
+  time_.started(loop);
+  start(loop);
+}
+
+void SoundVoice::stop() {
+  time_.stopped();
+  halt();
+}
+
+bool SoundVoice::playing() const {
+  return time_.playing();
 }
 
 ClockedVoices::ClockedVoices(int voices, int64_t durationMs)
@@ -36,25 +72,30 @@ namespace {
 
 class SilentVoice : public SoundVoice {
  public:
-  explicit SilentVoice(int64_t durationMs) : time_(durationMs) {}
-  void play(bool loop) override { time_.started(loop); }
-  void stop() override { time_.stopped(); }
-  bool playing() const override { return time_.playing(); }
+  using SoundVoice::SoundVoice;
 
- private:
-  PlayingTime time_;
+ protected:
+  void start(bool) override {}
+  void halt() override {}
 };
 
 class SilentAudioDevice : public AudioDevice {
  public:
   std::unique_ptr<SoundVoice> load(WaveEntry wave) override {
-    return std::make_unique<SilentVoice>(int64_t(wave.seconds() * 1000.0));
+    return MakeSilentVoice(PlayingMs(wave), IsMusic(wave) ? &music_ : nullptr);
   }
+
+ private:
+  MusicTurn music_;
 };
 
 AudioDevice* g_device = nullptr;
 
 }  // namespace
+
+std::unique_ptr<SoundVoice> MakeSilentVoice(int64_t durationMs, MusicTurn* music) {
+  return std::make_unique<SilentVoice>(durationMs, music);
+}
 
 std::unique_ptr<AudioDevice> MakeSilentAudioDevice() {
   return std::make_unique<SilentAudioDevice>();

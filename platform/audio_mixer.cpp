@@ -289,12 +289,6 @@ void MixEngine::stopEffect(EffectSound& sound) {
   }
 }
 
-bool MixEngine::effectPlaying(const EffectSound& sound) const {
-  std::lock_guard lock(mutex_);
-  return std::any_of(sound.voices.begin(), sound.voices.end(),
-                     [](const Playback& p) { return p.active; });
-}
-
 std::shared_ptr<MusicPiece> MixEngine::addMusic(const SharedBytes& stream,
                                                 const std::string& name) {
   auto piece = std::make_shared<MusicPiece>();
@@ -336,11 +330,6 @@ void MixEngine::stopMusic(const MusicPiece& piece) {
   musicOwner_ = nullptr;
 }
 
-bool MixEngine::musicPlaying(const MusicPiece& piece) const {
-  std::lock_guard lock(mutex_);
-  return musicOwner_ == &piece && music_ && !music_->ended;
-}
-
 void MixEngine::haltAll() {
   std::lock_guard lock(mutex_);
   music_.reset();
@@ -354,17 +343,21 @@ void MixEngine::haltAll() {
 
 namespace {
 
+// Whether a voice plays is SoundVoice's rule, on the game's clock; what the
+// engine sounds now (soundingCount) runs on the sound card's time.
 class EffectVoice : public SoundVoice {
  public:
   EffectVoice(std::shared_ptr<MixEngine> engine, const WaveEntry& wave)
-      : engine_(std::move(engine)), sound_(engine_->addEffect(wave)) {}
+      : SoundVoice(PlayingMs(wave), nullptr),
+        engine_(std::move(engine)),
+        sound_(engine_->addEffect(wave)) {}
   ~EffectVoice() override { engine_->removeEffect(sound_); }
   EffectVoice(const EffectVoice&) = delete;
   EffectVoice& operator=(const EffectVoice&) = delete;
 
-  void play(bool loop) override { engine_->startEffect(*sound_, loop); }
-  void stop() override { engine_->stopEffect(*sound_); }
-  bool playing() const override { return engine_->effectPlaying(*sound_); }
+ protected:
+  void start(bool loop) override { engine_->startEffect(*sound_, loop); }
+  void halt() override { engine_->stopEffect(*sound_); }
 
  private:
   std::shared_ptr<MixEngine> engine_;
@@ -375,41 +368,36 @@ class EffectVoice : public SoundVoice {
 // whose list is replaced fades out on its own.
 class MusicVoice : public SoundVoice {
  public:
-  MusicVoice(std::shared_ptr<MixEngine> engine, WaveEntry& wave)
-      : engine_(std::move(engine)), piece_(engine_->addMusic(wave.vorbis, wave.name)) {}
+  MusicVoice(std::shared_ptr<MixEngine> engine, WaveEntry& wave, MusicTurn& turn)
+      : SoundVoice(PlayingMs(wave), &turn),
+        engine_(std::move(engine)),
+        piece_(engine_->addMusic(wave.vorbis, wave.name)) {}
   ~MusicVoice() override { engine_->stopMusic(*piece_); }
   MusicVoice(const MusicVoice&) = delete;
   MusicVoice& operator=(const MusicVoice&) = delete;
 
-  void play(bool loop) override { engine_->startMusic(piece_, loop); }
-  void stop() override { engine_->stopMusic(*piece_); }
-  bool playing() const override { return engine_->musicPlaying(*piece_); }
+ protected:
+  void start(bool loop) override { engine_->startMusic(piece_, loop); }
+  void halt() override { engine_->stopMusic(*piece_); }
 
  private:
   std::shared_ptr<MixEngine> engine_;
   std::shared_ptr<MusicPiece> piece_;
 };
 
-// A sound without samples: nothing to hear, and never playing.
-class EmptyVoice : public SoundVoice {
- public:
-  void play(bool) override {}
-  void stop() override {}
-  bool playing() const override { return false; }
-};
-
 class MixerAudioDevice : public AudioDevice {
  public:
   explicit MixerAudioDevice(std::shared_ptr<MixEngine> engine) : engine_(std::move(engine)) {}
   std::unique_ptr<SoundVoice> load(WaveEntry wave) override {
-    if (wave.frameCount() == 0 || wave.sampleRate <= 0 || wave.channels <= 0)
-      return std::make_unique<EmptyVoice>();
-    if (wave.codec == WaveCodec::Vorbis) return std::make_unique<MusicVoice>(engine_, wave);
+    // Nothing to hear: never playing.
+    if (!HasSamples(wave)) return MakeSilentVoice(0, IsMusic(wave) ? &music_ : nullptr);
+    if (IsMusic(wave)) return std::make_unique<MusicVoice>(engine_, wave, music_);
     return std::make_unique<EffectVoice>(engine_, wave);
   }
 
  private:
   std::shared_ptr<MixEngine> engine_;
+  MusicTurn music_;
 };
 
 }  // namespace

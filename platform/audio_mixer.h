@@ -65,13 +65,11 @@ class MixEngine {
   void removeEffect(const std::shared_ptr<EffectSound>& sound);
   void startEffect(EffectSound& sound, bool loop);
   void stopEffect(EffectSound& sound);
-  bool effectPlaying(const EffectSound& sound) const;
 
   std::shared_ptr<MusicPiece> addMusic(const SharedBytes& stream, const std::string& name);
   void startMusic(const std::shared_ptr<MusicPiece>& piece, bool loop);
   // Fades it out when it is the one playing.
   void stopMusic(const MusicPiece& piece);
-  bool musicPlaying(const MusicPiece& piece) const;
   // Ends every sound at once, without a fade.
   void haltAll();
 

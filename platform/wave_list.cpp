@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <map>
 
 #include "platform/asset_path.h"
@@ -16,12 +17,12 @@ namespace {
 // itself would say then.
 class AwaitedVoice : public SoundVoice {
  public:
-  void play(bool /*loop*/) override { asked_ = true; }
-  void stop() override { asked_ = false; }
-  bool playing() const override { return asked_; }
+  // Its length is not known yet: as long as can be, so it plays while asked to.
+  AwaitedVoice() : SoundVoice(std::numeric_limits<int64_t>::max(), nullptr) {}
 
- private:
-  bool asked_ = false;
+ protected:
+  void start(bool /*loop*/) override {}
+  void halt() override {}
 };
 
 }  // namespace

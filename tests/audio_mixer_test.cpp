@@ -5,12 +5,40 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <vector>
 
 #include "platform/timers.h"
 #include "platform/vorbis_encoder.h"
+#include "platform/web/web_audio.h"
+
+// The page's side of its audio graph, for the page's device built here:
+// every call succeeds, and nothing is heard.
+extern "C" {
+int tessaril_audio_open(double, double, double, double, double, double, double, double, double) {
+  return 1;
+}
+int tessaril_audio_pcm_buffer(const float*, int, int, int) {
+  return 1;
+}
+void tessaril_audio_free_buffer(int) {}
+int tessaril_audio_load_pcm(int, int) {
+  return 1;
+}
+int tessaril_audio_prepare_vorbis(const uint8_t*, int) {
+  return 1;
+}
+int tessaril_audio_load_vorbis(const uint8_t*, int, int) {
+  return 1;
+}
+void tessaril_audio_play(int, int, int, int) {}
+void tessaril_audio_stop(int) {}
+void tessaril_audio_free(int) {}
+}
 
 namespace {
 
@@ -155,7 +183,12 @@ TEST(AudioMixer, EachEffectHasItsOwnVoices) {
   EXPECT_EQ(engine->soundingCount(), 1);
 }
 
+// The mixer sounds an effect for as long as its samples last, and the game's
+// clock, running as the sound card plays, says the same.
 TEST(AudioMixer, AnEffectEndsWhenItsSamplesDoUnlessItLoops) {
+  constexpr int64_t kPlayedMs = 200;
+  ManualClock clock(0);
+  SetClock(&clock);
   auto engine = std::make_shared<MixEngine>();
   auto device = mix::MakeMixerAudioDevice(engine);
   auto shot = device->load(Level("Laser", 4000, 0.05));
@@ -164,9 +197,13 @@ TEST(AudioMixer, AnEffectEndsWhenItsSamplesDoUnlessItLoops) {
   auto loop = device->load(hum);
   shot->play(false);
   loop->play(true);
-  Render(*engine, Frames(200));
+  EXPECT_EQ(engine->soundingCount(), 2);
+  Render(*engine, Frames(kPlayedMs));
+  clock.advance(kPlayedMs);
+  EXPECT_EQ(engine->soundingCount(), 1) << "the loop alone";
   EXPECT_FALSE(shot->playing());
   EXPECT_TRUE(loop->playing());
+  SetClock(nullptr);
 }
 
 // Each side of an effect is heard where it was recorded; a mono effect is
@@ -290,8 +327,11 @@ TEST(AudioMixer, HaltEndsEverythingAtOnce) {
   Render(*engine, Frames(100));
   engine->haltAll();
   EXPECT_EQ(engine->soundingCount(), 0);
-  EXPECT_FALSE(music->playing());
-  EXPECT_FALSE(boom->playing());
+  Render(*engine, Frames(mix::kLimiterLookAheadMs) + 1);  // what the limiter still delays
+  EXPECT_EQ(Peak(Render(*engine, Frames(100))), 0.0f);
+  // The game stopped nothing: what it asks of its voices stays as it was.
+  EXPECT_TRUE(music->playing());
+  EXPECT_TRUE(boom->playing());
 }
 
 TEST(AudioMixer, ConvertsWithoutEverReachingFullScale) {
@@ -305,6 +345,87 @@ TEST(AudioMixer, ConvertsWithoutEverReachingFullScale) {
   EXPECT_LE(*high, int(std::lround(mix::kLimiterCeiling * 32767)));
   EXPECT_GE(*low, -int(std::lround(mix::kLimiterCeiling * 32767)));
   EXPECT_GT(*high, 20000);
+}
+
+// --- Whether a sound plays: one rule on every device -----------------------
+
+// One step of the game with its sounds: what it does, then how much time
+// passes (on the game's clock, and as many frames from the sound card).
+struct SoundStep {
+  const char* what;
+  std::function<void()> act;
+  int64_t thenMs;
+};
+
+// Which of effect, loop, music A, music B and a looped sound without samples
+// play after each step.
+using Playing = std::array<bool, 5>;
+
+std::vector<Playing> PlayAlong(AudioDevice& device, MixEngine* card) {
+  ManualClock clock(0);
+  SetClock(&clock);
+  auto shot = device.load(Level("Laser", 4000, 0.1));
+  WaveEntry hum = Level("Hum", 4000, 0.1);
+  hum.loop = true;
+  auto loop = device.load(hum);
+  auto musicA = device.load(VorbisTone(440, 0.3, 1.0));
+  auto musicB = device.load(VorbisTone(660, 0.3, 1.0));
+  auto empty = device.load(WaveEntry("Empty", true, mix::kRate, 1, {}));
+  const SoundStep steps[] = {
+      {"loaded", [] {}, 0},
+      {"all started",
+       [&] {
+         shot->play(false);
+         loop->play(true);
+         musicA->play(false);
+         empty->play(true);
+       },
+       50},
+      {"the effect's 100 ms are over", [] {}, 100},
+      {"the effect again, and the other music",
+       [&] {
+         shot->play(false);
+         musicB->play(true);
+       },
+       0},
+      {"two seconds on", [] {}, 2000},
+      {"stopped",
+       [&] {
+         loop->stop();
+         musicB->stop();
+       },
+       0},
+      {"music A once more, to its end", [&] { musicA->play(false); }, 1200},
+  };
+  std::vector<Playing> seen;
+  for (const SoundStep& step : steps) {
+    step.act();
+    if (card) Render(*card, Frames(double(step.thenMs)));
+    clock.advance(step.thenMs);
+    seen.push_back(
+        {shot->playing(), loop->playing(), musicA->playing(), musicB->playing(), empty->playing()});
+  }
+  SetClock(nullptr);
+  return seen;
+}
+
+TEST(SoundRule, TheMixerTheSilentDeviceAndThePageAgreeOnWhatPlays) {
+  auto engine = std::make_shared<MixEngine>();
+  const std::unique_ptr<AudioDevice> mixer = mix::MakeMixerAudioDevice(engine);
+  const std::unique_ptr<AudioDevice> silent = MakeSilentAudioDevice();
+  const std::unique_ptr<AudioDevice> page = MakeWebAudioDevice();
+  const std::vector<Playing> expected = {
+      {false, false, false, false, false},  // loaded
+      {true, true, true, false, false},     // started; nothing to hear never plays
+      {false, true, true, false, false},    // the effect is over
+      {true, true, false, true, false},     // music B takes the device's one music
+      {false, true, false, true, false},    // B loops, A stays taken
+      {false, false, false, false, false},  // stopped
+      {false, false, false, false, false},  // A played once to its end
+  };
+  EXPECT_EQ(PlayAlong(*mixer, engine.get()), expected) << "the desktop's mixer";
+  EXPECT_EQ(PlayAlong(*silent, nullptr), expected) << "the silent device";
+  EXPECT_EQ(PlayAlong(*page, nullptr), expected) << "the page";
 }
 
 }  // namespace

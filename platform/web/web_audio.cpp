@@ -39,10 +39,6 @@ struct PcmKey {
   }
 };
 
-bool HasSound(const WaveEntry& wave) {
-  return wave.frameCount() > 0 && wave.sampleRate > 0 && wave.channels > 0;
-}
-
 PcmKey KeyOf(const WaveEntry& wave) {
   // FNV-1a's prime, taken over 64-bit words: a few tenths of a millisecond
   // for every effect of the game.
@@ -60,35 +56,34 @@ PcmKey KeyOf(const WaveEntry& wave) {
   return {wave.name, wave.sampleRate, wave.channels, wave.frameCount(), hash};
 }
 
-// A voice of the page's audio graph. Whether it plays is told by the game's
-// clock from the sound's length, so the game sees the same whether or not
-// the browser lets the page make a sound yet and however long the music
-// takes to decode.
+// A voice of the page's audio graph. Whether it plays is SoundVoice's rule,
+// so the game sees the same whether or not the browser lets the page make a
+// sound yet and however long the music takes to decode.
 class WebVoice : public SoundVoice {
  public:
   // `effectVoices`: how many starts of an effect may sound at once; 0 for a music.
-  WebVoice(int id, int64_t durationMs, int effectVoices)
-      : id_(id), time_(durationMs), effect_(effectVoices > 0), slots_(effectVoices, durationMs) {}
+  WebVoice(int id, int64_t durationMs, int effectVoices, MusicTurn* music)
+      : SoundVoice(durationMs, music),
+        id_(id),
+        effect_(effectVoices > 0),
+        slots_(effectVoices, durationMs) {}
   ~WebVoice() override { tessaril_audio_free(id_); }
   WebVoice(const WebVoice&) = delete;
   WebVoice& operator=(const WebVoice&) = delete;
 
-  void play(bool loop) override {
-    time_.started(loop);
+ protected:
+  void start(bool loop) override {
     // The page plays the start in the voice the mixer's rule picks.
     const mix::VoicePick pick = effect_ ? slots_.start(loop) : mix::VoicePick{};
     tessaril_audio_play(id_, loop ? 1 : 0, pick.voice, pick.steals ? 1 : 0);
   }
-  void stop() override {
-    time_.stopped();
+  void halt() override {
     slots_.stopAll();
     tessaril_audio_stop(id_);
   }
-  bool playing() const override { return time_.playing(); }
 
  private:
   int id_;
-  PlayingTime time_;
   bool effect_;
   ClockedVoices slots_;
 };
@@ -96,18 +91,19 @@ class WebVoice : public SoundVoice {
 class WebAudioDevice : public AudioDevice {
  public:
   std::unique_ptr<SoundVoice> load(WaveEntry wave) override {
-    const int64_t durationMs = int64_t(wave.seconds() * 1000.0);
-    if (!HasSound(wave)) return silent_->load(std::move(wave));
-    const bool music = wave.codec == WaveCodec::Vorbis;
+    const bool music = IsMusic(wave);
+    MusicTurn* turn = music ? &music_ : nullptr;
+    if (!HasSamples(wave)) return MakeSilentVoice(0, turn);
     const int id = music ? loadVorbis(wave) : loadPcm(wave);
-    return std::make_unique<WebVoice>(id, durationMs, music ? 0 : mix::VoicesFor(wave.name));
+    return std::make_unique<WebVoice>(id, PlayingMs(wave), music ? 0 : mix::VoicesFor(wave.name),
+                                      turn);
   }
 
   // An effect read ahead gets its buffer in the page now, which its load
   // in a frame then shares.
   void prepare(const WaveEntry& wave) override {
     if (wave.codec == WaveCodec::Pcm) {
-      if (!HasSound(wave)) return;
+      if (!HasSamples(wave)) return;
       PcmKey key = KeyOf(wave);
       if (!preparedPcm_.contains(key)) preparedPcm_.emplace(std::move(key), pcmBuffer(wave));
       return;
@@ -165,7 +161,7 @@ class WebAudioDevice : public AudioDevice {
     return tessaril_audio_pcm_buffer(planes_.data(), int(frames), channels, wave.sampleRate);
   }
 
-  std::unique_ptr<AudioDevice> silent_ = MakeSilentAudioDevice();
+  MusicTurn music_;
   std::vector<float> planes_;
   std::map<const uint8_t*, PreparedStream> prepared_;  // by where the stream's bytes are
   std::map<PcmKey, int> preparedPcm_;                  // the page's buffers
