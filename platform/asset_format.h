@@ -104,7 +104,7 @@ constexpr uint64_t kMaxWaveSamples = uint64_t(1) << 27;  // interleaved, all cha
 // and its alpha runs where transparent and opaque pixels alternate).
 constexpr uint64_t kMaxImageListPixels = uint64_t(1) << 23;
 // Effects: their PCM samples, and the frames they take in the mixer once
-// converted to its rate (in stereo float, 8 bytes a frame).
+// converted to its rate (float in their own channels, up to 8 bytes a frame).
 constexpr uint64_t kMaxWaveListSamples = uint64_t(1) << 22;
 constexpr uint64_t kMaxWaveListMixedFrames = uint64_t(1) << 22;
 // Music: the Vorbis streams' bytes, kept as they are and decoded as they play.
