@@ -243,7 +243,10 @@ std::unique_ptr<AudioDevice> MakeWin32AudioDevice(const Win32AudioOptions& optio
     delete e;
   });
   // WASAPI where the system has it (Vista on), winmm's waveOut elsewhere.
-  holder->wasapi = WasapiStream::Open(engine.get(), options.verbose);
+  if (options.wasapi)
+    holder->wasapi = WasapiStream::Open(engine.get(), options.verbose);
+  else if (options.verbose)
+    std::fprintf(stderr, "tessaril: no sound on WASAPI: switched off\n");
   if (!holder->wasapi) holder->waveOut = WaveOutStream::Open(engine.get(), options.verbose);
   if (!holder->wasapi && !holder->waveOut) {
     std::fprintf(stderr, "%s\n", kWin32NoSoundMessage);

@@ -8,6 +8,9 @@
 
 struct Win32AudioOptions {
   bool verbose = false;  // names the device opened, or why none was
+  // False skips WASAPI, so that waveOut plays as on a system without it
+  // (tests of the fallback on systems that have WASAPI).
+  bool wasapi = true;
 };
 
 std::unique_ptr<AudioDevice> MakeWin32AudioDevice(const Win32AudioOptions& options = {});

@@ -1,4 +1,6 @@
 // The desktop program on Win32.
+#include <cstdlib>
+
 #include "platform/desktop.h"
 #include "platform/win32/win32_audio.h"
 #include "platform/win32/win32_backend.h"
@@ -11,6 +13,8 @@ std::unique_ptr<Backend> OpenDesktopWindow(const std::string& caption,
 std::unique_ptr<AudioDevice> OpenDesktopSound(bool verbose) {
   Win32AudioOptions sound;
   sound.verbose = verbose;
+  // The tests' way to play through waveOut where WASAPI is there.
+  sound.wasapi = std::getenv("TESSARIL_NO_WASAPI") == nullptr;
   return MakeWin32AudioDevice(sound);
 }
 

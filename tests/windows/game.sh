@@ -4,8 +4,12 @@
 # game, Alt+Enter shows the picture letterboxed over the whole screen, a
 # switch back to the window and a resize while paused keep the paused frame, Alt+F4
 # ends the program with status 0, and WASAPI opened at 44.1 kHz
-# on ALSA's null device mixed all along. A broken data file: the one line
-# and status 2. The screen is read back by the native tessaril-x-screen.
+# on ALSA's null device mixed all along. With WASAPI switched off, waveOut
+# plays instead, and a scripted XInput pad (tests/windows/scripted_pad.cpp)
+# starts a game; the fighter stops when the pad is unplugged or another
+# window takes the focus while a key is held. --scale sharp enlarges by
+# whole pixels. A broken data file: the one line and status 2. The screen
+# is read back by the native tessaril-x-screen.
 # Usage: tests/windows/game.sh [WINDOWS_BUILD_DIR [NATIVE_BUILD_DIR]]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -44,7 +48,8 @@ lit_soon() {
   echo "windows game: region $1 is lit $(lit "$1"), not over $2" >&2
   return 1
 }
-dark() { ! above "$(lit "$1")" 0.001; }
+not_above() { ! above "$1" "$2"; }
+dark() { not_above "$(lit "$1")" 0.001; }
 window_of() {
   for _ in $(seq 120); do
     xdotool search --name "^Veltrane 2 - Tessaril$" 2>/dev/null | head -n 1 && return 0
@@ -65,6 +70,7 @@ for manager in none openbox; do
   if [ "$manager" = openbox ]; then
     openbox >/dev/null 2>&1 &
     pids+=($!)
+    manager_pid=$!
     sleep 1
   fi
   "$wine" "$game" --window --verbose --data "$data" >"$work/out.txt" 2>&1 &
@@ -101,6 +107,160 @@ for manager in none openbox; do
   check "$manager: WASAPI opened at 44.1 kHz" grep -q "sound: WASAPI shared, 44100 Hz" "$work/out.txt"
   mixed=$(sed -n 's/.*sound: \([0-9]*\) ms mixed.*/\1/p' "$work/out.txt")
   check "$manager: the sound stream flowed (${mixed:-no} ms mixed)" above "${mixed:-0}" 3000
+done
+
+# A pad, waveOut and focus loss, read from the game's trace: a copy of the
+# game with the scripted pad (tests/windows/scripted_pad.cpp) as XInput's
+# DLL beside it, which wine takes before its own only when told (Windows
+# searches the program's folder first), and WASAPI switched off.
+pad_script="$work/pad.txt"
+pad() {  # pad [BUTTON...]: the pad plugged in, those held; pad unplugged
+  if [ "${1:-}" = unplugged ]; then rm -f "$pad_script"; else
+    printf '%s\n' "$*" >"$pad_script.new" && mv "$pad_script.new" "$pad_script"
+  fi
+}
+# The value that PATTERN ends in, in the trace's frame before the last (the
+# last may be half written).
+traced() { tail -n 2 "$work/trace.jsonl" 2>/dev/null | head -n 1 | grep -o "$1" | head -n 1 | sed 's/.*://'; }
+state_soon() {  # state_soon NAME VALUE: waits up to 20 s for the state to be VALUE
+  for _ in $(seq 80); do
+    [ "$(traced "\"$1\":[0-9]*")" = "$2" ] && return 0
+    sleep 0.25
+  done
+  echo "windows game: $1 is $(traced "\"$1\":[0-9]*"), not $2, at $(traced '"frame":[0-9]*')" >&2
+  return 1
+}
+fighter_y() { traced '"class":"TKampf","x":[-0-9.e]*,"y":[-0-9.e]*' | sed 's/.*"y"://'; }
+in_play=5         # GameScreen: a level is played
+under_control=1   # PlayerState: the fighter is steered
+moved_px=30       # how far the fighter goes before the key is let go
+late_px=80        # how much further it may go before the letting go takes
+distance() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b ? a - b : b - a) }'; }
+# The fighter moves while HOLD holds a key, and stops once LET_GO is done:
+# still half a second later, near where it was let go.
+steered_then_stopped() {  # steered_then_stopped HOLD LET_GO
+  local from to="" y0 y1
+  from=$(fighter_y)
+  # A few tries: a window just made the active one may not take keys yet.
+  for _ in 1 2 3; do
+    $1
+    for _ in $(seq 40); do
+      to=$(fighter_y)
+      above "$(distance "$from" "$to")" "$moved_px" && break 2
+      to=""
+      sleep 0.05
+    done
+  done
+  $2
+  sleep 0.5
+  y0=$(fighter_y)
+  sleep 0.5
+  y1=$(fighter_y)
+  echo "windows game: the fighter at y $from, let go at ${to:-(never moved)}, then $y0 and $y1" >&2
+  [ -n "$to" ] && [ -n "$y0" ] && [ "$y0" = "$y1" ] && ! above "$(distance "$to" "$y0")" "$late_px"
+}
+# Without a window manager: the game's window is the active one from its
+# start, and a window that opens takes the focus from it.
+kill "$manager_pid" 2>/dev/null || true
+wait "$manager_pid" 2>/dev/null || true
+mkdir -p "$work/with-pad"
+cp "$game" "$win_dir/tests/windows/xinput1_4.dll" "$work/with-pad/"
+pad unplugged
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4=n,b" TESSARIL_SCRIPTED_PAD="$pad_script" TESSARIL_NO_WASAPI=1 \
+  "$wine" "$work/with-pad/tessaril.exe" --window --verbose --data "$data" --trace "$work/trace.jsonl" \
+  >"$work/out.txt" 2>&1 &
+game_pid=$!
+if window=$(window_of); then
+  state_soon GameScreen 3 >/dev/null 2>&1 || true
+  sleep 3  # the title's fade-in ends; Start is chosen
+  pad
+  sleep 1.5  # an empty slot is asked again once a second
+  pad b
+  check "a pad plugged in: B starts a game" state_soon GameScreen "$in_play"
+  pad
+  check "the fighter is steered" state_soon PlayerState "$under_control"
+  hold_down() { pad down; }
+  unplug() { pad unplugged; }
+  check "a pad unplugged while Down is held: the fighter stops" steered_then_stopped hold_down unplug
+  # Another program's window beside the game's; a click makes a window the
+  # active one, where the X server's keys go.
+  "$wine" notepad >/dev/null 2>&1 &
+  other_pid=$!
+  # Its window as it is once it has opened (wine may make its X window anew
+  # on the way).
+  other() { xdotool search --onlyvisible --name Notepad 2>/dev/null | tail -n 1; }
+  for _ in $(seq 240); do [ -n "$(other)" ] && break; sleep 0.25; done
+  check "another program's window opens" [ -n "$(other)" ]
+  sleep 1
+  xdotool windowmove "$(other)" 1000 100 2>/dev/null || true
+  sleep 0.5
+  click_on() { (eval "$(xdotool getwindowgeometry --shell "$1")" && xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1); }
+  hold_up() {
+    xdotool keyup Up
+    click_on "$window"
+    sleep 0.5
+    xdotool keydown Up
+  }
+  focus_other() { click_on "$(other)"; }
+  check "another window made the active one while Up is held: the fighter stops" \
+    steered_then_stopped hold_up focus_other
+  xdotool keyup Up
+  kill "$other_pid" 2>/dev/null || true
+  wait "$other_pid" 2>/dev/null || true
+  click_on "$window"
+  sleep 0.5
+  press "$window" alt+F4
+  status=0
+  for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.25; done
+  kill "$game_pid" 2>/dev/null && echo "windows game: the game did not end on Alt+F4" >&2
+  wait "$game_pid" || status=$?
+  check "without WASAPI: the game ends with status 0 (got $status)" [ "$status" -eq 0 ]
+  check "without WASAPI: waveOut opened at 44.1 kHz" grep -q "sound: waveOut, 44100 Hz" "$work/out.txt"
+  mixed=$(sed -n 's/.*sound: \([0-9]*\) ms mixed.*/\1/p' "$work/out.txt")
+  check "waveOut's stream flowed (${mixed:-no} ms mixed)" above "${mixed:-0}" 3000
+else
+  check "with the scripted pad: the window opens" false
+  kill "$game_pid"
+fi
+
+# --scale sharp full screen on a screen twice the picture's size: every
+# pixel of the game a block of 2 x 2 the same (over the title's letters,
+# where neighbours differ most); smooth, the blocks blend.
+factor=2
+title_letters="$((250 * factor)),$((20 * factor)),$((300 * factor)),$((80 * factor))"
+uniform() { "$screen" "$work/screen.png" --uniform "$factor" "$title_letters"; }
+export DISPLAY=":$((display_number + 100))"
+Xvfb "$DISPLAY" -screen 0 "$((800 * factor))x$((600 * factor))x24" -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+# A prefix keeps the monitor of the screen it first met: a new one here.
+wine_end
+wine_env "$work/screen-$factor"
+wine_boot
+for scale in sharp smooth; do
+  "$wine" "$game" --fullscreen --scale "$scale" --data "$data" >"$work/out.txt" 2>&1 &
+  game_pid=$!
+  window=$(window_of) || { check "--scale $scale: the window opens" false; kill "$game_pid"; continue; }
+  check "--scale $scale: the title shows" lit_soon "$title_letters" 0.1
+  sleep 1  # the title's letters are steady
+  share=$(uniform)
+  if [ "$scale" = sharp ]; then
+    # Once the window covers the screen.
+    for _ in $(seq 20); do
+      [ "$share" = 1.000 ] && break
+      sleep 0.25
+      share=$(uniform)
+    done
+    check "--scale sharp: the picture enlarged by whole pixels ($share of the blocks one colour)" \
+      [ "$share" = 1.000 ]
+  else
+    check "--scale smooth: the enlarged pixels blend ($share of the blocks one colour)" \
+      not_above "$share" 0.9
+  fi
+  press "$window" alt+F4
+  for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.25; done
+  kill "$game_pid" 2>/dev/null || true
+  wait "$game_pid" || true
 done
 
 # A broken data file: the one line naming it, and status 2.
