@@ -6,6 +6,8 @@
 # clang-tidy (.clang-tidy) over the game, platform and tools sources of that
 # build's compile database, in parallel. Any warning or finding fails. Needs
 # the data of the normal build in build/ (scripts/test.sh makes it first).
+# CPU time for a fresh BUILD_DIR: about 7 minutes to build and run clang-tidy,
+# 1.5 for the tests (4 minutes of wall time with JOBS=4).
 #
 #   [JOBS=N] scripts/check-clang.sh [BUILD_DIR]     (default build-clang-check; N: nproc)
 set -euo pipefail
