@@ -521,40 +521,72 @@ std::vector<uint8_t> encodeWaveList(const std::vector<WaveEntry>& entries) {
   return out.take();
 }
 
-std::vector<ImageEntry> parseImageList(std::span<const uint8_t> bytes, const std::string& origin) {
-  ByteReader in(bytes, origin);
-  const size_t count =
-      readFileHeader(in, bytes, AssetKind::ImageList, kImageFormatVersion, minImageItem).count;
-  std::vector<ImageEntry> entries;
-  entries.reserve(count);
-  std::set<std::string> seen;
-  FileBudget budget([&in](const std::string& problem) { in.fail(problem); });
-  for (size_t i = 0; i < count; ++i) {
-    in.enterItem(i);
-    const size_t itemStart = in.position();
-    ImageEntry e;
-    e.name = readName(in);
-    checkNameUnique(in, seen, e);
-    e.patternWidth = in.u16("pattern width");
-    e.patternHeight = in.u16("pattern height");
-    e.patternCount = in.u16("pattern count");
-    in.check(imageShapeProblem(e.patternWidth, e.patternHeight, e.patternCount));
-    const size_t pixelCount = size_t(e.stripWidth()) * size_t(e.patternHeight);
-    budget.pixels(pixelCount);
-    const auto packed = readPackedPayload(in, itemStart, "pixel data", uint64_t(pixelCount) * 4);
-    if constexpr (std::endian::native == std::endian::little) {
-      inflateExactly(in, packed, "pixel data", pixelCount * 4, e.pixels);
-    } else {
-      std::vector<uint8_t> raw;
-      inflateExactly(in, packed, "pixel data", pixelCount * 4, raw);
-      e.pixels.resize(pixelCount);
-      for (size_t p = 0; p < pixelCount; ++p)
-        e.pixels[p] = uint32_t(raw[p * 4]) | uint32_t(raw[p * 4 + 1]) << 8 |
-                      uint32_t(raw[p * 4 + 2]) << 16 | uint32_t(raw[p * 4 + 3]) << 24;
-    }
-    entries.push_back(std::move(e));
+struct ImageListReader::State {
+  State(std::span<const uint8_t> file, std::string name)
+      : bytes(file), origin(std::move(name)), in(bytes, origin) {
+    count =
+        readFileHeader(in, bytes, AssetKind::ImageList, kImageFormatVersion, minImageItem).count;
   }
-  checkTrailingBytes(in);
+  std::span<const uint8_t> bytes;
+  std::string origin;
+  ByteReader in;
+  size_t count = 0;
+  size_t read = 0;
+  std::set<std::string> seen;
+  FileBudget budget{[this](const std::string& problem) { in.fail(problem); }};
+};
+
+ImageListReader::ImageListReader(std::span<const uint8_t> bytes, std::string origin)
+    : state_(std::make_unique<State>(bytes, std::move(origin))) {}
+
+ImageListReader::~ImageListReader() = default;
+
+size_t ImageListReader::count() const {
+  return state_->count;
+}
+
+bool ImageListReader::done() const {
+  return state_->read == state_->count;
+}
+
+ImageEntry ImageListReader::readNext() {
+  ByteReader& in = state_->in;
+  in.enterItem(state_->read);
+  const size_t itemStart = in.position();
+  ImageEntry e;
+  e.name = readName(in);
+  checkNameUnique(in, state_->seen, e);
+  e.patternWidth = in.u16("pattern width");
+  e.patternHeight = in.u16("pattern height");
+  e.patternCount = in.u16("pattern count");
+  in.check(imageShapeProblem(e.patternWidth, e.patternHeight, e.patternCount));
+  const size_t pixelCount = size_t(e.stripWidth()) * size_t(e.patternHeight);
+  state_->budget.pixels(pixelCount);
+  const auto packed = readPackedPayload(in, itemStart, "pixel data", uint64_t(pixelCount) * 4);
+  if constexpr (std::endian::native == std::endian::little) {
+    inflateExactly(in, packed, "pixel data", pixelCount * 4, e.pixels);
+  } else {
+    std::vector<uint8_t> raw;
+    inflateExactly(in, packed, "pixel data", pixelCount * 4, raw);
+    e.pixels.resize(pixelCount);
+    for (size_t p = 0; p < pixelCount; ++p)
+      e.pixels[p] = uint32_t(raw[p * 4]) | uint32_t(raw[p * 4 + 1]) << 8 |
+                    uint32_t(raw[p * 4 + 2]) << 16 | uint32_t(raw[p * 4 + 3]) << 24;
+  }
+  ++state_->read;
+  return e;
+}
+
+void ImageListReader::finish() {
+  checkTrailingBytes(state_->in);
+}
+
+std::vector<ImageEntry> parseImageList(std::span<const uint8_t> bytes, const std::string& origin) {
+  ImageListReader reader(bytes, origin);
+  std::vector<ImageEntry> entries;
+  entries.reserve(reader.count());
+  while (!reader.done()) entries.push_back(reader.readNext());
+  reader.finish();
   return entries;
 }
 

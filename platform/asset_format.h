@@ -3,6 +3,7 @@
 // ("Grafik.dxg") and wave lists ("Sound.dxw", the music files). The byte
 // layout is documented in docs/asset-formats.md.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -65,6 +66,25 @@ WaveEntry MakeVorbisWave(const std::string& name, bool loop, std::vector<uint8_t
 // Parsing checks every length against the data's real size; a bad file raises
 // EPlatformError with a message that starts with `origin` (the file name).
 std::vector<ImageEntry> parseImageList(std::span<const uint8_t> bytes, const std::string& origin);
+// parseImageList an item at a time, for a page that spreads the reading over
+// tasks of its own. `bytes` must outlive the reader; each step raises as
+// parseImageList would.
+class ImageListReader {
+ public:
+  ImageListReader(std::span<const uint8_t> bytes, std::string origin);
+  ~ImageListReader();
+  ImageListReader(const ImageListReader&) = delete;
+  ImageListReader& operator=(const ImageListReader&) = delete;
+  size_t count() const;
+  bool done() const;
+  ImageEntry readNext();
+  // Once done: checks that nothing follows the last item.
+  void finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 std::vector<WaveEntry> parseWaveList(std::span<const uint8_t> bytes, const std::string& origin);
 std::vector<uint8_t> encodeImageList(const std::vector<ImageEntry>& entries);
 std::vector<uint8_t> encodeWaveList(const std::vector<WaveEntry>& entries);

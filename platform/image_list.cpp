@@ -103,6 +103,48 @@ void ReadImageListAhead(const std::string& fileName) {
   }
 }
 
+namespace {
+
+// An image list being read ahead in parts: its file, how far it is read,
+// and the pictures made so far.
+struct PartlyRead {
+  explicit PartlyRead(const std::string& path)
+      : bytes(readWholeFile(path, asset_limits::kMaxFileBytes)), reader(bytes, path) {}
+  std::vector<uint8_t> bytes;
+  ImageListReader reader;
+  Pictures pictures;
+};
+
+std::map<std::string, std::unique_ptr<PartlyRead>>& ImageListsBeingRead() {
+  static std::map<std::string, std::unique_ptr<PartlyRead>> lists;
+  return lists;
+}
+
+}  // namespace
+
+bool ReadImageListAheadPart(const std::string& fileName, size_t pixelBytes) {
+  const std::string path = ResolveAssetPath(fileName);
+  auto& reading = ImageListsBeingRead();
+  try {
+    auto at = reading.find(path);
+    if (at == reading.end()) at = reading.emplace(path, std::make_unique<PartlyRead>(path)).first;
+    PartlyRead& file = *at->second;
+    size_t made = 0;
+    while (!file.reader.done() && (made == 0 || made < pixelBytes)) {
+      ImageEntry entry = file.reader.readNext();
+      made += std::max<size_t>(1, entry.pixels.size() * sizeof(uint32_t));
+      file.pictures.push_back(std::make_unique<TPictureCollectionItem>(std::move(entry)));
+    }
+    if (!file.reader.done()) return false;
+    file.reader.finish();
+    ImageListsReadAhead()[path] = std::move(file.pictures);
+  } catch (const std::exception&) {
+    ImageListsReadAhead().erase(path);
+  }
+  reading.erase(path);
+  return true;
+}
+
 void TPictureCollection::LoadFromFile(const std::string& fileName) {
   const std::string path = ResolveAssetPath(fileName);
   const auto ahead = ImageListsReadAhead().find(path);

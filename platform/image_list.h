@@ -52,6 +52,10 @@ class TPictureCollection {
 // first LoadFromFile of the file uses them up. A file that cannot be read is
 // left to LoadFromFile, which says why.
 void ReadImageListAhead(const std::string& fileName);
+// ReadImageListAhead in parts, for a page that keeps each of its tasks short:
+// each call reads pictures until about `pixelBytes` of them are made (one at
+// least); true once the whole file is read ahead, or found broken.
+bool ReadImageListAheadPart(const std::string& fileName, size_t pixelBytes);
 
 class TDXImageList {
  public:

@@ -103,6 +103,33 @@ TWaveCollection::~TWaveCollection() {
   stopAwaiting();
 }
 
+bool ReadWaveListAheadPart(const std::string& fileName, size_t sampleBytes) {
+  // How many waves of each list being read in parts the device is ready for.
+  static std::map<std::string, size_t> prepared;
+  const std::string path = ResolveAssetPath(fileName);
+  const auto at = prepared.find(path);
+  if (at == prepared.end()) {
+    try {
+      WaveListsReadAhead()[path] = readWaveList(path);
+    } catch (const std::exception&) {
+      WaveListsReadAhead().erase(path);
+      return true;
+    }
+    prepared[path] = 0;
+    return false;
+  }
+  const std::vector<WaveEntry>& waves = WaveListsReadAhead()[path];
+  size_t done = 0;
+  while (at->second < waves.size() && (done == 0 || done < sampleBytes)) {
+    const WaveEntry& wave = waves[at->second++];
+    GetAudioDevice().prepare(wave);
+    done += std::max<size_t>(1, wave.samples.size() * sizeof(int16_t) + wave.vorbis.size());
+  }
+  if (at->second < waves.size()) return false;
+  prepared.erase(at);
+  return true;
+}
+
 void TWaveCollection::LoadFromFile(const std::string& fileName) {
   const std::string path = ResolveAssetPath(fileName);
   if (InTransit(path)) {

@@ -77,6 +77,11 @@ bool LoadArrivedWaveLists();
 // does this for each music file as its download arrives, between frames. A
 // file that cannot be read is left to LoadFromFile, which says why.
 void ReadWaveListAhead(const std::string& fileName);
+// ReadWaveListAhead in parts, for a page that keeps each of its tasks short:
+// the first call reads the file, each later one gets the device ready for
+// waves of about `sampleBytes` (one at least); true once all are, or the
+// file is found broken.
+bool ReadWaveListAheadPart(const std::string& fileName, size_t sampleBytes);
 
 class TDXWaveList {
  public:

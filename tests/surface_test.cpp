@@ -236,6 +236,52 @@ TEST(ReadAhead, TheDeviceGetsReadyForEachWaveAndEveryLoadSharesTheMusicStream) {
   EXPECT_EQ(device.loaded[2].samples, device.prepared[0].samples);
 }
 
+// Read ahead in parts, a file takes one part per picture or wave once each
+// is larger than a part, and its lists load from what was read: the
+// pictures, and the waves the device got ready for; a broken file ends its
+// parts at once and is left to the load, which says why.
+TEST(ReadAhead, AFileReadInPartsLoadsAsOneReadWhole) {
+  TempDir dir;
+  constexpr size_t kTinyPart = 1;
+  writeImageList(dir.file("a.dxg"),
+                 {SolidImage("One", 2, 1, 1, 0xFF000000), SolidImage("Two", 3, 2, 2, 0xFF102030),
+                  SolidImage("Three", 1, 1, 1, 0x80FFFFFF)});
+  writeWaveList(dir.file("s.dxw"), {ShortWave("Select", false, 20), ShortWave("Shot", false, 30)});
+  writeWholeFile(dir.file("bad.dxg"), std::vector<uint8_t>(40, 7));
+  RecordingAudioDevice device;
+  SetAudioDevice(&device);
+  int pictureParts = 1;
+  while (!ReadImageListAheadPart(dir.file("a.dxg"), kTinyPart)) ++pictureParts;
+  int waveParts = 1;
+  while (!ReadWaveListAheadPart(dir.file("s.dxw"), kTinyPart)) ++waveParts;
+  EXPECT_TRUE(ReadImageListAheadPart(dir.file("bad.dxg"), kTinyPart));
+  EXPECT_EQ(pictureParts, 3);
+  EXPECT_EQ(waveParts, 1 + 2) << "the file, then each wave";
+  ASSERT_EQ(device.prepared.size(), 2u);
+  EXPECT_EQ(device.prepared[1].name, "Shot");
+  std::filesystem::remove(dir.file("a.dxg"));
+  std::filesystem::remove(dir.file("s.dxw"));
+
+  TPictureCollection pictures;
+  pictures.LoadFromFile(dir.file("a.dxg"));
+  ASSERT_EQ(pictures.Count(), 3);
+  EXPECT_EQ(pictures.Find("Two")->Width(), 3);
+  EXPECT_EQ(pictures.Find("Two")->PatternCount(), 2);
+  EXPECT_TRUE(pictures.Find("One")->Opaque());
+  EXPECT_FALSE(pictures.Find("Three")->Opaque());
+  TWaveCollection waves;
+  waves.LoadFromFile(dir.file("s.dxw"));
+  EXPECT_EQ(waves.Count(), 2);
+  SetAudioDevice(nullptr);
+  EXPECT_EQ(device.loaded[0].samples, device.prepared[0].samples);
+  try {
+    pictures.LoadFromFile(dir.file("bad.dxg"));
+    FAIL() << "no error";
+  } catch (const EPlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad.dxg"), std::string::npos) << e.what();
+  }
+}
+
 // A wave list whose file is still on its way (a page's download) is awaited:
 // the game's asks are kept meanwhile, and once the file has come its waves
 // are loaded, named and looped as in the file, and what was asked to play

@@ -281,13 +281,19 @@ mergeInto(LibraryManager.library, {
   },
 
   // --- sound ------------------------------------------------------------
-  // One AudioContext, started (resumed) on the first key or click as
-  // browsers require. Effects and music have gains of their own, then a
+  // One AudioContext, made and started (resumed) on the first key or click,
+  // as browsers require; made earlier only when someone looks at `context`
+  // (a test), and then suspended until that key or click. The first context
+  // of a browser can take a tenth of a second to make, which would hold up
+  // the page's start. Effects and music have gains of their own, then a
   // limiter, then an analyser on the way out, which lets the page see what is
   // heard. The levels, voices and fades are the desktop mixer's
-  // (platform/mix_levels.h), handed over by tessaril_audio_open.
+  // (platform/mix_levels.h), handed over by tessaril_audio_open. Until the
+  // context is there nothing sounds; the effects' buffers and the music's
+  // decoding need none.
   $TessarilAudio: {
-    context: null,
+    live: null,          // the AudioContext, once made
+    decoding: null,      // an OfflineAudioContext that decodes music before then
     effects: null,
     music: null,
     output: null,
@@ -300,12 +306,27 @@ mergeInto(LibraryManager.library, {
     wantedMusic: null,   // the music voice asked to play last, decoded or not
 
     start: function(levels) {
-      if (TessarilAudio.context) return TessarilAudio.context;
       var Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return null;
-      var ctx = new Context();
-      TessarilAudio.context = ctx;
+      if (!Context) return false;
       TessarilAudio.levels = levels;
+      Object.defineProperty(TessarilAudio, 'context', {get: TessarilAudio.open});
+      var resume = function() {
+        var ctx = TessarilAudio.open();
+        if (ctx.state === 'suspended') ctx.resume();
+      };
+      ['keydown', 'mousedown', 'pointerdown', 'touchend'].forEach(function(type) {
+        window.addEventListener(type, resume, true);
+      });
+      Module['tessarilAudio'] = TessarilAudio;
+      return true;
+    },
+
+    open: function() {
+      if (TessarilAudio.live) return TessarilAudio.live;
+      var Context = window.AudioContext || window.webkitAudioContext;
+      var ctx = new Context();
+      var levels = TessarilAudio.levels;
+      TessarilAudio.live = ctx;
       TessarilAudio.output = ctx.createAnalyser();
       TessarilAudio.output.fftSize = 2048;
       TessarilAudio.output.connect(ctx.destination);
@@ -325,14 +346,34 @@ mergeInto(LibraryManager.library, {
       // Silent until the player's first key or click, in every browser
       // alike, even one that would let the page play at once.
       ctx.suspend();
-      var resume = function() {
-        if (ctx.state === 'suspended') ctx.resume();
-      };
-      ['keydown', 'mousedown', 'pointerdown', 'touchend'].forEach(function(type) {
-        window.addEventListener(type, resume, true);
-      });
-      Module['tessarilAudio'] = TessarilAudio;
+      var wanted = TessarilAudio.wantedMusic;
+      if (wanted && wanted.buffer && !wanted.gone) TessarilAudio.startMusic(wanted);
       return ctx;
+    },
+
+    // Decodes music: in the context once there is one (at its own rate),
+    // before then in an offline one at the music's rate.
+    decoder: function() {
+      if (TessarilAudio.live) return TessarilAudio.live;
+      if (!TessarilAudio.decoding) {
+        var Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+        if (!Offline) return TessarilAudio.open();
+        TessarilAudio.decoding = new Offline(2, 1, TessarilAudio.kMusicRate);
+      }
+      return TessarilAudio.decoding;
+    },
+    kMusicRate: 44100,
+
+    // An effect's buffer; one of the context's when AudioBuffer cannot be
+    // made on its own (older browsers).
+    buffer: function(channels, frames, rate) {
+      if (typeof AudioBuffer === 'function') {
+        try {
+          return new AudioBuffer({numberOfChannels: channels, length: frames, sampleRate: rate});
+        } catch (e) {
+        }
+      }
+      return TessarilAudio.open().createBuffer(channels, frames, rate);
     },
 
     // A music stream's bytes out of the program's memory, in a buffer the
@@ -358,7 +399,7 @@ mergeInto(LibraryManager.library, {
 
     // A buffer sounding through a gain of its own, which fades it.
     startPlayback: function(buffer, loop, bus, fadeInMs) {
-      var ctx = TessarilAudio.context;
+      var ctx = TessarilAudio.live;
       var source = ctx.createBufferSource();
       source.buffer = buffer;
       source.loop = loop;
@@ -380,7 +421,7 @@ mergeInto(LibraryManager.library, {
 
     fadeOut: function(playback, ms) {
       if (!playback || playback.ended) return;
-      var now = TessarilAudio.context.currentTime;
+      var now = TessarilAudio.live.currentTime;
       var gain = playback.gain.gain;
       gain.cancelScheduledValues(now);
       gain.setValueAtTime(gain.value, now);
@@ -394,6 +435,7 @@ mergeInto(LibraryManager.library, {
     // A start sounds in the voice the program picked by the mixer's rule
     // (mix::PickVoice); a voice it takes from an earlier start fades that out.
     playEffect: function(voice, loop, slot, steals) {
+      if (!TessarilAudio.live) return;
       var slots = voice.slots;
       if (steals && slots[slot])
         TessarilAudio.fadeOut(slots[slot], TessarilAudio.levels.voiceStealFadeMs);
@@ -409,6 +451,7 @@ mergeInto(LibraryManager.library, {
 
     // One music at a time: a new one fades in as the one before fades out.
     startMusic: function(voice) {
+      if (!TessarilAudio.live) return;  // started when the context is made
       var levels = TessarilAudio.levels;
       if (TessarilAudio.currentMusic)
         TessarilAudio.fadeOut(TessarilAudio.currentMusic.playback, levels.musicFadeOutMs);
@@ -445,7 +488,7 @@ mergeInto(LibraryManager.library, {
   // from it (`voices` starts of it may sound at once) share it.
   tessaril_audio_pcm_buffer__deps: ['$TessarilAudio'],
   tessaril_audio_pcm_buffer: function(planes, frames, channels, rate) {
-    var buffer = TessarilAudio.context.createBuffer(channels, frames, rate);
+    var buffer = TessarilAudio.buffer(channels, frames, rate);
     for (var c = 0; c < channels; ++c) {
       var first = (planes >> 2) + c * frames;
       var plane = HEAPF32.subarray(first, first + frames);
@@ -486,7 +529,6 @@ mergeInto(LibraryManager.library, {
   // decoding is done starts when it is.
   tessaril_audio_load_vorbis__deps: ['$TessarilAudio'],
   tessaril_audio_load_vorbis: function(bytes, size, handle) {
-    var ctx = TessarilAudio.context;
     var voice = {music: true, buffer: null, loop: false, gone: false};
     var prepared = handle ? TessarilAudio.prepared[handle - 1] : null;
     var copy;
@@ -502,7 +544,7 @@ mergeInto(LibraryManager.library, {
     // task of its own after the frame, it holds no frame up.
     setTimeout(function() {
       if (voice.gone) return;
-      ctx.decodeAudioData(copy).then(function(buffer) {
+      TessarilAudio.decoder().decodeAudioData(copy).then(function(buffer) {
         voice.buffer = buffer;
         if (TessarilAudio.wantedMusic === voice && !voice.gone) TessarilAudio.startMusic(voice);
       }, function(error) {

@@ -274,3 +274,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tessaril_read_ahead(const char* fileName) {
   if (name.ends_with(".dxw")) ReadWaveListAhead(name);
   if (name.ends_with(".dxg")) ReadImageListAhead(name);
 }
+
+// The same in parts, each a task of the page's that stays short: 1 once the
+// file is read ahead, 0 while there is more to read.
+extern "C" EMSCRIPTEN_KEEPALIVE int tessaril_read_ahead_part(const char* fileName) {
+  // A few milliseconds each, measured in a desktop browser.
+  constexpr size_t kPixelBytesPerPart = size_t(1) << 20;
+  constexpr size_t kSampleBytesPerPart = size_t(1) << 19;
+  const std::string name = fileName;
+  if (name.ends_with(".dxg")) return ReadImageListAheadPart(name, kPixelBytesPerPart) ? 1 : 0;
+  if (name.ends_with(".dxw")) return ReadWaveListAheadPart(name, kSampleBytesPerPart) ? 1 : 0;
+  return 1;
+}

@@ -105,6 +105,19 @@ test('sound starts with the first key, and reaches the output', async () => {
   });
 });
 
+// A browser's first AudioContext can take a tenth of a second to make: the
+// page makes it at the first key, which browsers ask for before any sound.
+test('the page reaches the title without a sound device, and the first key makes it', async () => {
+  await withPage({}, async (tab, url, problems) => {
+    await tab.goto(url);
+    await waitForGame(tab, (s) => s.GameScreen === 3, 'the title with the main menu');
+    assert.equal(await tab.evaluate(() => window.tessaril.audio.live), null);
+    await press(tab, 'ArrowDown');
+    await tab.waitForFunction(() => window.tessaril.audio.live?.state === 'running');
+    assert.deepEqual(problems, []);
+  });
+});
+
 // A data file that is not what it should be stops the game with one line
 // naming it and saying why.
 const brokenFiles = [

@@ -111,7 +111,7 @@
 
     hidden: function() {
       if (tessaril.state !== 'running' || !tessaril.frames) return;
-      var context = tessaril.audio && tessaril.audio.context;
+      var context = tessaril.audio && tessaril.audio.live;
       if (!hold.holding) hold.soundWasOn = !!context && context.state === 'running';
       if (context) context.suspend();
       hold.holding = true;
@@ -131,7 +131,7 @@
       }
       hold.holding = false;
       hold.element.hidden = true;
-      var context = tessaril.audio && tessaril.audio.context;
+      var context = tessaril.audio && tessaril.audio.live;
       if (context && hold.soundWasOn) context.resume();
       canvas.focus();
     },
@@ -274,6 +274,15 @@
   var readAheadQueue = [];
   function readAhead(name) {
     window.Module.ccall('tessaril_read_ahead', null, ['string'], [name]);
+  }
+  var readingFirstFiles = false;
+  function readOneByOne(names, done) {
+    if (!names.length) return done();
+    setTimeout(function() {
+      var read = window.Module.ccall('tessaril_read_ahead_part', 'number', ['string'], [names[0]]);
+      if (read) names.shift();
+      readOneByOne(names, done);
+    }, 0);
   }
   function readAheadWhenIdle(name) {
     if (!mainRan) {
@@ -493,7 +502,7 @@
         },
         tessarilToggleFullScreen: toggleFullScreen,
         tessarilSharp: function() { return sharp; },
-        tessarilHolding: function() { return hold.holding; },
+        tessarilHolding: function() { return hold.holding || readingFirstFiles; },
         tessarilFileInTransit: musicInTransit,
         tessarilFileAwaited: musicAwaited,
         tessarilFilesArrived: musicArrived,
@@ -573,10 +582,15 @@
       window.TessarilTouch.start(function(code, down) {
         Module.ccall('tessaril_touch_key', 'number', ['string', 'number'], [code, down ? 1 : 0]);
       });
-      // The first frame loads these; read now, they cost it nothing.
-      FIRST_FILES.forEach(readAhead);
       mainRan = true;
-      readAheadQueue.splice(0).forEach(readAheadWhenIdle);
+      // The first frame loads these: read before it, each in a task of its
+      // own while the page holds the loop, so that no task is long and the
+      // first frame only takes them over.
+      readingFirstFiles = true;
+      readOneByOne(FIRST_FILES.slice(), function() {
+        readingFirstFiles = false;
+        readAheadQueue.splice(0).forEach(readAheadWhenIdle);
+      });
       canvas.focus();
     }).catch(function(error) {
       fail(error.message || String(error));
