@@ -33,10 +33,10 @@ void BM_MusicSwitchFrame(benchmark::State& state) {
     state.PauseTiming();
     RefillTheFighter();
     // The level's last wave is over: the next tick ends it with the boss.
-    WavesLeft = 0;
-    WaveActive = 1;
-    Spawning = 0;
-    WaveEnemiesLeft = 1;
+    FindStateVariable("WavesLeft")->set(0);
+    FindStateVariable("WaveActive")->set(1);
+    FindStateVariable("Spawning")->set(0);
+    FindStateVariable("WaveEnemiesLeft")->set(1);
     form.GegnerT.SetInterval(1);
     form.GegnerT.SetEnabled(true);
     state.ResumeTiming();
@@ -86,7 +86,7 @@ void BM_WholeGameHeadless(benchmark::State& state) {
     frames = sim.iteration();
     if (!scoreScreen || Screens().GameScreen != 3) {
       state.SkipWithError(("the game did not reach the title after the score screen; level " +
-                           std::to_string(Level) + " at frame " + std::to_string(frames))
+                           std::to_string(Waves().Level) + " at frame " + std::to_string(frames))
                               .c_str());
       break;
     }

@@ -10,13 +10,10 @@ void NewGameSetUp() {
   EnterScreen(GameScreens::InGame);
   ScrollSpeed = 60;
   FighterRoom::EquipForNewGame();
-  WavesLeft = LevelFactsOf(kFirstLevel)->waves;
-  WaveActive = 0;
+  WavesRoom::BeginGame(kFirstLevel, LevelFactsOf(kFirstLevel)->waves);
   // The score screen fills its lines only while they are 0: a new game must
   // not show the upgrades and total of the last one.
   ScoreRoom::ClearForNewGame();
-  Level = kFirstLevel;
-  BonusRoll = 1;
   PrepareFirstWave();
   // No music plays on the title screens, so there is nothing to stop first.
   LoadMusic(LevelFactsOf(kFirstLevel)->music);

@@ -103,9 +103,9 @@ uint8_t MessageOnArrival(const ShopStop& stop) {
 void StartNextLevel() {
   StopMusic();
   // After the last level (and outside the levels) the level stays.
-  if (const LevelFacts* next = LevelFactsOf(Level) ? LevelFactsOf(Level + 1) : nullptr) {
-    Level = uint8_t(Level + 1);
-    WavesLeft = next->waves;
+  if (const LevelFacts* next =
+          LevelFactsOf(Waves().Level) ? LevelFactsOf(Waves().Level + 1) : nullptr) {
+    WavesRoom::BeginLevel(uint8_t(Waves().Level + 1), next->waves);
     LoadMusic(next->music);
   }
   StartMusic();
@@ -113,7 +113,7 @@ void StartNextLevel() {
   Sprites()->Clear();
   EnterPhase(GamePhases::LevelSetUp);  // the level not complete yet
   FighterRoom::EquipForNextLevel();
-  BonusRoll = 1;
+  WavesRoom::ArmBonusCarrier();
 }
 
 void UpdateItemCost(ShopState& shop) {

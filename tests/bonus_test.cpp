@@ -43,7 +43,7 @@ TEST(TBonusG, StartsAtTheRightEdgeWithHitPointsByLevelOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level) + ", difficulty " +
                  std::to_string(c.difficulty));
-    Level = uint8_t(c.level);
+    SetState("Level", uint8_t(c.level));
     SetState("Difficulty", uint8_t(c.difficulty));
     RandSeed = uint32_t(1000 + c.level * 7 + c.difficulty);
     const int y = Random(500) + 50;
@@ -73,7 +73,7 @@ TEST(TBonusG, FliesLeftAndLeavesIntactAtMinus120) {
     SCOPED_TRACE("from X " + std::to_string(c.startX));
     GameSession g;
     FlyIn(g);
-    BonusRoll = 0;
+    SetState("BonusRoll", 0);
     auto* carrier = new TBonusG(Engine(g));
     carrier->X = c.startX;
     carrier->Y = 550;
@@ -85,7 +85,7 @@ TEST(TBonusG, FliesLeftAndLeavesIntactAtMinus120) {
     g.frames(1);
     EXPECT_EQ(The<TBonusG>(g), nullptr);
     EXPECT_TRUE(SpritesOf<TBonus>(g).empty()) << "nothing dropped";
-    EXPECT_EQ(BonusRoll, 0) << "no further carrier this level";
+    EXPECT_EQ(Waves().BonusRoll, 0) << "no further carrier this level";
   }
 }
 
@@ -103,7 +103,7 @@ TEST(TBonusG, RammingDestroysItForTenEnergyAndStillDrops) {
     ASSERT_NE(kampf, nullptr);
     SetState("Energy", c.energyBefore);
     SetState("Money", 20);
-    BonusRoll = 0;
+    SetState("BonusRoll", 0);
     auto* carrier = new TBonusG(Engine(g));
     carrier->X = kampf->X + 10;
     carrier->Y = kampf->Y;
@@ -120,12 +120,12 @@ TEST(TBonusG, RammingDestroysItForTenEnergyAndStillDrops) {
     EXPECT_EQ(carrier->AnimCount, 8);
     EXPECT_TRUE(Played(g, "Explow"));
     EXPECT_EQ(Fighter().Money, 20) << "a carrier pays nothing";
-    EXPECT_EQ(BonusRoll, 1) << "the rolls are on again";
+    EXPECT_EQ(Waves().BonusRoll, 1) << "the rolls are on again";
 
     // The drop is rolled right after a reseed at the moment of the hit.
     Randomize();
     const int drop = Random(101);
-    EXPECT_EQ(BonusDrop, drop);
+    EXPECT_EQ(Waves().BonusDrop, drop);
     TBonus* pickup = The<TBonus>(g);
     ASSERT_NE(pickup, nullptr);
     EXPECT_EQ(pickup->Kind, KindOfDrop(drop));
@@ -254,7 +254,7 @@ TEST(TBonus, TheFighterCollectsIt) {
     GameSession g;
     TKampf* kampf = FlyIn(g);
     ASSERT_NE(kampf, nullptr);
-    Level = uint8_t(c.level);
+    SetState("Level", uint8_t(c.level));
     SetState("Energy", c.energy);
     SetState("MaxEnergy", c.maxEnergy);
     SetState("Money", c.money);

@@ -777,8 +777,8 @@ TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
   const FinaleCase& c = GetParam();
   GameSession g;
   TKampf* kampf = FighterInPlay(g);
-  Level = 7;
-  WavesLeft = 0;
+  SetState("Level", 7);
+  SetState("WavesLeft", 0);
   SetState("SoundOn", uint8_t(c.soundOn));
   SetState("Money", 50);
   SetState("PhaseTicks", 123);

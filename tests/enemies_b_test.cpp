@@ -103,7 +103,7 @@ void SetSpawnerFields(TGegner* sprite) {
     e->Lane = 1;
   }
   if (auto* e = dynamic_cast<TG16*>(sprite)) {
-    WaveBaseY = 200;
+    SetState("WaveBaseY", 200);
     e->Slot = 1;
   }
 }
@@ -697,14 +697,14 @@ TEST(EnemiesBTG16, EachSlotStandsSeventyPixelsBelowTheOneBefore) {
   for (int slot : {1, 2, 3}) {
     SCOPED_TRACE(slot);
     Bare b;
-    WaveBaseY = 123;
+    SetState("WaveBaseY", 123);
     auto* e = new TG16(b.engine());
     e->Slot = slot;
     b.g.frames(1);
     EXPECT_TRUE(e->Placed);
     EXPECT_EQ(e->Y, 123 + 70 * (slot - 1));
     EXPECT_EQ(e->X, 849);
-    WaveBaseY = 0;  // read once, in the first frame only
+    SetState("WaveBaseY", 0);  // read once, in the first frame only
     b.g.frames(10);
     EXPECT_EQ(e->Y, 123 + 70 * (slot - 1));
     EXPECT_EQ(e->X, 839);
@@ -713,7 +713,7 @@ TEST(EnemiesBTG16, EachSlotStandsSeventyPixelsBelowTheOneBefore) {
 
 TEST(EnemiesBTG16, ItsFirstCollisionTestRunsAtTheTopOfTheScreen) {
   Bare b;
-  WaveBaseY = 300;
+  SetState("WaveBaseY", 300);
   auto* e = new TG16(b.engine());
   e->Slot = 1;
   const int32_t full = e->HitPoints;

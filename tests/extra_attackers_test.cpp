@@ -53,9 +53,9 @@ std::vector<int> ArrivalFrames(GameSession& g, int frames, int (*arrivals)(GameS
 void OnLevel(GameSession& g, int level, int wavesLeft, uint8_t spawnTicks) {
   FlyIn(g);
   SetState("Difficulty", Difficulties::Normal);
-  Level = uint8_t(level);
-  WavesLeft = wavesLeft;
-  SpawnTicks = spawnTicks;
+  SetState("Level", uint8_t(level));
+  SetState("WavesLeft", wavesLeft);
+  SetState("SpawnTicks", spawnTicks);
   // Out of the attackers' way, so that the test is about their coming only.
   The<TKampf>(g)->Collisioned = false;
 }
@@ -118,7 +118,7 @@ TEST(ExtraAttackers, CountTwoAFrameOnLevel3AndOneOnLevel7) {
     GameSession g;
     OnLevel(g, c.level, 30, c.from);
     g.frames(c.frames);
-    EXPECT_EQ(SpawnTicks, c.to);
+    EXPECT_EQ(Waves().SpawnTicks, c.to);
   }
 }
 
@@ -134,7 +134,7 @@ TEST(ExtraAttackers, NoneOnOtherLevelsOrOnceTheWavesAreUsedUp) {
     GameSession g;
     OnLevel(g, c.level, c.wavesLeft, 148);
     g.frames(120);
-    EXPECT_EQ(SpawnTicks, 148) << "the count stands still";
+    EXPECT_EQ(Waves().SpawnTicks, 148) << "the count stands still";
     EXPECT_TRUE(SpritesOf<TGSchuss>(g).empty());
     EXPECT_TRUE(SpritesOf<TG15>(g).empty());
   }
@@ -144,17 +144,17 @@ TEST(ExtraAttackers, StopAsSoonAsTheLastWaveIsOut) {
   GameSession g;
   OnLevel(g, 3, 1, 0);
   g.frames(74);
-  WavesLeft = 0;
+  SetState("WavesLeft", 0);
   g.frames(10);
   EXPECT_TRUE(SpritesOf<TGSchuss>(g).empty());
-  EXPECT_EQ(SpawnTicks, 148);
+  EXPECT_EQ(Waves().SpawnTicks, 148);
 }
 
 TEST(ExtraAttackers, RunDuringTheFlyInToo) {
   GameSession g;
   StartLevel(g);
-  Level = 3;
-  SpawnTicks = 0;
+  SetState("Level", 3);
+  SetState("SpawnTicks", 0);
   int shots = 0;
   for (int frame = 1; frame <= 75; ++frame) {
     g.frames(1);

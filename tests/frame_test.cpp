@@ -153,7 +153,7 @@ class KeysDuringPlay : public ::testing::Test {
     SetState("GameScreen", GameScreens::InGame);
     SetState("GamePhase", GamePhases::LevelRunning);
     SetState("PlayerState", PlayerStates::Playing);
-    WavesLeft = 12;
+    SetState("WavesLeft", 12);
     g.form().GegnerT.SetEnabled(true);
   }
   void press(char c) { g.form().Events().keyPress(c); }
@@ -180,13 +180,13 @@ TEST_F(KeysDuringPlay, LowerCasePPausesAndResumes) {
 
 TEST_F(KeysDuringPlay, ResumeRestoresTheWaveTimerAsItWas) {
   // The last interval of a level without a boss: the timer must tick again.
-  WavesLeft = 0;
+  SetState("WavesLeft", 0);
   press('p');
   press('p');
   EXPECT_TRUE(waveTimer());
   // A boss fight: the timer was off and stays off.
   g.form().GegnerT.SetEnabled(false);
-  WavesLeft = 5;
+  SetState("WavesLeft", 5);
   press('p');
   press('p');
   EXPECT_FALSE(waveTimer());
@@ -229,8 +229,8 @@ TEST_F(KeysDuringPlay, KeysDoNothingOutsidePlay) {
 TEST(GameState, VariablesKeepTheirWidths) {
   ResetGameState();
   FindStateVariable("SpawnTicks")->set(255);
-  SpawnTicks = uint8_t(SpawnTicks + 2);
-  EXPECT_EQ(SpawnTicks, 1);
+  SetState("SpawnTicks", uint8_t(Waves().SpawnTicks + 2));
+  EXPECT_EQ(Waves().SpawnTicks, 1);
   FindStateVariable("Lives")->set(-1);
   EXPECT_EQ(Fighter().Lives, -1);
   EXPECT_EQ(FindStateVariable("Lives")->get(), -1);

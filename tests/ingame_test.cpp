@@ -271,8 +271,8 @@ TEST(LevelEnd, TheFighterLeavingEndsTheLevel) {
     GameSession g;
     TKampf* kampf = FlyIn(g);
     ASSERT_NE(kampf, nullptr);
-    Level = uint8_t(level);
-    WavesLeft = 0;
+    SetState("Level", uint8_t(level));
+    SetState("WavesLeft", 0);
     kampf->X = 899;
     SetState("PlayerState", PlayerStates::FlyingOff);
     g.frames(1);
@@ -294,7 +294,7 @@ TEST(LevelEnd, SectionLeavesForTheShopOrTheScoreScreen) {
   for (int level = 1; level <= 7; ++level) {
     GameSession g;
     StartLevel(g);
-    Level = uint8_t(level);
+    SetState("Level", uint8_t(level));
     g.frames(1);
     InGameSection();  // nothing to do yet
     EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
@@ -318,8 +318,8 @@ TEST(LevelEnd, LeavingLevelSevenStartsTheScoreScreenInTheSameFrame) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Level = 7;
-  WavesLeft = 0;
+  SetState("Level", 7);
+  SetState("WavesLeft", 0);
   SetState("PhaseTicks", 0);  // as the last boss leaves it
   kampf->X = 899;
   SetState("PlayerState", PlayerStates::FlyingOff);

@@ -445,7 +445,7 @@ TEST_P(NewGame, StartChosenOnTheMenuSetsUpTheGameInTheFrameThePageLeaves) {
     FindStateVariable(name)->set(2);
   SetState("ScoreTotal", 4321);
   SetState("ShopMessage", ShopMessages::Maxed);
-  LastWaveKind = 9;
+  SetState("LastWaveKind", 9);
   EXPECT_EQ(m.g.form().GegnerT.Interval(), 3000);
   m.comeToRest();
   m.choose();
@@ -462,7 +462,7 @@ TEST_P(NewGame, StartChosenOnTheMenuSetsUpTheGameInTheFrameThePageLeaves) {
   }
   EXPECT_EQ(Score().ScoreTotal, 0);
   EXPECT_EQ(Shop().ShopMessage, ShopMessages::Maxed);
-  EXPECT_EQ(LastWaveKind, 9);
+  EXPECT_EQ(Waves().LastWaveKind, 9);
   EXPECT_EQ(m.g.form().GegnerT.Interval(), 1000);
   EXPECT_FALSE(m.g.form().GegnerT.Enabled());
   EXPECT_EQ(m.g.form().DXMusikList.Items.LoadedFile(), "Musik1.dxw");
@@ -672,7 +672,7 @@ TEST(OptionsPage, ReturnHeldFromBackStartsAGameAsSoonAsThePagesArrive) {
   EXPECT_EQ(page.m.left()->Y, kStartY);
   ASSERT_TRUE(page.m.g.runUntil([&] { return page.m.leftPageGone(); }, 100));
   EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
-  EXPECT_EQ(Level, 1);
+  EXPECT_EQ(Waves().Level, 1);
 }
 
 TEST(OptionsPage, ReturnStillHeldFromTheOptionChoiceSelectsEasyAtOnce) {
@@ -740,8 +740,8 @@ TEST(MenuKeyScript, StartGameFromAColdStart) {
   ASSERT_TRUE(std::filesystem::exists(path)) << path;
   GameSession g(ParseKeyScript(ReadFile(path), path.string()));
   EXPECT_TRUE(g.runUntil([] { return Screens().GameScreen == GameScreens::InGame; }, 600));
-  EXPECT_EQ(Level, 1);
-  EXPECT_EQ(WavesLeft, 30);
+  EXPECT_EQ(Waves().Level, 1);
+  EXPECT_EQ(Waves().WavesLeft, 30);
 }
 
 struct ScreenshotCase {

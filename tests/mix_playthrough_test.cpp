@@ -38,7 +38,7 @@ TEST(MixPlaythrough, TwoLevelsABossAndTheShopNeverClip) {
   std::set<std::string> musicFiles;
   double owedFrames = 0.0;
   constexpr int kLastFrame = 60 * 60 * 20;  // 16 minutes of play at most
-  while (!sim.finished() && sim.iteration() < kLastFrame && Level < 3) {
+  while (!sim.finished() && sim.iteration() < kLastFrame && Waves().Level < 3) {
     sim.step();
     for (const std::string& name : sim.sounds()) ++starts[name];
     musicFiles.insert(sim.form().DXMusikList.Items.LoadedFile());
@@ -49,7 +49,7 @@ TEST(MixPlaythrough, TwoLevelsABossAndTheShopNeverClip) {
     mixed.resize(at + 2 * size_t(frames));
     engine->render(mixed.data() + at, frames);
   }
-  ASSERT_EQ(Level, 3) << "the game did not reach level 3 by frame " << sim.iteration();
+  ASSERT_EQ(Waves().Level, 3) << "the game did not reach level 3 by frame " << sim.iteration();
   // What the game played: every piece and every weapon's sound, many times.
   for (const char* file : {"Musik1.dxw", "Musik2.dxw", "EndMusik.dxw", "ShopMusik.dxw"})
     EXPECT_TRUE(musicFiles.count(file)) << file;

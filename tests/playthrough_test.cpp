@@ -36,7 +36,7 @@ TEST(Playthrough, FirstLevelToTheShopAndOnToLevelTwo) {
   GameSession g;
   StartFromTheMenu(g);
   EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "Musik1.dxw");
-  WavesLeft = 3;  // a short first level
+  SetState("WavesLeft", 3);  // a short first level
   Hold(g, Key::Space, true);
   ASSERT_TRUE(PlayUntil(
       g, [] { return Fighter().PlayerState == PlayerStates::Playing; }, 200));
@@ -45,7 +45,7 @@ TEST(Playthrough, FirstLevelToTheShopAndOnToLevelTwo) {
   // The waves come and go; the fighter is sent off and the shop opens.
   ASSERT_TRUE(PlayUntil(
       g, [] { return Fighter().PlayerState == PlayerStates::FlyingOff; }, 3000));
-  EXPECT_LE(WavesLeft, 0);
+  EXPECT_LE(Waves().WavesLeft, 0);
   ASSERT_TRUE(PlayUntil(
       g, [] { return Screens().GamePhase == GamePhases::ShopIntro; }, 300));
   EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "ShopMusik.dxw");
@@ -60,12 +60,12 @@ TEST(Playthrough, FirstLevelToTheShopAndOnToLevelTwo) {
   EXPECT_EQ(Shop().ShopMessage, ShopMessages::NextLevel);
   Hold(g, Key::Return, true);
   ASSERT_TRUE(PlayUntil(
-      g, [] { return Level == 2; }, 100));
+      g, [] { return Waves().Level == 2; }, 100));
   Hold(g, Key::Return, false);
   g.frames(1);
   EXPECT_TRUE(TheGameIsOn(GameScreens::InGame));
   EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
-  EXPECT_EQ(WavesLeft, 30);
+  EXPECT_EQ(Waves().WavesLeft, 30);
   EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "Musik2.dxw");
   EXPECT_NE(The<TKampf>(g), nullptr);
   EXPECT_EQ(SpritesOf<THint>(g).size(), 3u);
@@ -74,8 +74,8 @@ TEST(Playthrough, FirstLevelToTheShopAndOnToLevelTwo) {
 TEST(Playthrough, LastBossToTheScoreScreenAndBackToTheTitle) {
   GameSession g;
   StartFromTheMenu(g);
-  Level = 7;
-  WavesLeft = 1;
+  SetState("Level", 7);
+  SetState("WavesLeft", 1);
   Hold(g, Key::Space, true);
   ASSERT_TRUE(PlayUntil(
       g, [&g] { return !SpritesOf<TEndG3>(g).empty(); }, 4000));
@@ -139,14 +139,14 @@ TEST_P(LevelEnd, AFighterExplodingWhenTheWavesRunOutStillEndsTheLevel) {
   const ExplodingAtTheEndCase& c = GetParam();
   GameSession g;
   StartFromTheMenu(g);
-  Level = uint8_t(c.level);
-  WavesLeft = 1;
+  SetState("Level", uint8_t(c.level));
+  SetState("WavesLeft", 1);
   SetState("Lives", int8_t(c.lives));
   TTimer& timer = g.form().GegnerT;
   ASSERT_TRUE(RunUntouched(
-      g, [] { return WavesLeft == 0; }, 3000))
+      g, [] { return Waves().WavesLeft == 0; }, 3000))
       << "the last group is out";
-  const int waveKind = WaveKind;
+  const int waveKind = Waves().WaveKind;
 
   for (int i = 0; i < c.explosions; ++i) {
     SCOPED_TRACE("explosion " + std::to_string(i + 1));
@@ -156,13 +156,13 @@ TEST_P(LevelEnd, AFighterExplodingWhenTheWavesRunOutStillEndsTheLevel) {
     ASSERT_EQ(Fighter().PlayerState, PlayerStates::Playing);
     The<TKampf>(g)->Explode();
     const int64_t tickAt = timer.DueMs();
-    const int wavesLeft = WavesLeft;
+    const int wavesLeft = Waves().WavesLeft;
     const int enemies = Enemies(g);
-    ASSERT_TRUE(g.runUntil([&] { return WavesLeft != wavesLeft; }, 20)) << "the tick came";
+    ASSERT_TRUE(g.runUntil([&] { return Waves().WavesLeft != wavesLeft; }, 20)) << "the tick came";
     EXPECT_EQ(Fighter().PlayerState, PlayerStates::Exploding);
-    EXPECT_EQ(WaveActive, 1) << "no wave is picked";
-    EXPECT_EQ(Spawning, 0);
-    EXPECT_EQ(WaveKind, waveKind);
+    EXPECT_EQ(Waves().WaveActive, 1) << "no wave is picked";
+    EXPECT_EQ(Waves().Spawning, 0);
+    EXPECT_EQ(Waves().WaveKind, waveKind);
     EXPECT_TRUE(timer.Enabled()) << "the level end is tried again";
     EXPECT_EQ(timer.Interval(), 1000);
     EXPECT_EQ(timer.DueMs(), tickAt + 1000);
@@ -175,14 +175,14 @@ TEST_P(LevelEnd, AFighterExplodingWhenTheWavesRunOutStillEndsTheLevel) {
   }
 
   // The next tick, a second after the last, ends the level as usual.
-  const int wavesLeft = WavesLeft;
+  const int wavesLeft = Waves().WavesLeft;
   ASSERT_TRUE(RunUntouched(
-      g, [&] { return WavesLeft != wavesLeft; }, 80));
-  EXPECT_EQ(WavesLeft, -1 - c.explosions);
+      g, [&] { return Waves().WavesLeft != wavesLeft; }, 80));
+  EXPECT_EQ(Waves().WavesLeft, -1 - c.explosions);
   EXPECT_FALSE(timer.Enabled());
   EXPECT_EQ(timer.Interval(), 1000);
-  EXPECT_EQ(WaveActive, 0);
-  EXPECT_EQ(WaveKind, waveKind);
+  EXPECT_EQ(Waves().WaveActive, 0);
+  EXPECT_EQ(Waves().WaveKind, waveKind);
   if (c.gameOver) {
     EXPECT_EQ(Fighter().PlayerState, PlayerStates::GameOver);
     Hold(g, Key::Return, true);
@@ -222,10 +222,10 @@ void Tap(GameSession& g, Key key) {
 
 // The cursor on the next-level item; `level` stands for the level just played.
 void NextLevel(GameSession& g, int level) {
-  Level = uint8_t(level);
+  SetState("Level", uint8_t(level));
   ASSERT_EQ(Shop().ShopMessage, ShopMessages::NextLevel) << "on the next-level item";
   Tap(g, Key::Return);
-  ASSERT_EQ(Level, level + 1);
+  ASSERT_EQ(Waves().Level, level + 1);
   ASSERT_EQ(Screens().GamePhase, GamePhases::LevelRunning)
       << "built in the frame the shop was left";
 }
@@ -238,8 +238,8 @@ void ThroughTheShop(GameSession& g, int level) {
 // Level 7 on a single wave; the boss is worn down to its last hit point and
 // the fighter's fire does the rest, until the score screen begins.
 void BeatTheLastBoss(GameSession& g) {
-  ASSERT_EQ(Level, 7);
-  WavesLeft = 1;
+  ASSERT_EQ(Waves().Level, 7);
+  SetState("WavesLeft", 1);
   Hold(g, Key::Space, true);
   ASSERT_TRUE(PlayUntil(
       g, [&g] { return !SpritesOf<TEndG3>(g).empty(); }, 4000));
@@ -265,24 +265,24 @@ int NewCrossingShots(GameSession& g) {
 TEST(Playthrough, Level3OfASecondGameGetsItsCrossingShotsAfterAGameThatReachedLevel7) {
   GameSession g;
   StartFromTheMenu(g);
-  WavesLeft = 1;
+  SetState("WavesLeft", 1);
   ThroughTheShop(g, 6);
-  ASSERT_EQ(Level, 7);
+  ASSERT_EQ(Waves().Level, 7);
   // Level 7 counts its extra attackers one a frame; it is left on an odd count.
   ASSERT_TRUE(PlayUntil(
       g, [] { return Fighter().PlayerState == PlayerStates::Playing; }, 200));
   ASSERT_TRUE(PlayUntil(
-      g, [] { return SpawnTicks % 2 == 1; }, 2));
+      g, [] { return Waves().SpawnTicks % 2 == 1; }, 2));
   LeaveWithEscape(g);
-  const int leftOver = SpawnTicks;
+  const int leftOver = Waves().SpawnTicks;
   EXPECT_EQ(leftOver % 2, 1);
 
   StartFromTheMenu(g);
-  EXPECT_EQ(Level, 1);
-  EXPECT_EQ(SpawnTicks, 0) << "the first level starts from 0";
-  WavesLeft = 1;
+  EXPECT_EQ(Waves().Level, 1);
+  EXPECT_EQ(Waves().SpawnTicks, 0) << "the first level starts from 0";
+  SetState("WavesLeft", 1);
   ThroughTheShop(g, 2);
-  ASSERT_EQ(Level, 3);
+  ASSERT_EQ(Waves().Level, 3);
   // Counting the frame that built the level as the first: a shot every 75.
   std::vector<int> arrivals;
   if (NewCrossingShots(g) > 0) arrivals.push_back(1);
@@ -322,7 +322,7 @@ TEST(Playthrough, TheSecondGameOfARunIsScoredOnItsOwnUpgrades) {
   GameSession g;
   // The first game buys everything after level 1 and is played to its end.
   StartFromTheMenu(g);
-  WavesLeft = 1;
+  SetState("WavesLeft", 1);
   IntoTheShop(g);
   SetState("Money", 10000);
   for (int i = 0; i < 5; ++i) Tap(g, Key::Left);  // to the minigun
@@ -342,7 +342,7 @@ TEST(Playthrough, TheSecondGameOfARunIsScoredOnItsOwnUpgrades) {
 
   // The second game buys nothing.
   StartFromTheMenu(g);
-  WavesLeft = 1;
+  SetState("WavesLeft", 1);
   ThroughTheShop(g, 6);
   BeatTheLastBoss(g);
   EXPECT_EQ(Score().ScoreTotal, 0) << "the score screen opens on no total";
@@ -352,7 +352,7 @@ TEST(Playthrough, TheSecondGameOfARunIsScoredOnItsOwnUpgrades) {
 // In the shop after level 1: the mega weapon bought with what the level
 // earned, then on to the level after `level`.
 void BuyTheMegaWeaponAndGoOn(GameSession& g, int level) {
-  WavesLeft = 1;
+  SetState("WavesLeft", 1);
   IntoTheShop(g);
   SetState("Money", 800);
   Tap(g, Key::Left);
@@ -391,9 +391,9 @@ TEST(Playthrough, ABarrageRunningWhenTheWavesEndIsFinishedWhenTheShopOpens) {
   StartFromTheMenu(g);
   BuyTheMegaWeaponAndGoOn(g, 4);
   ChargeTheMegaWeapon(g);
-  WavesLeft = 1;  // the last wave
+  SetState("WavesLeft", 1);  // the last wave
   ASSERT_TRUE(RunUntouched(
-      g, [] { return WavesLeft == 0; }, 3000));
+      g, [] { return Waves().WavesLeft == 0; }, 3000));
   StartTheBarrage(g);
   ASSERT_TRUE(RunUntouched(
       g, [] { return Fighter().PlayerState == PlayerStates::FlyingOff; }, 300));
@@ -427,9 +427,9 @@ TEST(Playthrough, ABarrageRunningWhenTheLastBossFallsCountsOnTheScoreScreen) {
   GameSession g;
   StartFromTheMenu(g);
   BuyTheMegaWeaponAndGoOn(g, 6);
-  ASSERT_EQ(Level, 7);
+  ASSERT_EQ(Waves().Level, 7);
   ChargeTheMegaWeapon(g);
-  WavesLeft = 1;
+  SetState("WavesLeft", 1);
   ASSERT_TRUE(RunUntouched(
       g, [&g] { return !SpritesOf<TEndG3>(g).empty(); }, 4000));
   StartTheBarrage(g);

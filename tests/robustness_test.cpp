@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExtremeCase{"MoneyAtTheTopStaysThereAsEnemiesPay", "Money", INT32_MAX,
                                   [] { EXPECT_EQ(Fighter().Money, INT32_MAX); }},
                       ExtremeCase{"WavesLeftAtTheBottomEndsTheLevel", "WavesLeft", INT32_MIN,
-                                  [] { EXPECT_LT(WavesLeft, 0); }},
+                                  [] { EXPECT_LT(Waves().WavesLeft, 0); }},
                       ExtremeCase{"EnergyAtTheBottomLetsTheNextHitDestroyTheFighter", "Energy",
                                   INT32_MIN,
                                   [] { EXPECT_LE(Fighter().Energy, Fighter().MaxEnergy); }},
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtremeCase{"MaxEnergyAtTheTop", "MaxEnergy", INT32_MAX, [] {}},
                       ExtremeCase{"MaxEnergyAtTheBottom", "MaxEnergy", INT32_MIN, [] {}},
                       ExtremeCase{"WaveEnemiesLeftAtTheBottom", "WaveEnemiesLeft", INT32_MIN,
-                                  [] { EXPECT_LE(WaveEnemiesLeft, 0); }}),
+                                  [] { EXPECT_LE(Waves().WaveEnemiesLeft, 0); }}),
     ByName{});
 
 TEST(Robustness, TheScoreScreenSumsExtremeLinesWithoutWrapping) {

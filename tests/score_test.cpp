@@ -30,7 +30,7 @@ void FinishGame(GameSession& g, const Finish& f) {
   SetState("GameScreen", GameScreens::Score);
   SetState("GamePhase", GamePhases::LevelRunning);
   SetState("PlayerState", PlayerStates::FlyingOff);
-  Level = 7;
+  SetState("Level", 7);
   SetState("PhaseTicks", 0);
   SetState("ScoreBackCreated", 0);
   SetState("MiniGunLevel", uint8_t(f.miniGun));
@@ -330,7 +330,7 @@ TEST(ScoreScreen, BeginsInTheFrameTheFighterLeavesLevelSeven) {
   GameSession g;
   TKampf* kampf = FlyIn(g);
   ASSERT_NE(kampf, nullptr);
-  Level = 7;
+  SetState("Level", 7);
   SetState("PhaseTicks", 0);  // as the last boss leaves it
   kampf->X = 899;
   SetState("PlayerState", PlayerStates::FlyingOff);

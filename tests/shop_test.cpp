@@ -36,7 +36,7 @@ void FinishLevel(GameSession& g, int level) {
   g.frames(1);  // loads the data
   SetState("GameScreen", GameScreens::InGame);
   SetState("GamePhase", GamePhases::LeavingForShop);
-  Level = uint8_t(level);
+  SetState("Level", uint8_t(level));
   SetState("LevelComplete", 1);
   SetState("PlayerState", PlayerStates::FlyingOff);
   SetState("SoundOn", 1);
@@ -720,13 +720,13 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     g.frames(1);
     TBuy* cursor = The<TBuy>(g);
     ASSERT_NE(cursor, nullptr);
-    WavesLeft = -3;
+    SetState("WavesLeft", -3);
     SetState("MaxEnergy", 130);
     SetState("Energy", 12);
     SetState("MegaReady", 1);
     SetState("MegaBarrage", 1);
     SetState("WeaponSwitchAllowed", 0);
-    BonusRoll = 0;
+    SetState("BonusRoll", 0);
     SetState("MegaOwned", 1);
     g.form().GegnerT.SetInterval(321);
     ASSERT_TRUE(g.runUntil([&] { return cursor->Clock - cursor->LastKey >= 200; }, 100));
@@ -736,8 +736,8 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     SetState("ItemCost", 55);
     g.form().Events().keyChanged(Key::Return, true);
     g.frames(1);
-    EXPECT_EQ(Level, c.to);
-    EXPECT_EQ(WavesLeft, c.wavesLeft);
+    EXPECT_EQ(Waves().Level, c.to);
+    EXPECT_EQ(Waves().WavesLeft, c.wavesLeft);
     EXPECT_EQ(MusicFile(g), c.music);
     EXPECT_TRUE(MusicPlaying(g));
     EXPECT_TRUE(Played(g, "Musik"));
@@ -755,7 +755,7 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     EXPECT_EQ(Fighter().Energy, 130);
     EXPECT_EQ(Fighter().MaxEnergy, 130);
     EXPECT_EQ(Fighter().WeaponSwitchAllowed, 1);
-    EXPECT_EQ(BonusRoll, 1);
+    EXPECT_EQ(Waves().BonusRoll, 1);
     EXPECT_EQ(Fighter().MegaOwned, 1);  // owned for the rest of the game
     EXPECT_EQ(Shop().ItemCost, 0);
     EXPECT_EQ(Shop().ShopMessage, ShopMessages::NextLevel);
@@ -763,7 +763,7 @@ TEST(ShopNextLevel, AdvancesTheLevelAndBuildsItInTheSameFrame) {
     EXPECT_EQ(g.form().GegnerT.Interval(), 321);
     // Return still held: the new level goes on, nothing is bought or skipped.
     g.frames(30);
-    EXPECT_EQ(Level, c.to);
+    EXPECT_EQ(Waves().Level, c.to);
     EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
   }
 }
@@ -773,7 +773,7 @@ TEST(ShopNextLevel, NoMusicWithoutSound) {
   OpenShopWithCursor(g);
   SetState("SoundOn", 0);
   Press(g, Key::Return);
-  EXPECT_EQ(Level, 2);
+  EXPECT_EQ(Waves().Level, 2);
   EXPECT_EQ(MusicFile(g), "Musik2.dxw");
   EXPECT_FALSE(MusicPlaying(g));
 }
@@ -784,7 +784,7 @@ TEST(ShopNextLevel, WhateverTheMoney) {
     OpenShopWithCursor(g);
     SetState("Money", money);
     Press(g, Key::Return);
-    EXPECT_EQ(Level, 2) << money;
+    EXPECT_EQ(Waves().Level, 2) << money;
     EXPECT_EQ(Fighter().Money, money);
     EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
   }
@@ -809,8 +809,8 @@ TEST(ShopVisit, FromTheEndOfLevelOneIntoLevelTwo) {
   EXPECT_EQ(Fighter().Money, 750);
   Press(g, Key::Right);
   Press(g, Key::Return);
-  EXPECT_EQ(Level, 2);
-  EXPECT_EQ(WavesLeft, 30);
+  EXPECT_EQ(Waves().Level, 2);
+  EXPECT_EQ(Waves().WavesLeft, 30);
   EXPECT_EQ(Fighter().Energy, 110);
   EXPECT_EQ(Screens().GamePhase, GamePhases::LevelRunning);
   EXPECT_NE(The<TKampf>(g), nullptr);

@@ -47,17 +47,17 @@ const Counter kEnemiesOfKind[] = {
 // these tests is called by the test itself, at the session's current clock.
 void ReadyForTicks(GameSession& g, int level) {
   FlyIn(g);
-  Level = uint8_t(level);
-  WavesLeft = 30;
-  BonusRoll = 0;
+  SetState("Level", uint8_t(level));
+  SetState("WavesLeft", 30);
+  SetState("BonusRoll", 0);
 }
 
 // The state of a wave that was picked on this tick and has not spawned yet.
 void WavePicked(int kind) {
-  WaveActive = 1;
-  WaveStarting = 1;
-  Spawning = 1;
-  WaveKind = uint8_t(kind);
+  SetState("WaveActive", 1);
+  SetState("WaveStarting", 1);
+  SetState("Spawning", 1);
+  SetState("WaveKind", uint8_t(kind));
 }
 
 // Sets the clock, one millisecond at a time, to the first moment from now on
@@ -91,7 +91,7 @@ TEST(GegnerTTimer, EachWaveKindSendsItsGroupsOneIntervalApart) {
   for (const WaveKindCase& c : kWaveKindCases) {
     SCOPED_TRACE("kind " + std::to_string(c.kind));
     g.form().DXSprite.Engine->Clear();
-    WavesLeft = 30;
+    SetState("WavesLeft", 30);
     WavePicked(c.kind);
     // The group count is the first draw after the tick's reseed.
     Randomize();
@@ -100,20 +100,20 @@ TEST(GegnerTTimer, EachWaveKindSendsItsGroupsOneIntervalApart) {
 
     GegnerTTimer();
     EXPECT_EQ(g.form().GegnerT.Interval(), c.interval);
-    EXPECT_EQ(WaveStarting, 0);
-    EXPECT_EQ(WaveEnemiesLeft, groups - 1);
+    EXPECT_EQ(Waves().WaveStarting, 0);
+    EXPECT_EQ(Waves().WaveEnemiesLeft, groups - 1);
     EXPECT_EQ(kEnemiesOfKind[c.kind](g), c.enemiesPerGroup) << "the first group comes at once";
     for (int sent = 1; sent < groups; ++sent) {
-      EXPECT_EQ(WavesLeft, 30) << "still open after group " << sent;
-      EXPECT_EQ(WaveActive, 1);
+      EXPECT_EQ(Waves().WavesLeft, 30) << "still open after group " << sent;
+      EXPECT_EQ(Waves().WaveActive, 1);
       g.sim().backend().advance(c.interval);
       GegnerTTimer();
     }
     EXPECT_EQ(kEnemiesOfKind[c.kind](g), groups * c.enemiesPerGroup);
-    EXPECT_EQ(WaveEnemiesLeft, 0);
-    EXPECT_EQ(WavesLeft, 29) << "closed with its last group";
-    EXPECT_EQ(WaveActive, 0);
-    EXPECT_EQ(LastWaveKind, c.kind);
+    EXPECT_EQ(Waves().WaveEnemiesLeft, 0);
+    EXPECT_EQ(Waves().WavesLeft, 29) << "closed with its last group";
+    EXPECT_EQ(Waves().WaveActive, 0);
+    EXPECT_EQ(Waves().LastWaveKind, c.kind);
     EXPECT_EQ(g.form().GegnerT.Interval(), c.interval) << "until the next pick";
   }
 }
@@ -127,10 +127,10 @@ TEST(GegnerTTimer, GroupCountsCoverTheirWholeRange) {
     for (int t = 0; t < 400; ++t) {
       g.form().DXSprite.Engine->Clear();
       g.sim().backend().advance(7);
-      WavesLeft = 30;
+      SetState("WavesLeft", 30);
       WavePicked(c.kind);
       GegnerTTimer();
-      const int groups = WaveEnemiesLeft + 1;
+      const int groups = Waves().WaveEnemiesLeft + 1;
       ASSERT_GE(groups, c.minGroups);
       ASSERT_LE(groups, c.maxGroups);
       seen[groups] = true;
@@ -178,7 +178,7 @@ TEST(GegnerTTimer, FormationsStandWhereTheirKindPutsThem) {
   for (const FormationCase& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.kind));
     g.form().DXSprite.Engine->Clear();
-    WavesLeft = 30;
+    SetState("WavesLeft", 30);
     WavePicked(c.kind);
     GegnerTTimer();
     const std::vector<Placement> placed = c.placements(g);
@@ -188,7 +188,7 @@ TEST(GegnerTTimer, FormationsStandWhereTheirKindPutsThem) {
       if (e.x >= 0) {
         EXPECT_EQ(placed[i].x, e.x) << "member " << i;
       }
-      EXPECT_EQ(placed[i].y, e.y + (c.fromWaveBase ? WaveBaseY : 0)) << "member " << i;
+      EXPECT_EQ(placed[i].y, e.y + (c.fromWaveBase ? Waves().WaveBaseY : 0)) << "member " << i;
       EXPECT_EQ(placed[i].lane, e.lane) << "member " << i;
     }
   }
@@ -207,11 +207,11 @@ TEST(GegnerTTimer, FormationBasesAreDrawnPerGroup) {
     for (int t = 0; t < 300; ++t) {
       g.form().DXSprite.Engine->Clear();
       g.sim().backend().advance(13);
-      WavesLeft = 30;
+      SetState("WavesLeft", 30);
       WavePicked(c.kind);
       GegnerTTimer();
-      lowest = std::min(lowest, WaveBaseY);
-      highest = std::max(highest, WaveBaseY);
+      lowest = std::min(lowest, Waves().WaveBaseY);
+      highest = std::max(highest, Waves().WaveBaseY);
     }
     EXPECT_GE(lowest, 0);
     EXPECT_LT(lowest, 20);
@@ -230,7 +230,7 @@ TEST(GegnerTTimer, TG2InTheUpperHalfDescends) {
   for (int t = 0; t < 300; ++t) {
     g.form().DXSprite.Engine->Clear();
     g.sim().backend().advance(11);
-    WavesLeft = 30;
+    SetState("WavesLeft", 30);
     WavePicked(2);
     GegnerTTimer();
     TG2* e = The<TG2>(g);
@@ -249,20 +249,20 @@ TEST(GegnerTTimer, EachLevelPicksFromItsFourKinds) {
   ReadyForTicks(g, 1);
   for (int level = 1; level <= 7; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
-    Level = uint8_t(level);
+    SetState("Level", uint8_t(level));
     std::vector<int> seen(17, 0);
     for (int t = 0; t < 200; ++t) {
       g.form().DXSprite.Engine->Clear();
       g.sim().backend().advance(3);
-      WaveActive = 0;
-      WaveEnemiesLeft = 0;
-      LastWaveKind = 0;
-      WavesLeft = 30;
+      SetState("WaveActive", 0);
+      SetState("WaveEnemiesLeft", 0);
+      SetState("LastWaveKind", 0);
+      SetState("WavesLeft", 30);
       Randomize();
       const int expected = Random(4) + 2 * level - 1;
       GegnerTTimer();
-      ASSERT_EQ(WaveKind, expected);
-      ++seen[WaveKind];
+      ASSERT_EQ(Waves().WaveKind, expected);
+      ++seen[Waves().WaveKind];
     }
     for (int kind = 1; kind <= 16; ++kind) {
       const bool ofLevel = kind >= 2 * level - 1 && kind <= 2 * level + 2;
@@ -277,27 +277,27 @@ TEST(GegnerTTimer, ARepeatedKindIsRefusedAndRetriedSoon) {
     GameSession g;
     ReadyForTicks(g, 1);
     g.form().GegnerT.SetInterval(1500);
-    WaveActive = 0;
-    WaveEnemiesLeft = 0;
-    WavesLeft = 10;
+    SetState("WaveActive", 0);
+    SetState("WaveEnemiesLeft", 0);
+    SetState("WavesLeft", 10);
     Randomize();
     const int picked = Random(4) + 1;
-    LastWaveKind = repeated ? picked : picked % 4 + 1;
+    SetState("LastWaveKind", repeated ? picked : picked % 4 + 1);
 
     GegnerTTimer();
-    EXPECT_EQ(WaveKind, picked);
+    EXPECT_EQ(Waves().WaveKind, picked);
     if (repeated) {
-      EXPECT_EQ(Spawning, 0);
-      EXPECT_EQ(WaveActive, 0);
+      EXPECT_EQ(Waves().Spawning, 0);
+      EXPECT_EQ(Waves().WaveActive, 0);
       EXPECT_EQ(g.form().GegnerT.Interval(), 10);
-      EXPECT_EQ(WavesLeft, 9) << "a refused pick costs a wave";
+      EXPECT_EQ(Waves().WavesLeft, 9) << "a refused pick costs a wave";
       EXPECT_EQ(kEnemiesOfKind[picked](g), 0);
-      EXPECT_EQ(LastWaveKind, picked);
+      EXPECT_EQ(Waves().LastWaveKind, picked);
     } else {
-      EXPECT_EQ(Spawning, 1);
+      EXPECT_EQ(Waves().Spawning, 1);
       EXPECT_EQ(kEnemiesOfKind[picked](g), picked == 3 ? 2 : 1);
       EXPECT_NE(g.form().GegnerT.Interval(), 10);
-      EXPECT_EQ(WavesLeft, WaveEnemiesLeft <= 0 ? 9 : 10);
+      EXPECT_EQ(Waves().WavesLeft, Waves().WaveEnemiesLeft <= 0 ? 9 : 10);
     }
   }
 }
@@ -326,14 +326,14 @@ TEST(GegnerTTimer, BonusRollIsMadeOnPicksAndThreeLaunchesACarrier) {
     Randomize();
     if (c.rollBefore != 0) Random(5);
     const int picked = Random(4) + 1;
-    WaveActive = 0;
-    WaveEnemiesLeft = 0;
-    LastWaveKind = c.repeatKind ? picked : 0;
-    BonusRoll = c.rollBefore;
+    SetState("WaveActive", 0);
+    SetState("WaveEnemiesLeft", 0);
+    SetState("LastWaveKind", c.repeatKind ? picked : 0);
+    SetState("BonusRoll", c.rollBefore);
 
     GegnerTTimer();
-    EXPECT_EQ(WaveKind, picked) << "the kind is drawn after the roll";
-    EXPECT_EQ(BonusRoll, c.rollAfter);
+    EXPECT_EQ(Waves().WaveKind, picked) << "the kind is drawn after the roll";
+    EXPECT_EQ(Waves().BonusRoll, c.rollAfter);
     EXPECT_EQ(Count<TBonusG>(g), c.carriers);
   }
 }
@@ -343,10 +343,10 @@ TEST(GegnerTTimer, NoRollWhileAWaveRuns) {
   ReadyForTicks(g, 1);
   WavePicked(1);
   GegnerTTimer();
-  BonusRoll = 1;
-  for (int i = 0; i < 20 && WaveActive == 1; ++i) {
+  SetState("BonusRoll", 1);
+  for (int i = 0; i < 20 && Waves().WaveActive == 1; ++i) {
     GegnerTTimer();
-    ASSERT_EQ(BonusRoll, 1);
+    ASSERT_EQ(Waves().BonusRoll, 1);
   }
 }
 
@@ -367,9 +367,9 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
       // The last group of the last wave is due.
       const int kind = 2 * level - 1;
       WavePicked(kind);
-      WaveStarting = 0;
-      WaveEnemiesLeft = 1;
-      WavesLeft = 1;
+      SetState("WaveStarting", 0);
+      SetState("WaveEnemiesLeft", 1);
+      SetState("WavesLeft", 1);
       TTimer& timer = g.form().GegnerT;
       timer.SetInterval(1500);
       timer.SetEnabled(true);
@@ -377,9 +377,9 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
 
       GegnerTTimer();
       EXPECT_GT(kEnemiesOfKind[kind](g), before);
-      EXPECT_EQ(WavesLeft, 0);
-      EXPECT_EQ(WaveActive, 1);
-      EXPECT_EQ(Spawning, 0);
+      EXPECT_EQ(Waves().WavesLeft, 0);
+      EXPECT_EQ(Waves().WaveActive, 1);
+      EXPECT_EQ(Waves().Spawning, 0);
       EXPECT_EQ(timer.Interval(), 3000);
       EXPECT_TRUE(timer.Enabled());
       EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing);
@@ -389,9 +389,9 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
       g.sim().backend().advance(3000);
       GegnerTTimer();
       EXPECT_EQ(kEnemiesOfKind[kind](g), afterLastGroup) << "nothing more is sent";
-      EXPECT_EQ(WaveKind, kind) << "no pick";
-      EXPECT_EQ(WavesLeft, -1);
-      EXPECT_EQ(WaveActive, s.waits ? 1 : 0);
+      EXPECT_EQ(Waves().WaveKind, kind) << "no pick";
+      EXPECT_EQ(Waves().WavesLeft, -1);
+      EXPECT_EQ(Waves().WaveActive, s.waits ? 1 : 0);
       EXPECT_EQ(timer.Interval(), 1000);
       EXPECT_EQ(timer.Enabled(), s.waits);
       EXPECT_EQ(Fighter().PlayerState, s.playerStateAfter);
@@ -402,9 +402,9 @@ TEST(GegnerTTimer, LevelWithoutBossSendsTheFighterOffOneTickAfterTheLastGroup) {
       g.sim().backend().advance(1000);
       GegnerTTimer();
       EXPECT_EQ(kEnemiesOfKind[kind](g), afterLastGroup) << "nothing more is sent";
-      EXPECT_EQ(WaveKind, kind) << "no pick";
-      EXPECT_EQ(WavesLeft, -2);
-      EXPECT_EQ(WaveActive, 0);
+      EXPECT_EQ(Waves().WaveKind, kind) << "no pick";
+      EXPECT_EQ(Waves().WavesLeft, -2);
+      EXPECT_EQ(Waves().WaveActive, 0);
       EXPECT_EQ(timer.Interval(), 1000);
       EXPECT_FALSE(timer.Enabled());
       EXPECT_EQ(Fighter().PlayerState, PlayerStates::FlyingOff);
@@ -429,9 +429,9 @@ TEST(GegnerTTimer, BossLevelCreatesItsBossWithTheEndMusic) {
       SetState("SoundOn", sound);
       const int kind = 2 * c.level - 1;
       WavePicked(kind);
-      WaveStarting = 0;
-      WaveEnemiesLeft = 1;
-      WavesLeft = 1;
+      SetState("WaveStarting", 0);
+      SetState("WaveEnemiesLeft", 1);
+      SetState("WavesLeft", 1);
       TTimer& timer = g.form().GegnerT;
       timer.SetInterval(c.lastInterval);
       timer.SetEnabled(true);
@@ -444,8 +444,8 @@ TEST(GegnerTTimer, BossLevelCreatesItsBossWithTheEndMusic) {
       EXPECT_EQ(total, 1) << "only the level's own boss";
       EXPECT_FALSE(timer.Enabled());
       EXPECT_EQ(timer.Interval(), c.lastInterval);
-      EXPECT_EQ(WavesLeft, 0);
-      EXPECT_EQ(WaveActive, 0);
+      EXPECT_EQ(Waves().WavesLeft, 0);
+      EXPECT_EQ(Waves().WaveActive, 0);
       EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing);
       EXPECT_EQ(g.form().DXMusikList.Items.LoadedFile(), "EndMusik.dxw");
       EXPECT_EQ(g.form().DXMusikList.Items.Find("Musik")->Playing(), sound == 1);
@@ -467,20 +467,20 @@ TEST(GegnerTTimer, TheLastPickOfABossLevelStillLaunchesItsCarrier) {
     Random(5);
     const int picked = Random(4) + 2 * c.level - 1;
     // A refused pick brings the waves to 0.
-    WaveActive = 0;
-    WaveEnemiesLeft = 0;
-    LastWaveKind = picked;
-    WavesLeft = 1;
-    BonusRoll = 1;
+    SetState("WaveActive", 0);
+    SetState("WaveEnemiesLeft", 0);
+    SetState("LastWaveKind", picked);
+    SetState("WavesLeft", 1);
+    SetState("BonusRoll", 1);
     TTimer& timer = g.form().GegnerT;
     timer.SetEnabled(true);
 
     GegnerTTimer();
-    EXPECT_EQ(WaveKind, picked);
-    EXPECT_EQ(WavesLeft, 0);
+    EXPECT_EQ(Waves().WaveKind, picked);
+    EXPECT_EQ(Waves().WavesLeft, 0);
     EXPECT_EQ(c.bosses(g), 1);
     EXPECT_EQ(Count<TBonusG>(g), 1) << "the carrier comes with the boss";
-    EXPECT_EQ(BonusRoll, 0);
+    EXPECT_EQ(Waves().BonusRoll, 0);
     EXPECT_FALSE(timer.Enabled());
     EXPECT_EQ(timer.Interval(), 10) << "the refused pick's interval stays";
   }
@@ -500,19 +500,19 @@ TEST(GegnerTTimer, APauseAtTheLevelEndResumesTheTimerAsItWas) {
     The<TKampf>(g)->Collisioned = false;  // nothing but the timer ends the level
     const int kind = 2 * c.level - 1;
     WavePicked(kind);
-    WaveStarting = 0;
-    WaveEnemiesLeft = 1;
-    WavesLeft = 1;
+    SetState("WaveStarting", 0);
+    SetState("WaveEnemiesLeft", 1);
+    SetState("WavesLeft", 1);
     TTimer& timer = g.form().GegnerT;
     timer.SetInterval(1500);
     timer.SetEnabled(true);
-    ASSERT_TRUE(g.runUntil([] { return WavesLeft == 0; }, 200));
+    ASSERT_TRUE(g.runUntil([] { return Waves().WavesLeft == 0; }, 200));
     EXPECT_EQ(timer.Enabled(), !c.boss);
 
     g.form().Events().keyPress('p');
     ASSERT_FALSE(g.form().DXTimer.Enabled) << "paused";
     g.frames(300);  // far longer than the level's closing pause
-    EXPECT_EQ(WavesLeft, 0) << "no tick while paused";
+    EXPECT_EQ(Waves().WavesLeft, 0) << "no tick while paused";
     EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing);
     g.form().Events().keyPress('p');
     ASSERT_TRUE(g.form().DXTimer.Enabled) << "resumed";
@@ -520,13 +520,13 @@ TEST(GegnerTTimer, APauseAtTheLevelEndResumesTheTimerAsItWas) {
 
     if (c.boss) {
       g.frames(300);
-      EXPECT_EQ(WavesLeft, 0) << "the timer stays off: no second boss";
+      EXPECT_EQ(Waves().WavesLeft, 0) << "the timer stays off: no second boss";
       EXPECT_EQ(Fighter().PlayerState, PlayerStates::Playing);
       EXPECT_LE(Count<TEndG1>(g) + Count<TEndG2>(g), 1);
     } else {
       EXPECT_TRUE(g.runUntil([] { return Fighter().PlayerState == PlayerStates::FlyingOff; }, 300))
           << "the level ends after the resume";
-      EXPECT_EQ(WavesLeft, -1);
+      EXPECT_EQ(Waves().WavesLeft, -1);
       EXPECT_FALSE(timer.Enabled());
     }
   }
@@ -548,21 +548,23 @@ struct TickRecord {
 TEST(GegnerTTimer, ALevelRunsOnTheTimerAndEndsThreeSecondsAfterItsLastGroup) {
   GameSession g;
   StartLevel(g);
-  WavesLeft = 5;
+  SetState("WavesLeft", 5);
   std::vector<TickRecord> ticks;
   g.form().GegnerT.OnTimer = [&] {
     TickRecord r{};
     r.at = g.sim().backend().nowMs();
-    r.picked = WaveActive == 0;
+    r.picked = Waves().WaveActive == 0;
     int before[17] = {};
     for (int k = 1; k <= 16; ++k) before[k] = kEnemiesOfKind[k](g);
     GegnerTTimer();
-    r.accepted = r.picked && Spawning == 1;
-    r.kind = WaveKind;
-    r.enemiesBefore = WaveKind >= 1 && WaveKind <= 16 ? before[WaveKind] : 0;
-    r.enemiesAfter = WaveKind >= 1 && WaveKind <= 16 ? kEnemiesOfKind[WaveKind](g) : 0;
+    r.accepted = r.picked && Waves().Spawning == 1;
+    r.kind = Waves().WaveKind;
+    r.enemiesBefore =
+        Waves().WaveKind >= 1 && Waves().WaveKind <= 16 ? before[Waves().WaveKind] : 0;
+    r.enemiesAfter =
+        Waves().WaveKind >= 1 && Waves().WaveKind <= 16 ? kEnemiesOfKind[Waves().WaveKind](g) : 0;
     r.interval = g.form().GegnerT.Interval();
-    r.wavesLeft = WavesLeft;
+    r.wavesLeft = Waves().WavesLeft;
     r.playerState = Fighter().PlayerState;
     r.enabled = g.form().GegnerT.Enabled();
     ticks.push_back(r);
@@ -634,9 +636,9 @@ std::vector<std::string> WaveLog(int64_t startClock) {
   sim.step();
   SetState("GameScreen", GameScreens::InGame);
   SetState("GamePhase", GamePhases::LevelSetUp);
-  Level = 7;  // the kinds that draw in their constructors too
-  WavesLeft = 20;
-  BonusRoll = 1;
+  SetState("Level", 7);  // the kinds that draw in their constructors too
+  SetState("WavesLeft", 20);
+  SetState("BonusRoll", 1);
   SetState("Lives", 3);
   SetState("Energy", 100);
   SetState("MaxEnergy", 100);
@@ -651,9 +653,10 @@ std::vector<std::string> WaveLog(int64_t startClock) {
   std::vector<std::string> log;
   sim.form().GegnerT.OnTimer = [&] {
     GegnerTTimer();
-    std::string line = std::to_string(sim.backend().nowMs()) + " kind " + std::to_string(WaveKind) +
-                       " left " + std::to_string(WaveEnemiesLeft) + " roll " +
-                       std::to_string(BonusRoll) + ":";
+    std::string line = std::to_string(sim.backend().nowMs()) + " kind " +
+                       std::to_string(Waves().WaveKind) + " left " +
+                       std::to_string(Waves().WaveEnemiesLeft) + " roll " +
+                       std::to_string(Waves().BonusRoll) + ":";
     for (TSprite* s : sim.form().DXSprite.Engine->Sprites())
       line += " " + std::to_string(int(s->X)) + "," + std::to_string(int(s->Y));
     log.push_back(line);

@@ -41,26 +41,26 @@ T* Place(T* enemy, double x, double y) {
 // Random draws are made in the order written here; the fields set override
 // what the constructors chose.
 
-void GroupOfTG1() {
+void GroupOfTG1(WavesState&) {
   new TG1(Sprites());
 }
 
-void GroupOfTG2() {
+void GroupOfTG2(WavesState&) {
   auto* enemy = new TG2(Sprites());
   enemy->Y = Random(500) + 50;
   if (enemy->Y < 300) enemy->Descend = true;  // upper half drifts down to the middle
 }
 
-void GroupOfTG3() {
+void GroupOfTG3(WavesState&) {
   (new TG3(Sprites()))->Y = 192;
   (new TG3(Sprites()))->Y = 408;
 }
 
-void GroupOfTG4() {
+void GroupOfTG4(WavesState&) {
   new TG4(Sprites());
 }
 
-void GroupOfTG5() {
+void GroupOfTG5(WavesState&) {
   // An arrowhead of five, point first.
   Place(new TG5(Sprites()), 800, 268);
   Place(new TG5(Sprites()), 850, 203);
@@ -69,49 +69,49 @@ void GroupOfTG5() {
   Place(new TG5(Sprites()), 900, 403);
 }
 
-void GroupOfTG6() {
-  WaveBaseY = Random(300);
-  Place(new TG6(Sprites()), 880, WaveBaseY + 126);
-  Place(new TG6(Sprites()), 920, WaveBaseY);
-  Place(new TG6(Sprites()), 920, WaveBaseY + 252);
+void GroupOfTG6(WavesState& waves) {
+  waves.WaveBaseY = Random(300);
+  Place(new TG6(Sprites()), 880, waves.WaveBaseY + 126);
+  Place(new TG6(Sprites()), 920, waves.WaveBaseY);
+  Place(new TG6(Sprites()), 920, waves.WaveBaseY + 252);
 }
 
-void GroupOfTG7() {
+void GroupOfTG7(WavesState&) {
   Place(new TG7(Sprites()), 900, 10)->Lane = TG7Lanes::CrossesDown;
   Place(new TG7(Sprites()), 900, 523)->Lane = TG7Lanes::CrossesUp;
 }
 
-void GroupOfTG8() {
+void GroupOfTG8(WavesState&) {
   new TG8(Sprites());
 }
-void GroupOfTG9() {
+void GroupOfTG9(WavesState&) {
   new TG9(Sprites());
 }
 
-void GroupOfTG10() {
+void GroupOfTG10(WavesState&) {
   Place(new TG10(Sprites()), 900, 213)->Lane = TG10Lanes::DriftsUp;
   Place(new TG10(Sprites()), 900, 310)->Lane = TG10Lanes::DriftsDown;
 }
 
-void GroupOfTG11() {
+void GroupOfTG11(WavesState&) {
   new TG11(Sprites());
 }
-void GroupOfTG12() {
+void GroupOfTG12(WavesState&) {
   new TG12(Sprites());
 }
-void GroupOfTG13() {
+void GroupOfTG13(WavesState&) {
   new TG13(Sprites());
 }
-void GroupOfTG14() {
+void GroupOfTG14(WavesState&) {
   new TG14(Sprites());
 }
-void GroupOfTG15() {
+void GroupOfTG15(WavesState&) {
   new TG15(Sprites());
 }
 
-void GroupOfTG16() {
+void GroupOfTG16(WavesState& waves) {
   // Each member places itself below WaveBaseY by its Slot on its first move.
-  WaveBaseY = Random(400);
+  waves.WaveBaseY = Random(400);
   for (int32_t slot = TG16Slots::Top; slot <= TG16Slots::Bottom; ++slot)
     (new TG16(Sprites()))->Slot = slot;
 }
@@ -124,7 +124,7 @@ struct WaveKindRow {
   int groupRange;
   int groupBase;
   int interval;  // ms between two groups
-  void (*spawnGroup)();
+  void (*spawnGroup)(WavesState&);
 };
 
 // By WaveKind, 1 to 16 (the enemy type number).
@@ -168,7 +168,7 @@ constexpr int kRetryInterval = 10;
 // The first wave of a game comes this long after the fighter has flown in.
 constexpr int kFirstWaveDelay = 1000;
 
-void NoGroup() {}
+void NoGroup(WavesState&) {}
 
 // A kind outside the table, drawn only by a tick without a level (Level 0,
 // before the first game), sends nothing.
@@ -193,57 +193,58 @@ void CreateBoss(LevelBoss boss) {
 
 // --- The steps of a tick ------------------------------------------------------
 
-void PickWave() {
+void PickWave(WavesState& waves) {
   TTimer& timer = Form1->GegnerT;
-  if (BonusRoll != 0) BonusRoll = uint8_t(Random(5) + 1);
-  WaveKind = uint8_t(Random(kKindsPerLevel) + FirstWaveKindOf(Level));
-  if (WaveKind != LastWaveKind) {
-    WaveActive = 1;
-    WaveStarting = 1;
-    Spawning = 1;
+  if (waves.BonusRoll != 0) waves.BonusRoll = uint8_t(Random(5) + 1);
+  waves.WaveKind = uint8_t(Random(kKindsPerLevel) + FirstWaveKindOf(waves.Level));
+  if (waves.WaveKind != waves.LastWaveKind) {
+    waves.WaveActive = 1;
+    waves.WaveStarting = 1;
+    waves.Spawning = 1;
   } else {
     // Never the same kind twice in a row: try again in a moment.
-    Spawning = 0;
+    waves.Spawning = 0;
     timer.SetInterval(kRetryInterval);
-    WaveActive = 0;
+    waves.WaveActive = 0;
   }
 }
 
-void SpawnStep() {
-  const WaveKindRow& row = WaveKindRowOf(WaveKind);
-  if (WaveStarting == 1) {
-    WaveEnemiesLeft = row.groupRange > 0 ? Random(row.groupRange) + row.groupBase : row.groupBase;
+void SpawnStep(WavesState& waves) {
+  const WaveKindRow& row = WaveKindRowOf(waves.WaveKind);
+  if (waves.WaveStarting == 1) {
+    waves.WaveEnemiesLeft =
+        row.groupRange > 0 ? Random(row.groupRange) + row.groupBase : row.groupBase;
     Form1->GegnerT.SetInterval(row.interval);
-    WaveStarting = 0;
+    waves.WaveStarting = 0;
   }
-  WaveEnemiesLeft = ClampedSum(WaveEnemiesLeft, -1);
-  row.spawnGroup();
+  waves.WaveEnemiesLeft = ClampedSum(waves.WaveEnemiesLeft, -1);
+  row.spawnGroup(waves);
 }
 
-void CloseWave() {
-  WavesLeft = ClampedSum(WavesLeft, -1);
-  WaveActive = 0;
-  LastWaveKind = WaveKind;
+void CloseWave(WavesState& waves) {
+  waves.WavesLeft = ClampedSum(waves.WavesLeft, -1);
+  waves.WaveActive = 0;
+  waves.LastWaveKind = waves.WaveKind;
 }
 
-void CloseLevel() {
+void CloseLevel(WavesState& waves) {
   TTimer& timer = Form1->GegnerT;
-  const LevelFacts* level = LevelFactsOf(Level);
+  const LevelFacts* level = LevelFactsOf(waves.Level);
   const LevelBoss boss = level ? level->boss : LevelBoss::None;
   if (boss == LevelBoss::None) {
     // One more tick after the last group, then the fighter flies off.
-    WaveActive = 1;
-    Spawning = 0;
-    WaveEnemiesLeft = 0;
+    waves.WaveActive = 1;
+    waves.Spawning = 0;
+    waves.WaveEnemiesLeft = 0;
     timer.SetInterval(kLevelEndPause);
-    if (WavesLeft < 0 && Fighter().PlayerState != PlayerStates::Playing &&
+    if (waves.WavesLeft < 0 && Fighter().PlayerState != PlayerStates::Playing &&
         Fighter().PlayerState != PlayerStates::GameOver) {
       // The fighter is still exploding: no wave comes (WaveActive stays 1),
       // and this step runs again every second until it is back in control,
       // so that the level still ends.
       timer.SetInterval(kIntervalAfterLevel);
-    } else if (WavesLeft < 0) {
-      WaveActive = 0;
+    } else if (waves.WavesLeft < 0) {
+      waves.WaveActive = 0;
       timer.SetInterval(kIntervalAfterLevel);
       timer.SetEnabled(false);
       if (Fighter().PlayerState == PlayerStates::Playing) FighterRoom::SendOff();
@@ -274,13 +275,14 @@ void StopWaves() {
 }
 
 void GegnerTTimer() {
+  WavesState& waves = WavesRoom::state_;
   Randomize();
-  if (WaveActive == 0) PickWave();
-  if (Spawning == 1) SpawnStep();
-  if (WaveEnemiesLeft <= 0) CloseWave();
-  if (WavesLeft <= 0) CloseLevel();
-  if (BonusRoll == 3) {
+  if (waves.WaveActive == 0) PickWave(waves);
+  if (waves.Spawning == 1) SpawnStep(waves);
+  if (waves.WaveEnemiesLeft <= 0) CloseWave(waves);
+  if (waves.WavesLeft <= 0) CloseLevel(waves);
+  if (waves.BonusRoll == 3) {
     new TBonusG(Sprites());
-    BonusRoll = 0;  // until the carrier is destroyed
+    waves.BonusRoll = 0;  // until the carrier is destroyed
   }
 }

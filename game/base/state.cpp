@@ -28,6 +28,7 @@ class StateRegistry {
   static ShopState& Shop() { return ShopRoom::state_; }
   static FighterState& Fighter() { return FighterRoom::state_; }
   static ScreenState& Screens() { return ScreenRoom::state_; }
+  static WavesState& Waves() { return WavesRoom::state_; }
 };
 
 namespace {
@@ -41,7 +42,7 @@ namespace {
 const std::vector<StateVariable> kVariables = {
     ROOM_VAR(Screens, GameScreen),
     ROOM_VAR(Screens, ScreenTicks),
-    STATE_VAR(Spawning),
+    ROOM_VAR(Waves, Spawning),
     ROOM_VAR(Options, SoundOn),
     ROOM_VAR(Screens, ReturnToTitle),
     ROOM_VAR(Options, Difficulty),
@@ -63,21 +64,21 @@ const std::vector<StateVariable> kVariables = {
     ROOM_VAR(Fighter, MaxEnergy),
     ROOM_VAR(Fighter, Money),
     ROOM_VAR(Fighter, Lives),
-    STATE_VAR(WaveKind),
-    STATE_VAR(Level),
-    STATE_VAR(WavesLeft),
-    STATE_VAR(WaveActive),
-    STATE_VAR(WaveStarting),
-    STATE_VAR(WaveEnemiesLeft),
+    ROOM_VAR(Waves, WaveKind),
+    ROOM_VAR(Waves, Level),
+    ROOM_VAR(Waves, WavesLeft),
+    ROOM_VAR(Waves, WaveActive),
+    ROOM_VAR(Waves, WaveStarting),
+    ROOM_VAR(Waves, WaveEnemiesLeft),
     STATE_VAR(EnemyShotKind),
-    STATE_VAR(LastWaveKind),
-    STATE_VAR(WaveBaseY),
+    ROOM_VAR(Waves, LastWaveKind),
+    ROOM_VAR(Waves, WaveBaseY),
     ROOM_VAR(Fighter, PlayerY),
     ROOM_VAR(Screens, LevelComplete),
     STATE_VAR(TrailIsExplosion),
     ROOM_VAR(Fighter, PlayerState),
-    STATE_VAR(BonusDrop),
-    STATE_VAR(BonusRoll),
+    ROOM_VAR(Waves, BonusDrop),
+    ROOM_VAR(Waves, BonusRoll),
     ROOM_VAR(Screens, PhaseTicks),
     ROOM_VAR(Shop, ItemCost),
     ROOM_VAR(Shop, ShopCursorCreated),
@@ -90,7 +91,7 @@ const std::vector<StateVariable> kVariables = {
     ROOM_VAR(Score, ScorePower),
     ROOM_VAR(Score, ScoreTotal),
     ROOM_VAR(Score, ScoreBackCreated),
-    STATE_VAR(SpawnTicks),
+    ROOM_VAR(Waves, SpawnTicks),
 };
 
 #undef STATE_VAR

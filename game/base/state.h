@@ -2,8 +2,8 @@
 // The game's shared state: process-wide scalars that every handler and
 // sprite reads and writes by name, and the rooms' states that only their
 // owners write (game/screens/state/screen_state.h, game/screens/state/score_state.h,
-// menu/state/options_state.h, player/state/fighter_state.h, shop/state/shop_state.h). All are
-// 0 at program start.
+// menu/state/options_state.h, player/state/fighter_state.h, shop/state/shop_state.h,
+// waves/state/waves_state.h). All are 0 at program start.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -14,25 +14,14 @@
 #include "menu/state/options_state.h"
 #include "player/state/fighter_state.h"
 #include "shop/state/shop_state.h"
+#include "waves/state/waves_state.h"
 
 class TForm1;
 
 inline TForm1* Form1 = nullptr;
-inline uint8_t Spawning = 0;
 inline int32_t ScrollSpeed = 0;
-inline uint8_t WaveKind = 0;
-inline uint8_t Level = 0;
-inline int32_t WavesLeft = 0;
-inline uint8_t WaveActive = 0;
-inline uint8_t WaveStarting = 0;
-inline int32_t WaveEnemiesLeft = 0;
 inline uint8_t EnemyShotKind = 0;
-inline int32_t LastWaveKind = 0;
-inline int32_t WaveBaseY = 0;
 inline uint8_t TrailIsExplosion = 0;
-inline uint8_t BonusDrop = 0;
-inline uint8_t BonusRoll = 0;
-inline uint8_t SpawnTicks = 0;
 
 // A sum of game values that stays at the end of int32 it would pass. The
 // game's own values stay far inside, so this changes nothing in play; a value

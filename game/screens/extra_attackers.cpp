@@ -19,19 +19,20 @@ constexpr int kExtraTG15Ticks = 100;
 }  // namespace
 
 void ExtraAttackers() {
-  const LevelFacts* level = LevelFactsOf(Level);
+  WavesState& waves = WavesRoom::state_;
+  const LevelFacts* level = LevelFactsOf(waves.Level);
   const LevelExtras extras = level ? level->extras : LevelExtras::None;
-  if (extras == LevelExtras::CrossingShots && WavesLeft > 0) {
-    SpawnTicks = uint8_t(SpawnTicks + 2);
-    if (SpawnTicks == kCrossingShotTicks) {
-      SpawnTicks = 0;
+  if (extras == LevelExtras::CrossingShots && waves.WavesLeft > 0) {
+    waves.SpawnTicks = uint8_t(waves.SpawnTicks + 2);
+    if (waves.SpawnTicks == kCrossingShotTicks) {
+      waves.SpawnTicks = 0;
       FireEnemyShot(kCrossingShotKind, 800, Random(580), kCrossingShotMotion);
     }
   }
-  if (extras == LevelExtras::ExtraTG15 && WavesLeft > 0) {
-    SpawnTicks = uint8_t(SpawnTicks + 1);
-    if (SpawnTicks == kExtraTG15Ticks) {
-      SpawnTicks = 0;
+  if (extras == LevelExtras::ExtraTG15 && waves.WavesLeft > 0) {
+    waves.SpawnTicks = uint8_t(waves.SpawnTicks + 1);
+    if (waves.SpawnTicks == kExtraTG15Ticks) {
+      waves.SpawnTicks = 0;
       new TG15(Sprites());
     }
   }

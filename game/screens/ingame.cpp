@@ -40,14 +40,14 @@ void InGameSection() {
     CreateLevelLayers();
     // The extra attackers count from 0 on every level: an odd count left by
     // level 7 of an earlier game would never meet level 3's even mark.
-    SpawnTicks = 0;
+    WavesRoom::RestartExtraAttackersClock();
   }
   if (Screens().GamePhase == GamePhases::LevelRunning) {
     DrawHeadUpDisplay();
     ExtraAttackers();
     if (Screens().LevelComplete == 1) {
-      if (Level < kLastLevel) EnterPhase(GamePhases::LeavingForShop);
-      if (Level == kLastLevel) EnterScreen(GameScreens::Score);
+      if (Waves().Level < kLastLevel) EnterPhase(GamePhases::LeavingForShop);
+      if (Waves().Level == kLastLevel) EnterScreen(GameScreens::Score);
     }
   }
 }

@@ -17,7 +17,7 @@ TBonusG::TBonusG(TSpriteEngine* AParent) : TGegner(AParent) {
   SetUpEnemy(*this, "BonusG");
   X = 920;
   Y = Random(500) + 50;
-  HitPoints = Level * 10;  // the same for every difficulty
+  HitPoints = Waves().Level * 10;  // the same for every difficulty
   Randomize();
 }
 
@@ -38,9 +38,10 @@ void TBonusG::Explode() {
   // visited by that test.
   if (!BeginEnemyExplosion(*this, Exploded, 0)) return;
   Randomize();
-  BonusDrop = uint8_t(Random(101));
-  BonusRoll = 1;                                    // the spawner rolls again at its next pick
-  auto* pickup = new TBonus(Sprites(), BonusDrop);  // BonusDrop stays for the trace
+  WavesState& waves = WavesRoom::state_;
+  waves.BonusDrop = uint8_t(Random(101));
+  waves.BonusRoll = 1;  // the spawner rolls again at its next pick
+  auto* pickup = new TBonus(Sprites(), waves.BonusDrop);  // BonusDrop stays for the trace
   pickup->Y = Y + Height / 2 - pickup->Height / 2;
   pickup->X = X + 50;
   FinishEnemyExplosion(*this);
