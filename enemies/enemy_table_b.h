@@ -36,7 +36,7 @@ inline constexpr EnemyTypeB kEnemyTableB[] = {
   // Plays its pattern sequence once, when it winds up to charge.
   {14,  "Gegner14",  80, 49,  50,  -50, true,  0,     false, 950,  50, 500},
   {15,  "Gegner15",  30, 25,   0,  -50, true,  0.015, true,  950,  50, 500},
-  // Y is set in its first frame, from WaveBaseY and its Slot.
+  // Y is set in its first frame, from its base Y and its Slot.
   {16,  "Gegner16", 300, 25,   0,  -50, true,  0.015, true,  850,   0,   0},
 };
 // clang-format on

@@ -13,9 +13,9 @@ void TG16::DoMove(int MoveCount) {
   Collision();
   if (!Placed) {
     Placed = true;
-    if (Slot == TG16Slots::Top) Y = Waves().WaveBaseY;
-    if (Slot == TG16Slots::Middle) Y = Waves().WaveBaseY + kRowSpacing;
-    if (Slot == TG16Slots::Bottom) Y = Waves().WaveBaseY + 2 * kRowSpacing;
+    if (Slot == TG16Slots::Top) Y = BaseY;
+    if (Slot == TG16Slots::Middle) Y = BaseY + kRowSpacing;
+    if (Slot == TG16Slots::Bottom) Y = BaseY + 2 * kRowSpacing;
   }
   EnemyRemovalTests(*this, kType.leftLimit);
 }

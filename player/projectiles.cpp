@@ -87,8 +87,9 @@ void TMissel::DoMove(int MoveCount) {
     if (Lane == MisselLanes::DriftsDown) Y += 0.05 * MoveCount;
     if (Lane == MisselLanes::DriftsUp) Y -= 0.05 * MoveCount;
     if (TrailClock - LastTrailTime >= 50) {
-      TrailIsExplosion = 0;
-      auto* flame = new TAntrieb(Parent());
+      // The shared variable keeps the last trail's kind for the trace.
+      TrailIsExplosion = TrailKinds::Flame;
+      auto* flame = new TAntrieb(Parent(), TrailIsExplosion);
       flame->X = X;
       flame->Y = Y + Height / 2 - flame->Height / 2;
       LastTrailTime = TrailClock;
@@ -111,9 +112,9 @@ void TMissel::Explode() {
 
 // --- TAntrieb --------------------------------------------------------------
 
-TAntrieb::TAntrieb(TSpriteEngine* AParent) : TImageSprite(AParent) {
-  IsExplosion = TrailIsExplosion;
-  if (IsExplosion == 1) {
+TAntrieb::TAntrieb(TSpriteEngine* AParent, uint8_t kind) : TImageSprite(AParent) {
+  IsExplosion = kind;
+  if (IsExplosion == TrailKinds::Puff) {
     UsePicture(*this, "Explob");
     AnimSpeed = 0.015;
   } else {
@@ -127,13 +128,13 @@ TAntrieb::TAntrieb(TSpriteEngine* AParent) : TImageSprite(AParent) {
 
 void TAntrieb::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
-  if (IsExplosion == 0 && AnimPos == 5) Dead();
-  if (IsExplosion == 1 && AnimPos == 7) Dead();
+  if (IsExplosion == TrailKinds::Flame && AnimPos == 5) Dead();
+  if (IsExplosion == TrailKinds::Puff && AnimPos == 7) Dead();
 }
 
 TAntrieb* SpawnPuff(double x, double y) {
-  TrailIsExplosion = 1;
-  auto* puff = new TAntrieb(Sprites());
+  TrailIsExplosion = TrailKinds::Puff;
+  auto* puff = new TAntrieb(Sprites(), TrailIsExplosion);
   puff->X = x;
   puff->Y = y;
   return puff;

@@ -50,8 +50,13 @@ class TMissel : public TImageSprite {
   void DoMove(int MoveCount) override;
 };
 
-// A stationary one-shot animation: an exhaust flame, or an explosion puff
-// when TrailIsExplosion was 1 at its creation.
+// What a TAntrieb is: its IsExplosion.
+namespace TrailKinds {
+inline constexpr uint8_t Flame = 0;  // a missile's exhaust
+inline constexpr uint8_t Puff = 1;   // a boss's explosion puff
+}  // namespace TrailKinds
+
+// A stationary one-shot animation: an exhaust flame or an explosion puff.
 class TAntrieb;
 // An explosion puff at (x, y), as the bosses burst into them.
 TAntrieb* SpawnPuff(double x, double y);
@@ -59,7 +64,8 @@ TAntrieb* SpawnPuff(double x, double y);
 class TAntrieb : public TImageSprite {
  public:
   const char* TraceName() const override { return "TAntrieb"; }
-  explicit TAntrieb(TSpriteEngine* AParent);
+  // `kind`: one of TrailKinds.
+  TAntrieb(TSpriteEngine* AParent, uint8_t kind);
 
   uint8_t IsExplosion = 0;
 

@@ -444,8 +444,7 @@ TEST_P(BossHits, FollowTheEnemyRuleWithTheBossesOwnRamming) {
       hitter = new TMissel(Engine(g));
       break;
     case Hitter::Puff:
-      TrailIsExplosion = 1;
-      hitter = new TAntrieb(Engine(g));
+      hitter = new TAntrieb(Engine(g), TrailKinds::Puff);
       break;
     case Hitter::Fighter:
       hitter = kampf;

@@ -91,7 +91,7 @@ const TypeCase kTypes[] = {
   {"TG13", [](TSpriteEngine* e) { return Wrap(new TG13(e)); }, "Gegner13", true,  0.015, true,   70, 20, 40, 980,  50, 500,  -80, false},
   {"TG14", [](TSpriteEngine* e) { return Wrap(new TG14(e)); }, "Gegner14", true,  0,     false,  80, 49, 50, 950,  50, 500,  -50, false},
   {"TG15", [](TSpriteEngine* e) { return Wrap(new TG15(e)); }, "Gegner15", true,  0.015, true,   30, 25,  0, 950,  50, 500,  -50, false},
-  {"TG16", [](TSpriteEngine* e) { return Wrap(new TG16(e)); }, "Gegner16", true,  0.015, true,  300, 25,  0, 850,   0,   0,  -50, false},
+  {"TG16", [](TSpriteEngine* e) { return Wrap(new TG16(e, 0)); }, "Gegner16", true,  0.015, true,  300, 25,  0, 850,   0,   0,  -50, false},
 };
 // clang-format on
 
@@ -103,7 +103,7 @@ void SetSpawnerFields(TGegner* sprite) {
     e->Lane = 1;
   }
   if (auto* e = dynamic_cast<TG16*>(sprite)) {
-    SetState("WaveBaseY", 200);
+    e->BaseY = 200;
     e->Slot = 1;
   }
 }
@@ -697,14 +697,14 @@ TEST(EnemiesBTG16, EachSlotStandsSeventyPixelsBelowTheOneBefore) {
   for (int slot : {1, 2, 3}) {
     SCOPED_TRACE(slot);
     Bare b;
-    SetState("WaveBaseY", 123);
-    auto* e = new TG16(b.engine());
+    auto* e = new TG16(b.engine(), 123);
     e->Slot = slot;
+    SetState("WaveBaseY", 0);  // the base it was made with counts
     b.g.frames(1);
     EXPECT_TRUE(e->Placed);
     EXPECT_EQ(e->Y, 123 + 70 * (slot - 1));
     EXPECT_EQ(e->X, 849);
-    SetState("WaveBaseY", 0);  // read once, in the first frame only
+    e->BaseY = 0;  // used once, in the first frame only
     b.g.frames(10);
     EXPECT_EQ(e->Y, 123 + 70 * (slot - 1));
     EXPECT_EQ(e->X, 839);
@@ -713,8 +713,7 @@ TEST(EnemiesBTG16, EachSlotStandsSeventyPixelsBelowTheOneBefore) {
 
 TEST(EnemiesBTG16, ItsFirstCollisionTestRunsAtTheTopOfTheScreen) {
   Bare b;
-  SetState("WaveBaseY", 300);
-  auto* e = new TG16(b.engine());
+  auto* e = new TG16(b.engine(), 300);
   e->Slot = 1;
   const int32_t full = e->HitPoints;
   BulletAt(b.engine(), 860, 10, 4);   // where it is before it is placed

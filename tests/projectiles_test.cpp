@@ -48,8 +48,14 @@ std::function<void()> Levels(int miniGun, int laser, int missel, int megaReady) 
   };
 }
 
-std::function<void()> Trail(int isExplosion) {
-  return [=] { TrailIsExplosion = uint8_t(isExplosion); };
+template <uint8_t kind>
+TImageSprite* MakeTrail(TSpriteEngine* engine) {
+  return new TAntrieb(engine, kind);
+}
+
+// The shared variable left at the other kind: the trail's argument decides.
+std::function<void()> LastTrailWas(uint8_t kind) {
+  return [=] { TrailIsExplosion = kind; };
 }
 
 const std::vector<MadeCase>& MadeCases() {
@@ -82,8 +88,10 @@ const std::vector<MadeCase>& MadeCases() {
        false},
       {"MegaMissel", Levels(1, 1, 4, 1), Make<TMissel>, "MegaMissel", &Fighter().MisselDamage, 50,
        0, false},
-      {"Flame", Trail(0), Make<TAntrieb>, "Antrieb", nullptr, 0, 0.03, false},
-      {"Puff", Trail(1), Make<TAntrieb>, "Explob", nullptr, 0, 0.015, false},
+      {"Flame", LastTrailWas(TrailKinds::Puff), MakeTrail<TrailKinds::Flame>, "Antrieb", nullptr, 0,
+       0.03, false},
+      {"Puff", LastTrailWas(TrailKinds::Flame), MakeTrail<TrailKinds::Puff>, "Explob", nullptr, 0,
+       0.015, false},
   };
   return cases;
 }
@@ -122,8 +130,12 @@ TEST_P(Made, TakesPictureDamageAndAnimation) {
     EXPECT_EQ(Fighter().LaserDamage, -1);
     EXPECT_EQ(Fighter().MisselDamage, -1);
   }
-  if (auto* flame = dynamic_cast<TAntrieb*>(sprite)) {
-    EXPECT_EQ(flame->IsExplosion, TrailIsExplosion);
+  if (auto* trail = dynamic_cast<TAntrieb*>(sprite)) {
+    // Its argument's kind, not the one the shared variable was left at.
+    const uint8_t made =
+        trail->Image == Picture(g, "Explob") ? TrailKinds::Puff : TrailKinds::Flame;
+    EXPECT_EQ(trail->IsExplosion, made);
+    EXPECT_NE(trail->IsExplosion, TrailIsExplosion);
   }
 }
 
@@ -307,8 +319,7 @@ class TrailLife : public ::testing::TestWithParam<TrailLifeCase> {};
 TEST_P(TrailLife, StaysPutAndEndsOnItsLastPattern) {
   GameSession g;
   Session(g);
-  TrailIsExplosion = uint8_t(GetParam().isExplosion);
-  TAntrieb* trail = new TAntrieb(Engine(g));
+  TAntrieb* trail = new TAntrieb(Engine(g), uint8_t(GetParam().isExplosion));
   trail->X = 123.5;
   trail->Y = 321.25;
   int frames = 0;

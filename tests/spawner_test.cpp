@@ -219,7 +219,10 @@ TEST(GegnerTTimer, FormationBasesAreDrawnPerGroup) {
     EXPECT_GE(highest, c.range - 20);
   }
   std::vector<int32_t> slots;
-  for (TG16* e : SpritesOf<TG16>(g)) slots.push_back(e->Slot);
+  for (TG16* e : SpritesOf<TG16>(g)) {
+    slots.push_back(e->Slot);
+    EXPECT_EQ(e->BaseY, Waves().WaveBaseY);  // the group's base, given at construction
+  }
   EXPECT_EQ(slots, (std::vector<int32_t>{1, 2, 3}));
 }
 

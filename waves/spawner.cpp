@@ -110,10 +110,11 @@ void GroupOfTG15(WavesState&) {
 }
 
 void GroupOfTG16(WavesState& waves) {
-  // Each member places itself below WaveBaseY by its Slot on its first move.
+  // Each member places itself below the base by its Slot on its first move;
+  // WaveBaseY keeps the base for the trace.
   waves.WaveBaseY = Random(400);
   for (int32_t slot = TG16Slots::Top; slot <= TG16Slots::Bottom; ++slot)
-    (new TG16(Sprites()))->Slot = slot;
+    (new TG16(Sprites(), waves.WaveBaseY))->Slot = slot;
 }
 
 // --- The tables ---------------------------------------------------------------
