@@ -37,7 +37,7 @@ TBonus::TBonus(TSpriteEngine* AParent, uint8_t drop) : TGegner(AParent) {
 void TBonus::DoCollision(TSprite* Sprite, bool& /*Done*/) {
   if (!dynamic_cast<TKampf*>(Sprite)) return;
   if (Kind == BonusKinds::Energy) FighterRoom::Repair(kEnergyPickup);
-  if (Kind == BonusKinds::Money) FighterRoom::Earn(Waves().Level * kMoneyPickupPerLevel);
+  if (Kind == BonusKinds::Money) FighterRoom::Earn(int64_t(Waves().Level) * kMoneyPickupPerLevel);
   if (Kind == BonusKinds::ExtraLife) FighterRoom::GainLife();
   Dead();
 }
