@@ -2,7 +2,11 @@
 // The numbers of the enemy types TG1 to TG8, one row per type. Each class's
 // DoMove says in which order it moves, fires and tests for hits; everything
 // it moves or fires by is here.
+#include <cstdint>
 #include <iterator>
+
+#include "enemies/gegner.h"
+#include "game/base/state.h"
 
 struct EnemyTypeA {
   const char* image;
@@ -39,6 +43,29 @@ static_assert(std::size(kEnemyTypesA) == kLastEnemyTypeA, "one row for each of T
 constexpr const EnemyTypeA& EnemyTypeAOf(int type) {
   return kEnemyTypesA[type - 1];
 }
+
+// What TG1 .. TG8 share besides their row: the picture, the start X, the hit
+// points, and the hit rule with the row's ramming cost. Each type's
+// constructor then places it in Y as its own order of random draws says.
+template <int N>
+class TEnemyA : public TGegner {
+ public:
+  explicit TEnemyA(TSpriteEngine* AParent) : TGegner(AParent) {
+    SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
+    X = kType.startX;
+    HitPoints = Options().Difficulty * kType.hitPointFactor;
+  }
+
+  int32_t HitPoints = 0;
+  bool Exploded = false;
+
+ protected:
+  static constexpr const EnemyTypeA& kType = EnemyTypeAOf(N);
+
+  void DoCollision(TSprite* Sprite, bool& Done) override {
+    EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
+  }
+};
 
 // TG1, TG4, TG8: Y = Random(kRandomYRange) + kRandomYTop.
 inline constexpr int kTG1RandomYRange = 500, kTG1RandomYTop = 50;

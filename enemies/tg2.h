@@ -1,20 +1,17 @@
 #pragma once
 #include <cstdint>
 
-#include "enemies/gegner.h"
+#include "enemies/enemy_table_a.h"
 
 // Drifting flyer: crosses the screen while drifting up or down.
-class TG2 : public TGegner {
+class TG2 : public TEnemyA<2> {
  public:
   const char* TraceName() const override { return "TG2"; }
-  explicit TG2(TSpriteEngine* AParent);
+  using TEnemyA::TEnemyA;
   void Explode() override;
 
-  int32_t HitPoints = 0;
-  bool Exploded = false;
   bool Descend = false;  // set by the spawner: true drifts down, false up
 
  protected:
   void DoMove(int MoveCount) override;
-  void DoCollision(TSprite* Sprite, bool& Done) override;
 };

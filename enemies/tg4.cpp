@@ -1,19 +1,11 @@
 #include "enemies/tg4.h"
 
 #include "enemies/enemy_table_a.h"
-#include "game/base/state.h"
 #include "platform/random.h"
 
-namespace {
-constexpr const EnemyTypeA& kType = EnemyTypeAOf(4);
-}  // namespace
-
-TG4::TG4(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
+TG4::TG4(TSpriteEngine* AParent) : TEnemyA(AParent) {
   Randomize();
-  X = kType.startX;
   Y = Random(kTG4RandomYRange) + kTG4RandomYTop;
-  HitPoints = Options().Difficulty * kType.hitPointFactor;
 }
 
 void TG4::DoMove(int MoveCount) {
@@ -26,10 +18,6 @@ void TG4::DoMove(int MoveCount) {
     FireEnemyShot(kType.shotKind, X, Y + kTG4LowerGunY, kType.shotMotion, false);
   }
   EnemyRemovalTests(*this, kType.leftLimit);
-}
-
-void TG4::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG4::Explode() {

@@ -1,20 +1,17 @@
 #pragma once
 #include <cstdint>
 
-#include "enemies/gegner.h"
+#include "enemies/enemy_table_a.h"
 
 // Twin-gun flyer: fires two shots once, when level with the fighter.
-class TG4 : public TGegner {
+class TG4 : public TEnemyA<4> {
  public:
   const char* TraceName() const override { return "TG4"; }
   explicit TG4(TSpriteEngine* AParent);
   void Explode() override;
 
-  int32_t HitPoints = 0;
-  bool Exploded = false;
   bool Fired = false;  // its one volley is spent
 
  protected:
   void DoMove(int MoveCount) override;
-  void DoCollision(TSprite* Sprite, bool& Done) override;
 };

@@ -1,16 +1,6 @@
 #include "enemies/tg5.h"
 
 #include "enemies/enemy_table_a.h"
-#include "game/base/state.h"
-
-namespace {
-constexpr const EnemyTypeA& kType = EnemyTypeAOf(5);
-}  // namespace
-
-TG5::TG5(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
-  HitPoints = Options().Difficulty * kType.hitPointFactor;
-}
 
 void TG5::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
@@ -21,10 +11,6 @@ void TG5::DoMove(int MoveCount) {
   }
   Collision();
   EnemyRemovalTests(*this, kType.leftLimit);
-}
-
-void TG5::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG5::Explode() {

@@ -1,16 +1,6 @@
 #include "enemies/tg6.h"
 
 #include "enemies/enemy_table_a.h"
-#include "game/base/state.h"
-
-namespace {
-constexpr const EnemyTypeA& kType = EnemyTypeAOf(6);
-}  // namespace
-
-TG6::TG6(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
-  HitPoints = Options().Difficulty * kType.hitPointFactor;
-}
 
 void TG6::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
@@ -25,10 +15,6 @@ void TG6::DoMove(int MoveCount) {
   Collision();
   EnemyRemovalTests(*this, kType.leftLimit);
   Clock += MoveCount;
-}
-
-void TG6::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG6::Explode() {

@@ -1,16 +1,6 @@
 #include "enemies/tg7.h"
 
 #include "enemies/enemy_table_a.h"
-#include "game/base/state.h"
-
-namespace {
-constexpr const EnemyTypeA& kType = EnemyTypeAOf(7);
-}  // namespace
-
-TG7::TG7(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
-  HitPoints = Options().Difficulty * kType.hitPointFactor;
-}
 
 void TG7::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
@@ -27,10 +17,6 @@ void TG7::DoMove(int MoveCount) {
   }
   Collision();
   EnemyRemovalTests(*this, kType.leftLimit);
-}
-
-void TG7::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
 }
 
 void TG7::Explode() {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "enemies/gegner.h"
+#include "enemies/enemy_table_a.h"
 
 // The values of TG7's Lane.
 namespace TG7Lanes {
@@ -10,18 +10,15 @@ inline constexpr int32_t CrossesUp = 2;
 }  // namespace TG7Lanes
 
 // Crossing pair: enters slowly, dashes through the middle band diagonally, fires once.
-class TG7 : public TGegner {
+class TG7 : public TEnemyA<7> {
  public:
   const char* TraceName() const override { return "TG7"; }
-  explicit TG7(TSpriteEngine* AParent);
+  using TEnemyA::TEnemyA;
   void Explode() override;
 
-  int32_t HitPoints = 0;
-  bool Exploded = false;
   bool Fired = false;  // its one shot is spent
   int32_t Lane = 0;    // set by the spawner, one of TG7Lanes
 
  protected:
   void DoMove(int MoveCount) override;
-  void DoCollision(TSprite* Sprite, bool& Done) override;
 };
