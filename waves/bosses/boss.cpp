@@ -34,6 +34,18 @@ void BossHitRule(int32_t& HitPoints, int32_t& Phase, const BossRamming& ramming,
   Done = false;
 }
 
+TBoss::TBoss(TSpriteEngine* AParent, const BossType& type)
+    : TGegner(AParent), ramming_(type.ramming) {
+  SetUpEnemy(*this, type.image);
+  X = type.startX;
+  Y = type.startY;
+  HitPoints = Options().Difficulty * type.hitPointFactor;
+}
+
+void TBoss::DoCollision(TSprite* Sprite, bool& Done) {
+  BossHitRule(HitPoints, Phase, ramming_, Sprite, Done);
+}
+
 void BossEntry(TGegner& boss, int32_t& Phase, int MoveCount) {
   if (Phase == BossPhases::Entering) {
     boss.X -= kEntrySpeed * MoveCount;

@@ -34,6 +34,33 @@ inline constexpr int32_t Explodes = 100;
 void BossHitRule(int32_t& HitPoints, int32_t& Phase, const BossRamming& ramming, TSprite* Sprite,
                  bool& Done);
 
+// A boss's fixed numbers.
+struct BossType {
+  const char* image;
+  double startX, startY;
+  int hitPointFactor;  // HitPoints = Difficulty x this
+  BossRamming ramming;
+};
+
+// What every end boss is: set up from its numbers, the state its frames work
+// on, and the boss hit rule. Each boss's DoMove and Explode are its own.
+class TBoss : public TGegner {
+ public:
+  TBoss(TSpriteEngine* AParent, const BossType& type);
+
+  int32_t HitPoints = 0;
+  int32_t Phase = BossPhases::Entering;
+  int32_t LastShot = 0;
+  int32_t Clock = 0;
+  bool Exploded = false;
+
+ protected:
+  void DoCollision(TSprite* Sprite, bool& Done) override;
+
+ private:
+  BossRamming ramming_;
+};
+
 // Entering: flies in from the right and starts the patrol (or following) at
 // X 600, going up.
 void BossEntry(TGegner& boss, int32_t& Phase, int MoveCount);

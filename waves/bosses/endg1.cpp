@@ -4,10 +4,11 @@
 
 namespace {
 
-constexpr const char* kImage = "EndG1";
-constexpr double kStartX = 960, kStartY = 237;
-constexpr int kHitPointFactor = 200;  // times Difficulty
-constexpr BossRamming kRamming = {100, true, 0};
+constexpr BossType kType = {.image = "EndG1",
+                            .startX = 960,
+                            .startY = 237,
+                            .hitPointFactor = 200,
+                            .ramming = {.hitPoints = 100, .killsFighter = true, .energy = 0}};
 constexpr int kVolleyPeriod = 1000;  // ms, exceeded
 constexpr VolleyShot kVolley[] = {{11, 0, 0, 2, false}, {11, 0, 94, 2, false}};
 constexpr PuffPlace kFirstPuffs[] = {{0, 20}, {100, 0}, {50, 70}};
@@ -16,12 +17,7 @@ constexpr int kReward = 200;
 
 }  // namespace
 
-TEndG1::TEndG1(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemy(*this, kImage);
-  X = kStartX;
-  Y = kStartY;
-  HitPoints = Options().Difficulty * kHitPointFactor;
-}
+TEndG1::TEndG1(TSpriteEngine* AParent) : TBoss(AParent, kType) {}
 
 void TEndG1::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
@@ -35,10 +31,6 @@ void TEndG1::DoMove(int MoveCount) {
   BossVolley(*this, HitPoints, Clock, LastShot, kVolleyPeriod, kVolley);
   Clock += MoveCount;
   BossFrameEnd(*this, Phase);
-}
-
-void TEndG1::DoCollision(TSprite* Sprite, bool& Done) {
-  BossHitRule(HitPoints, Phase, kRamming, Sprite, Done);
 }
 
 void TEndG1::Explode() {

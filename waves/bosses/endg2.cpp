@@ -4,10 +4,11 @@
 
 namespace {
 
-constexpr const char* kImage = "EndG2";
-constexpr double kStartX = 960, kStartY = 269;
-constexpr int kHitPointFactor = 250;  // times Difficulty
-constexpr BossRamming kRamming = {1, false, 2};
+constexpr BossType kType = {.image = "EndG2",
+                            .startX = 960,
+                            .startY = 269,
+                            .hitPointFactor = 250,
+                            .ramming = {.hitPoints = 1, .killsFighter = false, .energy = 2}};
 constexpr int kVolleyPeriod = 2000;  // ms, exceeded
 constexpr VolleyShot kVolley[] = {
     {2, -50, 5, 2, false}, {2, -50, 55, 2, false}, {7, 0, 0, 5, true}};
@@ -27,12 +28,7 @@ constexpr double kReturnEndX = 600;   // above this the patrol starts again
 
 }  // namespace
 
-TEndG2::TEndG2(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemy(*this, kImage);
-  X = kStartX;
-  Y = kStartY;
-  HitPoints = Options().Difficulty * kHitPointFactor;
-}
+TEndG2::TEndG2(TSpriteEngine* AParent) : TBoss(AParent, kType) {}
 
 void TEndG2::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
@@ -56,10 +52,6 @@ void TEndG2::DoMove(int MoveCount) {
   BossVolley(*this, HitPoints, Clock, LastShot, kVolleyPeriod, kVolley);
   Clock += MoveCount;
   BossFrameEnd(*this, Phase);
-}
-
-void TEndG2::DoCollision(TSprite* Sprite, bool& Done) {
-  BossHitRule(HitPoints, Phase, kRamming, Sprite, Done);
 }
 
 void TEndG2::Explode() {

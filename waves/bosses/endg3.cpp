@@ -7,10 +7,11 @@
 
 namespace {
 
-constexpr const char* kImage = "EndG3";
-constexpr double kStartX = 960, kStartY = 251;
-constexpr int kHitPointFactor = 400;  // times Difficulty
-constexpr BossRamming kRamming = {20, true, 0};
+constexpr BossType kType = {.image = "EndG3",
+                            .startX = 960,
+                            .startY = 251,
+                            .hitPointFactor = 400,
+                            .ramming = {.hitPoints = 20, .killsFighter = true, .energy = 0}};
 constexpr double kFollowSpeed = 0.2;  // px/ms
 constexpr int kFollowAbove = 20;      // aims this far above the fighter's top
 constexpr int kLaunchPeriod = 700;    // ms, exceeded
@@ -31,12 +32,7 @@ constexpr double kPartLeftLimit = -60;
 
 }  // namespace
 
-TEndG3::TEndG3(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUpEnemy(*this, kImage);
-  X = kStartX;
-  Y = kStartY;
-  HitPoints = Options().Difficulty * kHitPointFactor;
-}
+TEndG3::TEndG3(TSpriteEngine* AParent) : TBoss(AParent, kType) {}
 
 void TEndG3::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
@@ -70,10 +66,6 @@ void TEndG3::DoMove(int MoveCount) {
   }
   Clock += MoveCount;
   BossFrameEnd(*this, Phase);
-}
-
-void TEndG3::DoCollision(TSprite* Sprite, bool& Done) {
-  BossHitRule(HitPoints, Phase, kRamming, Sprite, Done);
 }
 
 void TEndG3::Explode() {

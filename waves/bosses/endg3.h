@@ -8,21 +8,15 @@
 // Follows the fighter's height and launches a part every 700 ms. Its death
 // is the game's finale: the fighter is parked, the boss drifts to the middle
 // bursting into puffs, explodes and sends the fighter off.
-class TEndG3 : public TGegner {
+class TEndG3 : public TBoss {
  public:
   const char* TraceName() const override { return "TEndG3"; }
   explicit TEndG3(TSpriteEngine* AParent);
   void Explode() override;
 
-  int32_t HitPoints = 0;
-  int32_t Phase = BossPhases::Entering;  // Dying and above: the finale
-  int32_t LastShot = 0;
-  int32_t Clock = 0;
-  bool Exploded = false;
   bool FinaleStarted = false;
 
  protected:
-  void DoCollision(TSprite* Sprite, bool& Done) override;
   void DoMove(int MoveCount) override;
 };
 
