@@ -4,7 +4,8 @@
 // soon a touch reaches the game; the first frame of a second visit, from
 // the service worker's copy; and at 1.5 Mbit/s with 300 ms latency the
 // first frame against the time its bytes take, and the longest task.
-// Usage: node tests/web/measure-phone.mjs [--seconds N] [--taps N]
+// Usage: node tests/web/measure-phone.mjs [--seconds N] [--taps N] [--query Q] [--frames-only]
+// (--query adds Q to the page's address for the frames, e.g. display=canvas.)
 import fs from 'node:fs/promises';
 import path from 'node:path';
 
@@ -17,6 +18,8 @@ function option(name, fallback) {
 }
 const seconds = Number(option('--seconds', '30'));
 const taps = Number(option('--taps', '20'));
+const query = option('--query', '');
+const framesOnly = process.argv.includes('--frames-only');
 const CPU_SLOWDOWN = 6;
 const REFRESH_MS = 1000 / 60;
 const SLOW_NETWORK = {latencyMs: 300, bitsPerSecond: 1.5e6};
@@ -63,7 +66,7 @@ async function frames(browser, url, name) {
   const tab = await profiled(browser, name);
   const session = await tab.createCDPSession();
   await session.send('Emulation.setCPUThrottlingRate', {rate: CPU_SLOWDOWN});
-  await tab.goto(`${url}?replay=level1.keys&measure`);
+  await tab.goto(`${url}?replay=level1.keys&measure${query ? '&' + query : ''}`);
   await tab.waitForFunction(() => window.tessaril.frames > 0 || window.tessaril.error,
                             {timeout: 120000});
   await tab.evaluate((touch) => (touch ? window.TessarilTouch.show() : window.TessarilTouch.hide()),
@@ -156,17 +159,7 @@ async function slowNetwork(browser, url) {
   return {firstFrameMs, bytesMs: (bytes / bytesPerSecond) * 1000, bytes, longest};
 }
 
-const keys = await fs.readFile(path.join(repoDir, 'tests/recordings/level1.keys'));
-const server = await serve(siteDir, {'/level1.keys': keys});
-const browser = await launch();
-try {
-  console.log(`== frames, CPU slowed ${CPU_SLOWDOWN}x, ${seconds} s of the recorded level`);
-  console.log('profile          frames/s  work median  work p99  shown 2+ refreshes late  touch shown');
-  for (const name of Object.keys(PROFILES)) {
-    const r = await frames(browser, server.url, name);
-    console.log(`${name.padEnd(16)} ${f2(r.fps).padStart(8)}  ${f2(r.median).padStart(8)} ms` +
-                `  ${f2(r.p99).padStart(5)} ms  ${String(r.late).padStart(23)}  ${r.touch}`);
-  }
+async function theRest() {
   const touch = await touchToFrame(browser, server.url);
   console.log(`\n== a touch on Fire to the start of the frame that takes it (${touch.count} taps)`);
   console.log(`median ${f2(touch.median)} ms, max ${f2(touch.max)} ms (a refresh: ${f2(REFRESH_MS)} ms)`);
@@ -178,6 +171,20 @@ try {
   console.log(`first frame ${f2(slow.firstFrameMs)} ms; its ${slow.bytes} bytes take ` +
               `${f2(slow.bytesMs)} ms at that rate: ${f2(slow.firstFrameMs / slow.bytesMs)}x; ` +
               `the longest task ${f2(slow.longest)} ms`);
+}
+
+const keys = await fs.readFile(path.join(repoDir, 'tests/recordings/level1.keys'));
+const server = await serve(siteDir, {'/level1.keys': keys});
+const browser = await launch();
+try {
+  console.log(`== frames, CPU slowed ${CPU_SLOWDOWN}x, ${seconds} s of the recorded level`);
+  console.log('profile          frames/s  work median  work p99  shown 2+ refreshes late  touch shown');
+  for (const name of Object.keys(PROFILES)) {
+    const r = await frames(browser, server.url, name);
+    console.log(`${name.padEnd(16)} ${f2(r.fps).padStart(8)}  ${f2(r.median).padStart(8)} ms` +
+                `  ${f2(r.p99).padStart(5)} ms  ${String(r.late).padStart(23)}  ${r.touch}`);
+  }
+  if (!framesOnly) await theRest();
 } finally {
   await browser.close();
   await server.close();
