@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -144,7 +145,7 @@ class DibSection {
 // kept beside the window system's own.
 constexpr size_t kBandBytes = size_t(1) << 20;
 
-struct Win32Backend::Impl {
+struct Win32Backend::Impl final : PixelLender {
   std::wstring caption;
   HWND window = nullptr;
   HANDLE timer = nullptr;
@@ -152,11 +153,16 @@ struct Win32Backend::Impl {
   bool cursorVisible = true;
   bool verbose = false;
   RECT windowedRect{};
-  // The last frame presented, at the game's size: shown again after a
-  // resize, a restore or a full-screen switch without a frame of the game,
-  // and shown as it is in a window of the game's size.
-  DibSection picture;
+  // Two frames at the game's size, which a present swaps: the last one
+  // presented, shown again after a resize, a restore or a full-screen switch
+  // without a frame of the game (also while the game composes one it does
+  // not show, paused), and shown as it is in a window of the game's size;
+  // and the one lent to the back buffer to compose the next frame in, so
+  // that no frame is copied.
+  std::array<DibSection, 2> pictures;
+  int shown = 0;
   bool havePicture = false;
+  TSurface* borrower = nullptr;  // the back buffer composing into the other picture
   // A band of the scaled picture, for a window of another size.
   DibSection band;
   PictureScaler scaler;
@@ -167,6 +173,7 @@ struct Win32Backend::Impl {
   Win32Pads pads{holders};
 
   ~Impl() {
+    if (borrower) borrower->ComposeIntoOwnMemory();
     if (verbose && frames.count() > 0)
       std::fprintf(stderr, "tessaril: frames: %lld shown, %.1f a second over the last %d s\n",
                    static_cast<long long>(frames.count()), frames.rate(kFrameRateSpanMs),
@@ -174,6 +181,12 @@ struct Win32Backend::Impl {
     if (window) DestroyWindow(window);
     if (timer) CloseHandle(timer);
   }
+
+  void SurfaceGone(const TSurface& surface) override {
+    if (&surface == borrower) borrower = nullptr;
+  }
+  const DibSection& picture() const { return pictures[size_t(shown)]; }
+  DibSection& composing() { return pictures[size_t(1 - shown)]; }
 
   RECT client() const {
     RECT r{};
@@ -197,13 +210,13 @@ struct Win32Backend::Impl {
     if (!havePicture) return;
     const int boxWidth = box.right - box.left, boxHeight = box.bottom - box.top;
     if (boxWidth == kPictureWidth && boxHeight == kPictureHeight) {
-      picture.blit(dc, box.left, box.top, kPictureHeight);
+      picture().blit(dc, box.left, box.top, kPictureHeight);
       return;
     }
     const int bandRows =
         std::clamp(int(kBandBytes / (size_t(boxWidth) * sizeof(uint32_t))), 1, boxHeight);
     if (boxWidth <= 0 || !band.resize(boxWidth, bandRows)) return;
-    const PictureScaler::Picture source{picture.pixels(), kPictureWidth, kPictureHeight,
+    const PictureScaler::Picture source{picture().pixels(), kPictureWidth, kPictureHeight,
                                         kPictureWidth};
     for (int first = 0; first < boxHeight; first += bandRows) {
       const int rows = std::min(bandRows, boxHeight - first);
@@ -344,8 +357,9 @@ Win32Backend::Win32Backend(const std::string& caption, const DesktopWindowOption
                              nullptr, nullptr, instance, this);
   if (!d.window)
     throw std::runtime_error("cannot open a window (error " + std::to_string(GetLastError()) + ")");
-  if (!d.picture.resize(kPictureWidth, kPictureHeight))
-    throw std::runtime_error("cannot make the window's picture");
+  for (DibSection& picture : d.pictures)
+    if (!picture.resize(kPictureWidth, kPictureHeight))
+      throw std::runtime_error("cannot make the window's picture");
   // High resolution where the system has it (Windows 10 1803 on); a plain
   // waitable timer elsewhere, which wakes at the system's tick.
   d.timer = CreateWaitableTimerExW(nullptr, nullptr, kTimerFlagHighResolution, TIMER_ALL_ACCESS);
@@ -369,9 +383,18 @@ bool Win32Backend::canDraw() {
 void Win32Backend::present(TSurface& backBuffer) {
   Impl& d = *impl_;
   if (backBuffer.Width() != kPictureWidth || backBuffer.Height() != kPictureHeight) return;
-  std::memcpy(d.picture.pixels(), backBuffer.Pixels(),
-              size_t(kPictureWidth) * kPictureHeight * sizeof(uint32_t));
+  if (d.borrower != &backBuffer) {
+    // A back buffer composing in memory of its own: its frame copied this
+    // once, and from now on composed into the pictures.
+    if (d.borrower) d.borrower->ComposeIntoOwnMemory();
+    std::memcpy(d.composing().pixels(), backBuffer.Pixels(),
+                size_t(kPictureWidth) * kPictureHeight * sizeof(uint32_t));
+    d.borrower = &backBuffer;
+  }
+  backBuffer.Settle();  // a fill still pending is in the picture too
+  d.shown = 1 - d.shown;
   d.havePicture = true;
+  backBuffer.ComposeInto(d.composing().pixels(), &d);
   d.showNow();
   d.frames.shown(Win32Clock().nowMs());
 }

@@ -44,7 +44,12 @@ for _ in $(seq 120); do
   sleep 0.25
 done
 [ -n "$window" ] || { echo "measure-play: the game opened no window" >&2; exit 1; }
-server_pid=$(pgrep -n -f "^/usr/lib/wine/wineserver" || true)
+# This prefix's wineserver, not another run's on the same machine.
+server_pid=""
+for pid in $(pgrep -f wineserver || true); do
+  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && server_pid=$pid
+done
+[ -n "$server_pid" ] || { echo "measure-play: no wineserver of this prefix" >&2; exit 1; }
 ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 sleep 7
 for _ in 1 2 3; do xdotool key --window "$window" Return; sleep 1; done
