@@ -118,11 +118,13 @@ constexpr int kMaxChannels = 2;
 constexpr uint64_t kMaxWaveSamples = uint64_t(1) << 27;  // interleaved, all channels
 
 // Budgets of one file, checked before anything is allocated for it. They
-// hold the game's data several times over (docs/asset-formats.md has the
+// hold the game's data at least twice over (docs/asset-formats.md has the
 // figures), and the worst file they allow keeps the game under 200 MB.
 // Pictures: a picture costs up to 12 bytes a pixel once loaded (its pixels,
-// and its alpha runs where transparent and opaque pixels alternate).
-constexpr uint64_t kMaxImageListPixels = uint64_t(1) << 23;
+// and its alpha runs where transparent and opaque pixels alternate). Twice
+// the game's pictures, so that a file corrupt at its very end, which must be
+// inflated up to there, is still refused quickly.
+constexpr uint64_t kMaxImageListPixels = uint64_t(1) << 22;
 // Effects: their PCM samples, and the frames they take in the mixer once
 // converted to its rate (float in their own channels, up to 8 bytes a frame).
 constexpr uint64_t kMaxWaveListSamples = uint64_t(1) << 22;

@@ -95,16 +95,18 @@ std::vector<BudgetCase> budgetCases() {
   return {
       {"PicturesOverTheFilesBudget",
        [] {
-         constexpr uint16_t kSide = 2048;  // two of these fill the budget
-         const Bytes picture = zeros(size_t(kSide) * kSide * 4);
+         // Two of these fill the budget.
+         constexpr uint16_t kWidth = 2048;
+         constexpr uint16_t kHeight = kMaxImageListPixels / 2 / kWidth;
+         const Bytes picture = zeros(size_t(kWidth) * kHeight * 4);
          return ListWriter("TSIL", 1)
-             .image("Titel", kSide, kSide, 1, picture)
-             .image("Ballast", kSide, kSide, 1, picture)
+             .image("Titel", kWidth, kHeight, 1, picture)
+             .image("Ballast", kWidth, kHeight, 1, picture)
              .image("Zuviel", 1, 1, 1, zeros(4))
              .take();
        },
-       "item 2 ('Zuviel'): takes the file to 8388609 pixels of pictures" + budgetOf +
-           std::to_string(kMaxImageListPixels)},
+       "item 2 ('Zuviel'): takes the file to " + std::to_string(kMaxImageListPixels + 1) +
+           " pixels of pictures" + budgetOf + std::to_string(kMaxImageListPixels)},
       {"OneMegabyteOfZerosClaimingAGigabyteOfSamples",
        [] {
          return ListWriter("TSWL", kPcmListVersion)

@@ -373,17 +373,17 @@ TEST(AssetFormatTest, DamagedImageListsAreRejectedWithTheReason) {
            "item 0 ('Explob'): compressed size 3 is below the smallest stream (8 bytes)"},
           {"size beyond any compression",
            [](Bytes& b, const Items& it) {
-             put16(b, it[1].fields, 2048);
+             put16(b, it[1].fields, 1024);
              put16(b, it[1].fields + 2, 2048);
            },
-           "item 1 ('1Up'): pixel data of 16777216 bytes cannot inflate from "},
+           "item 1 ('1Up'): pixel data of 8388608 bytes cannot inflate from "},
           {"pictures beyond the file's budget",
            [](Bytes& b, const Items& it) {
              put16(b, it[1].fields, 4096);
              put16(b, it[1].fields + 2, 4096);
            },
            "item 1 ('1Up'): takes the file to 16777312 pixels of pictures, over its budget of "
-           "8388608"},
+           "4194304"},
           {"flipped data bit", [](Bytes& b, const Items& it) { b[it[2].dataAt + 5] ^= 0x10; },
            "item 2 ('Gegner3'): CRC mismatch"},
           {"flipped name bit", [](Bytes& b, const Items& it) { b[it[0].start + 1] ^= 0x01; },
