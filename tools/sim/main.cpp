@@ -13,6 +13,9 @@
 
 namespace {
 
+// Standard output's buffer for a trace written there.
+constexpr size_t kTraceBufferBytes = size_t(1) << 16;
+
 constexpr const char* kUsage =
     "usage: tessaril-sim [--data DIR] --frames N [--frame-ms MS] [--start-clock MS] [--keys FILE]\n"
     "                    [--set F:NAME=VALUE]... [--trace FILE|-] [--screenshot F:PATH.png]...\n"
@@ -86,6 +89,10 @@ int main(int argc, char** argv) {
   std::ofstream traceFile;
   std::ostream* trace = nullptr;
   if (tracePath == "-") {
+    // Fully buffered, whatever standard output is: Windows' C library
+    // writes to an unbuffered character device (NUL, wine's /dev/null) a
+    // byte at a time, which made a replay's trace take seconds.
+    std::setvbuf(stdout, nullptr, _IOFBF, kTraceBufferBytes);
     trace = &std::cout;
   } else if (!tracePath.empty()) {
     traceFile.open(PathFromUtf8(tracePath), std::ios::binary);
