@@ -62,9 +62,10 @@ void SteerTowardsFighter(double& y, double speed, int MoveCount) {
 }
 
 TGSchuss* FireEnemyShot(int kind, double x, double y, int motion, bool setKind) {
-  if (setKind) EnemyShotKind = uint8_t(kind);
+  uint8_t& shotKind = EnemiesRoom::state_.EnemyShotKind;
+  if (setKind) shotKind = uint8_t(kind);
   // The kind the trace shows; a volley's later shots keep the first's.
-  auto* shot = new TGSchuss(Sprites(), EnemyShotKind);
+  auto* shot = new TGSchuss(Sprites(), shotKind);
   shot->X = x;
   shot->Y = y;
   shot->Motion = motion;

@@ -5,10 +5,15 @@
 #include "waves/levels.h"
 #include "waves/state/wave_timer.h"
 
+namespace {
+// Thousandths of a pixel a millisecond, times each layer's own factor.
+constexpr int32_t kScrollSpeedOfAGame = 60;
+}  // namespace
+
 void NewGameSetUp() {
   EnterPhase(GamePhases::LevelSetUp);  // the level not complete yet
   EnterScreen(GameScreens::InGame);
-  ScrollSpeed = 60;
+  ScreenRoom::state_.ScrollSpeed = kScrollSpeedOfAGame;
   FighterRoom::EquipForNewGame();
   WavesRoom::BeginGame(kFirstLevel, LevelFactsOf(kFirstLevel)->waves);
   // The score screen fills its lines only while they are 0: a new game must

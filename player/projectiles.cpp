@@ -88,8 +88,8 @@ void TMissel::DoMove(int MoveCount) {
     if (Lane == MisselLanes::DriftsUp) Y -= 0.05 * MoveCount;
     if (TrailClock - LastTrailTime >= 50) {
       // The shared variable keeps the last trail's kind for the trace.
-      TrailIsExplosion = TrailKinds::Flame;
-      auto* flame = new TAntrieb(Parent(), TrailIsExplosion);
+      FighterRoom::state_.TrailIsExplosion = TrailKinds::Flame;
+      auto* flame = new TAntrieb(Parent(), TrailKinds::Flame);
       flame->X = X;
       flame->Y = Y + Height / 2 - flame->Height / 2;
       LastTrailTime = TrailClock;
@@ -133,8 +133,8 @@ void TAntrieb::DoMove(int MoveCount) {
 }
 
 TAntrieb* SpawnPuff(double x, double y) {
-  TrailIsExplosion = TrailKinds::Puff;
-  auto* puff = new TAntrieb(Sprites(), TrailIsExplosion);
+  FighterRoom::state_.TrailIsExplosion = TrailKinds::Puff;
+  auto* puff = new TAntrieb(Sprites(), TrailKinds::Puff);
   puff->X = x;
   puff->Y = y;
   return puff;

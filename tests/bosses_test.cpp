@@ -334,7 +334,7 @@ TEST_P(BossVolleys, FireOnTheirClockFromCreationOn) {
           e.centred ? boss->Y + boss->Height / 2 - shots[i]->Height / 2 : boss->Y + e.dy;
       EXPECT_EQ(shots[i]->Y, y);
     }
-    EXPECT_EQ(EnemyShotKind, c.lastKind);
+    EXPECT_EQ(Enemies().EnemyShotKind, c.lastKind);
   }
   std::vector<int> expected;
   for (int f = c.firstFrame; f <= 420; f += c.interval) expected.push_back(f);
@@ -571,7 +571,7 @@ TEST_P(BossDying, PuffsTwiceExplodesAndSendsTheFighterOff) {
   ASSERT_EQ(phase(), 3);
   const double x = boss.sprite->X, y = boss.sprite->Y;
   const int w = boss.sprite->Width, h = boss.sprite->Height;
-  TrailIsExplosion = 0;
+  SetState("TrailIsExplosion", TrailKinds::Flame);
 
   for (int k = 1; k <= 97; ++k) {
     SCOPED_TRACE("frame " + std::to_string(k) + " after the fatal hit");
@@ -593,7 +593,7 @@ TEST_P(BossDying, PuffsTwiceExplodesAndSendsTheFighterOff) {
       ASSERT_TRUE(puffs.empty());
     } else {
       ASSERT_EQ(puffs.size(), set->size());
-      EXPECT_EQ(TrailIsExplosion, 1);
+      EXPECT_EQ(Fighter().TrailIsExplosion, TrailKinds::Puff);
       for (size_t i = 0; i < puffs.size(); ++i) {
         EXPECT_EQ(puffs[i]->IsExplosion, 1) << "puff " << i;
         EXPECT_EQ(puffs[i]->X, x + (*set)[i].dx) << "puff " << i;
@@ -824,7 +824,7 @@ TEST_P(BossFinale, ParksTheFighterDriftsToTheMiddleAndExplodes) {
     ASSERT_EQ(Sounded(g, "Explow"), c.soundOn == 1 ? explow : 0);
     if (!puffs.empty()) {
       puffFrames.push_back(frame);
-      EXPECT_EQ(TrailIsExplosion, 1);
+      EXPECT_EQ(Fighter().TrailIsExplosion, TrailKinds::Puff);
       for (TAntrieb* puff : puffs) {
         EXPECT_EQ(puff->IsExplosion, 1);
         EXPECT_GE(puff->X - x, -1e-9);

@@ -386,7 +386,7 @@ TEST(EnemiesA, TG4FiresTwoShotsOnceWhenLevel) {
   const std::vector<TGSchuss*> shots = Shots(g);
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_TRUE(e->Fired);
-  EXPECT_EQ(EnemyShotKind, 1);
+  EXPECT_EQ(Enemies().EnemyShotKind, 1);
   for (TGSchuss* s : shots) {
     EXPECT_EQ(s->Image, g.form().DXImageList.Items.Find("G4S"));
     EXPECT_EQ(s->Damage, 2 * 2);
@@ -479,7 +479,7 @@ TEST(EnemiesA, TG6VolleyIsTwoShotsOfKind3) {
   g.frames(1);
   const std::vector<TGSchuss*> shots = Shots(g);
   ASSERT_EQ(shots.size(), 2u);
-  EXPECT_EQ(EnemyShotKind, 3);
+  EXPECT_EQ(Enemies().EnemyShotKind, 3);
   for (TGSchuss* s : shots) {
     EXPECT_EQ(s->Image, g.form().DXImageList.Items.Find("G6S"));
     EXPECT_EQ(s->Damage, 2 * 1);

@@ -300,7 +300,7 @@ TEST(EnemiesBTG9, CrawlsLeftAndFiresAHeavyShotWhenMoreThanThreeSecondsHavePassed
   b.g.frames(1);
   ASSERT_EQ(b.shots().size(), 1u);
   EXPECT_EQ(e->LastShot, 3010);
-  EXPECT_EQ(EnemyShotKind, 5);
+  EXPECT_EQ(Enemies().EnemyShotKind, 5);
   ExpectShot(b, b.shots()[0], "G9S", 2, e->X, y + e->Height / 2 - b.picture("G9S")->Height() / 2,
              25);
   b.g.frames(300);  // clock 6010 at the last of these: not more than 3000 later
@@ -378,7 +378,7 @@ TEST(EnemiesBTG10, FiresOneVolleyOfTwoWhenLevelWithTheFighter) {
     EXPECT_EQ(e->Fired, c.fires);
     ASSERT_EQ(shots.size(), c.fires ? 2u : 0u);
     if (!c.fires) continue;
-    EXPECT_EQ(EnemyShotKind, 6);
+    EXPECT_EQ(Enemies().EnemyShotKind, 6);
     ExpectShot(b, shots[0], "G10S", 1, 898, e->Y + 64, 15);
     ExpectShot(b, shots[1], "G10S", 1, 898, e->Y + 5, 15);
     b.g.frames(20);
@@ -420,7 +420,7 @@ TEST(EnemiesBTG11, StopsWaitsFiresTwoSteeringShotsAndLeaves) {
   EXPECT_EQ(e->Phase, 100);
   const std::vector<TGSchuss*> shots = b.shots();
   ASSERT_EQ(shots.size(), 2u);
-  EXPECT_EQ(EnemyShotKind, 7);
+  EXPECT_EQ(Enemies().EnemyShotKind, 7);
   ExpectShot(b, shots[0], "G11S", 5, 647, y, 5);
   ExpectShot(b, shots[1], "G11S", 5, 647, y + 50, 5);
   b.g.frames(99);
@@ -496,7 +496,7 @@ TEST(EnemiesBTG12, FiresOnceASecondWhileLevelOnItsApproachAsWellAsHovering) {
   ASSERT_EQ(b.shots().size(), 1u);
   EXPECT_EQ(e->LastShot, 1010);
   EXPECT_EQ(e->HoverCount, 0) << "still approaching";
-  EXPECT_EQ(EnemyShotKind, 8);
+  EXPECT_EQ(Enemies().EnemyShotKind, 8);
   ExpectShot(b, b.shots()[0], "G12S", 2, e->X,
              300 + e->Height / 2 - b.picture("G12S")->Height() / 2, 15);
   b.g.frames(100);
@@ -580,7 +580,7 @@ TEST(EnemiesBTG13, DropsASlowShotEverySecondWhateverItsState) {
   EXPECT_TRUE(b.shots().empty());
   b.g.frames(1);
   ASSERT_EQ(b.shots().size(), 1u);
-  EXPECT_EQ(EnemyShotKind, 9);
+  EXPECT_EQ(Enemies().EnemyShotKind, 9);
   ExpectShot(b, b.shots()[0], "G13S", 6, e->X + e->Width / 2,
              y + e->Height / 2 - b.picture("G13S")->Height() / 2, 30);
   // Exploding, it still fires when its time comes.
@@ -665,7 +665,7 @@ TEST(EnemiesBTG15, ShotDownItBurstsIntoThreeShotsInTheNextFrame) {
   EXPECT_TRUE(e->Burst);
   const std::vector<TGSchuss*> shots = b.shots();
   ASSERT_EQ(shots.size(), 3u);
-  EXPECT_EQ(EnemyShotKind, 10);
+  EXPECT_EQ(Enemies().EnemyShotKind, 10);
   EXPECT_EQ(e->X, 950 - 2 * 3);
   const int middle = e->Height / 2 - b.picture("G15S")->Height() / 2;
   ExpectShot(b, shots[0], "G15S", 4, e->X, e->Y + middle, 5);

@@ -429,7 +429,7 @@ TEST(EnemyBase, FireEnemyShotFollowsTheFiringProtocol) {
   QuietArmed(g);
   SetState("Difficulty", Difficulties::Hard);
   TGSchuss* shot = FireEnemyShot(9, 412.5, 217, 6);
-  EXPECT_EQ(EnemyShotKind, 9);
+  EXPECT_EQ(::Enemies().EnemyShotKind, 9);
   EXPECT_EQ(shot->Image, g.form().DXImageList.Items.Find("G13S"));
   EXPECT_EQ(shot->Damage, 90);
   EXPECT_EQ(shot->X, 412.5);
@@ -437,7 +437,7 @@ TEST(EnemyBase, FireEnemyShotFollowsTheFiringProtocol) {
   EXPECT_EQ(shot->Motion, 6);
   // The second shot of a volley keeps the kind already set.
   TGSchuss* second = FireEnemyShot(1, 0, 0, 1, false);
-  EXPECT_EQ(EnemyShotKind, 9);
+  EXPECT_EQ(::Enemies().EnemyShotKind, 9);
   EXPECT_EQ(second->Image, shot->Image);
 }
 

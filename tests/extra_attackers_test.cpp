@@ -86,7 +86,7 @@ TEST(ExtraAttackers, ComeOnAFrameRhythmWhileWavesRemain) {
         ArrivalFrames(g, c.frames, c.level == 3 ? NewCrossingShots : NewTG15s);
     EXPECT_EQ(at, c.arrivals);
     if (c.level == 3) {
-      EXPECT_EQ(EnemyShotKind, c.arrivals.empty() ? 0 : 11);
+      EXPECT_EQ(Enemies().EnemyShotKind, c.arrivals.empty() ? 0 : 11);
       EXPECT_TRUE(SpritesOf<TG15>(g).empty());
     }
   }

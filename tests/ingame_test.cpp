@@ -153,7 +153,7 @@ TEST(LevelLayers, ScrollAtTheirOwnSpeeds) {
     EXPECT_NEAR(layers[i]->X, -pixelsPerSecond[i], 1e-9) << i;
     EXPECT_EQ(layers[i]->Y, i == 0 ? 10 : 20);
   }
-  ScrollSpeed = 30;
+  SetState("ScrollSpeed", 30);
   g.frames(100);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(layers[i]->X, -1.5 * pixelsPerSecond[i], 1e-9) << i;
 }

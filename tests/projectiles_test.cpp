@@ -55,7 +55,7 @@ TImageSprite* MakeTrail(TSpriteEngine* engine) {
 
 // The shared variable left at the other kind: the trail's argument decides.
 std::function<void()> LastTrailWas(uint8_t kind) {
-  return [=] { TrailIsExplosion = kind; };
+  return [=] { SetState("TrailIsExplosion", kind); };
 }
 
 const std::vector<MadeCase>& MadeCases() {
@@ -135,7 +135,7 @@ TEST_P(Made, TakesPictureDamageAndAnimation) {
     const uint8_t made =
         trail->Image == Picture(g, "Explob") ? TrailKinds::Puff : TrailKinds::Flame;
     EXPECT_EQ(trail->IsExplosion, made);
-    EXPECT_NE(trail->IsExplosion, TrailIsExplosion);
+    EXPECT_NE(trail->IsExplosion, Fighter().TrailIsExplosion);
   }
 }
 
@@ -273,7 +273,7 @@ TEST_P(Flames, FollowTheMissileEveryFiftyMilliseconds) {
   Session(g);
   SetState("MegaReady", 0);
   SetState("MisselLevel", 1);
-  TrailIsExplosion = 1;  // left over from a boss
+  SetState("TrailIsExplosion", TrailKinds::Puff);  // left over from a boss
   TMissel* missile = new TMissel(Engine(g));
   missile->X = 10;
   missile->Y = 200;
@@ -292,7 +292,7 @@ TEST_P(Flames, FollowTheMissileEveryFiftyMilliseconds) {
     EXPECT_EQ(made[0]->X, missile->X);
     EXPECT_DOUBLE_EQ(made[0]->Y, missile->Y + 3 - 4);
   }
-  EXPECT_EQ(TrailIsExplosion, 0);
+  EXPECT_EQ(Fighter().TrailIsExplosion, TrailKinds::Flame);
   std::vector<int32_t> expected;
   for (int32_t t = c.periodMs; t < 500; t += c.periodMs) expected.push_back(t);
   EXPECT_EQ(flameTimes, expected);

@@ -39,7 +39,7 @@ void FinishGame(GameSession& g, const Finish& f) {
   SetState("MaxEnergy", f.maxEnergy);
   SetState("MegaOwned", uint8_t(f.mega));
   SetState("Money", f.money);
-  ScrollSpeed = 60;
+  SetState("ScrollSpeed", 60);
 }
 
 // Frames until PhaseTicks is `ticks`, with the background hidden, so that

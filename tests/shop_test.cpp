@@ -49,7 +49,7 @@ void FinishLevel(GameSession& g, int level) {
   SetState("Money", 0);
   SetState("ShopMessage", ShopMessages::NextLevel);
   SetState("ItemCost", 0);
-  ScrollSpeed = 60;
+  SetState("ScrollSpeed", 60);
   // The level's music plays until the shop opens.
   g.form().DXMusikList.Items.LoadFromFile("Musik1.dxw");
   g.form().DXMusikList.Items.Find("Musik")->Play(false);

@@ -645,7 +645,7 @@ std::vector<std::string> WaveLog(int64_t startClock) {
   SetState("Lives", 3);
   SetState("Energy", 100);
   SetState("MaxEnergy", 100);
-  ScrollSpeed = 60;
+  SetState("ScrollSpeed", 60);
   SetState("Difficulty", Difficulties::Normal);
   SetState("WeaponSwitchAllowed", 1);
   SetState("MiniGunLevel", 1);

@@ -13,7 +13,8 @@ set(cases
   "writes_the_fighter.cpp!1!read-only object|returns a const value"
   "writes_the_screen.cpp!1!read-only object|returns a const value"
   "writes_the_screen_state.cpp!1!is private|a private member"
-  "writes_the_waves.cpp!1!read-only object|returns a const value")
+  "writes_the_waves.cpp!1!read-only object|returns a const value"
+  "writes_the_shot_kind.cpp!1!is private|a private member")
 set(failures 0)
 foreach(case IN LISTS cases)
   string(REPLACE "!" ";" fields "${case}")

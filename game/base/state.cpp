@@ -29,6 +29,7 @@ class StateRegistry {
   static FighterState& Fighter() { return FighterRoom::state_; }
   static ScreenState& Screens() { return ScreenRoom::state_; }
   static WavesState& Waves() { return WavesRoom::state_; }
+  static EnemiesState& Enemies() { return EnemiesRoom::state_; }
 };
 
 namespace {
@@ -51,7 +52,7 @@ const std::vector<StateVariable> kVariables = {
     ROOM_VAR(Fighter, MisselLevel),
     ROOM_VAR(Fighter, MiniGunLevel),
     ROOM_VAR(Screens, GamePhase),
-    STATE_VAR(ScrollSpeed),
+    ROOM_VAR(Screens, ScrollSpeed),
     ROOM_VAR(Fighter, MiniGunDamage),
     ROOM_VAR(Fighter, LaserDamage),
     ROOM_VAR(Fighter, MisselDamage),
@@ -70,12 +71,12 @@ const std::vector<StateVariable> kVariables = {
     ROOM_VAR(Waves, WaveActive),
     ROOM_VAR(Waves, WaveStarting),
     ROOM_VAR(Waves, WaveEnemiesLeft),
-    STATE_VAR(EnemyShotKind),
+    ROOM_VAR(Enemies, EnemyShotKind),
     ROOM_VAR(Waves, LastWaveKind),
     ROOM_VAR(Waves, WaveBaseY),
     ROOM_VAR(Fighter, PlayerY),
     ROOM_VAR(Screens, LevelComplete),
-    STATE_VAR(TrailIsExplosion),
+    ROOM_VAR(Fighter, TrailIsExplosion),
     ROOM_VAR(Fighter, PlayerState),
     ROOM_VAR(Waves, BonusDrop),
     ROOM_VAR(Waves, BonusRoll),

@@ -1,14 +1,15 @@
 #pragma once
-// The game's shared state: process-wide scalars that every handler and
-// sprite reads and writes by name, and the rooms' states that only their
-// owners write (game/screens/state/screen_state.h, game/screens/state/score_state.h,
-// menu/state/options_state.h, player/state/fighter_state.h, shop/state/shop_state.h,
+// The game's shared state: the form, and the rooms' states that only their
+// owners write (enemies/state/enemies_state.h, game/screens/state/screen_state.h,
+// game/screens/state/score_state.h, menu/state/options_state.h,
+// player/state/fighter_state.h, shop/state/shop_state.h,
 // waves/state/waves_state.h). All are 0 at program start.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "enemies/state/enemies_state.h"
 #include "game/screens/state/score_state.h"
 #include "game/screens/state/screen_state.h"
 #include "menu/state/options_state.h"
@@ -19,9 +20,6 @@
 class TForm1;
 
 inline TForm1* Form1 = nullptr;
-inline int32_t ScrollSpeed = 0;
-inline uint8_t EnemyShotKind = 0;
-inline uint8_t TrailIsExplosion = 0;
 
 // A sum of game values that stays at the end of int32 it would pass. The
 // game's own values stay far inside, so this changes nothing in play; a value

@@ -4,5 +4,5 @@
 
 void THint::DoMove(int MoveCount) {
   // Never wrapped: the tiling repeats the picture however far X runs.
-  X = X - MoveCount * (ScrollSpeed / 1000.0) * SpeedFactor;
+  X = X - MoveCount * (Screens().ScrollSpeed / 1000.0) * SpeedFactor;
 }

@@ -13,6 +13,7 @@ class TWaffenwahl;
 class TMiniGun;
 class TLaser;
 class TMissel;
+class TAntrieb;
 
 struct FighterState {
   uint8_t SelectedWeapon = 0;  // one of Weapons
@@ -30,9 +31,10 @@ struct FighterState {
   int32_t Energy = 0;
   int32_t MaxEnergy = 0;
   int32_t Money = 0;
-  int8_t Lives = 0;         // spare lives; -1 after the last
-  int32_t PlayerY = 0;      // Y to whole pixels, for the aiming enemies
-  int32_t PlayerState = 0;  // one of PlayerStates
+  int8_t Lives = 0;              // spare lives; -1 after the last
+  int32_t PlayerY = 0;           // Y to whole pixels, for the aiming enemies
+  int32_t PlayerState = 0;       // one of PlayerStates
+  uint8_t TrailIsExplosion = 0;  // the kind of the last trail made: one of TrailKinds
 };
 
 // What PlayerState holds.
@@ -113,7 +115,8 @@ class FighterRoom {
   friend class TWaffenwahl;  // the weapon selector
   friend class TMiniGun;     // each projectile sets its weapon's damage
   friend class TLaser;
-  friend class TMissel;
+  friend class TMissel;                            // and its flames
+  friend TAntrieb* SpawnPuff(double x, double y);  // the puffs of breaking bosses
   friend class StateRegistry;  // the trace, --set and the reset to program start
   static inline FighterState state_;
 };

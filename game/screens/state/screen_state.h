@@ -14,6 +14,7 @@ struct ScreenState {
   uint8_t GamePhase = 0;      // one of GamePhases; meaningful in a game
   uint8_t LevelComplete = 0;  // the fighter has flown out of a won level
   int32_t PhaseTicks = 0;     // frames of the shop's fade and of the score screen
+  int32_t ScrollSpeed = 0;    // the level layers' speed, set when a game starts
 };
 
 // The values of the two state machines, by name. The variables keep their
@@ -59,6 +60,7 @@ class ScreenRoom {
   friend void TitleFadeSection();  // counts ScreenTicks
   friend void ShopSection();       // counts PhaseTicks
   friend void ScoreSection();      // counts PhaseTicks
+  friend void NewGameSetUp();      // sets the game's ScrollSpeed
   friend class StateRegistry;      // the trace, --set and the reset to program start
   static inline ScreenState state_;
 };
