@@ -23,6 +23,19 @@ constexpr int kBytesPerSample = int(sizeof(int16_t));
 constexpr int kBlockFrames = mix::kRate / 100;
 constexpr int kBlocks = 4;
 
+// What the mixer writes, 16-bit stereo at its rate: both devices are opened
+// with it.
+WAVEFORMATEX MixFormat() {
+  WAVEFORMATEX format{};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = kChannels;
+  format.nSamplesPerSec = mix::kRate;
+  format.wBitsPerSample = 8 * kBytesPerSample;
+  format.nBlockAlign = WORD(kChannels * kBytesPerSample);
+  format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+  return format;
+}
+
 // The engine played through waveOut: a thread of its own refills each block
 // the device hands back, woken by the device's event.
 class WaveOutStream {
@@ -30,13 +43,7 @@ class WaveOutStream {
   // `engine` outlives the stream: the engine's deleter ends the stream first.
   static std::unique_ptr<WaveOutStream> Open(mix::MixEngine* engine, bool verbose) {
     auto stream = std::unique_ptr<WaveOutStream>(new WaveOutStream(engine, verbose));
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = kChannels;
-    format.nSamplesPerSec = mix::kRate;
-    format.wBitsPerSample = 8 * kBytesPerSample;
-    format.nBlockAlign = WORD(kChannels * kBytesPerSample);
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    WAVEFORMATEX format = MixFormat();
     const MMRESULT opened = waveOutOpen(&stream->device_, WAVE_MAPPER, &format,
                                         DWORD_PTR(stream->wake_), 0, CALLBACK_EVENT);
     if (opened != MMSYSERR_NOERROR) {
@@ -165,13 +172,7 @@ class WasapiStream {
                                                reinterpret_cast<void**>(&client));
     Release(device);
     if (FAILED(activated)) return "the device does not open";
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = kChannels;
-    format.nSamplesPerSec = mix::kRate;
-    format.wBitsPerSample = 8 * kBytesPerSample;
-    format.nBlockAlign = WORD(kChannels * kBytesPerSample);
-    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    WAVEFORMATEX format = MixFormat();
     const REFERENCE_TIME buffered = REFERENCE_TIME(kBufferedMs) * kHundredNsPerMs;
     if (FAILED(client->Initialize(AUDCLNT_SHAREMODE_SHARED,
                                   AUDCLNT_STREAMFLAGS_EVENTCALLBACK |
