@@ -48,23 +48,16 @@ constexpr const EnemyTypeA& EnemyTypeAOf(int type) {
 // points, and the hit rule with the row's ramming cost. Each type's
 // constructor then places it in Y as its own order of random draws says.
 template <int N>
-class TEnemyA : public TGegner {
+class TEnemyA : public THitPointEnemy {
  public:
-  explicit TEnemyA(TSpriteEngine* AParent) : TGegner(AParent) {
+  explicit TEnemyA(TSpriteEngine* AParent) : THitPointEnemy(AParent, kType.rammingCost) {
     SetUpEnemy(*this, kType.image, kType.animSpeed != 0, kType.animSpeed, true);
     X = kType.startX;
     HitPoints = Options().Difficulty * kType.hitPointFactor;
   }
 
-  int32_t HitPoints = 0;
-  bool Exploded = false;
-
  protected:
   static constexpr const EnemyTypeA& kType = EnemyTypeAOf(N);
-
-  void DoCollision(TSprite* Sprite, bool& Done) override {
-    EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
-  }
 };
 
 // TG1, TG4, TG8: Y = Random(kRandomYRange) + kRandomYTop.

@@ -65,21 +65,14 @@ inline void SetUpEnemyB(TGegner& enemy, const EnemyTypeB& type, int32_t& HitPoin
 // What TG9 .. TG16 share besides their row: the constructor steps, the hit
 // points, and the hit rule with the row's ramming cost.
 template <int N>
-class TEnemyB : public TGegner {
+class TEnemyB : public THitPointEnemy {
  public:
-  explicit TEnemyB(TSpriteEngine* AParent) : TGegner(AParent) {
+  explicit TEnemyB(TSpriteEngine* AParent) : THitPointEnemy(AParent, kType.rammingCost) {
     SetUpEnemyB(*this, kType, HitPoints);
   }
 
-  int32_t HitPoints = 0;
-  bool Exploded = false;
-
  protected:
   static constexpr const EnemyTypeB& kType = EnemyB(N);
-
-  void DoCollision(TSprite* Sprite, bool& Done) override {
-    EnemyHitRule(*this, HitPoints, kType.rammingCost, Sprite, Done);
-  }
 };
 
 // A shot centred on the enemy's height: Y + Height div 2 - shot height div 2.

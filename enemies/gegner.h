@@ -33,6 +33,24 @@ void SetUpEnemy(TGegner& enemy, const char* image, bool animated = false, double
 // virtual Explode) once HitPoints is 0 or less. Done := false.
 void EnemyHitRule(TGegner& enemy, int32_t& HitPoints, int rammingCost, TSprite* Sprite, bool& Done);
 
+// An enemy that takes hits by the enemy hit rule, at its own ramming cost.
+class THitPointEnemy : public TGegner {
+ public:
+  THitPointEnemy(TSpriteEngine* AParent, int rammingCost)
+      : TGegner(AParent), rammingCost_(rammingCost) {}
+
+  int32_t HitPoints = 0;
+  bool Exploded = false;
+
+ protected:
+  void DoCollision(TSprite* Sprite, bool& Done) override {
+    EnemyHitRule(*this, HitPoints, rammingCost_, Sprite, Done);
+  }
+
+ private:
+  int rammingCost_;
+};
+
 // The enemy explosion, steps 1 to 4: returns false (and does nothing) when
 // the enemy had exploded already; otherwise marks it, ends its collisions and
 // pays the reward. The caller then does its own extra step, if any, and

@@ -13,16 +13,12 @@ constexpr int kCarrierRammingCost = 10;
 
 // --- TBonusG ---------------------------------------------------------------
 
-TBonusG::TBonusG(TSpriteEngine* AParent) : TGegner(AParent) {
+TBonusG::TBonusG(TSpriteEngine* AParent) : THitPointEnemy(AParent, kCarrierRammingCost) {
   SetUpEnemy(*this, "BonusG");
   X = 920;
   Y = Random(500) + 50;
   HitPoints = Waves().Level * 10;  // the same for every difficulty
   Randomize();
-}
-
-void TBonusG::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kCarrierRammingCost, Sprite, Done);
 }
 
 void TBonusG::DoMove(int MoveCount) {

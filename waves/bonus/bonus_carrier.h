@@ -5,16 +5,12 @@
 
 #include "enemies/gegner.h"
 
-class TBonusG : public TGegner {
+class TBonusG : public THitPointEnemy {
  public:
   const char* TraceName() const override { return "TBonusG"; }
   explicit TBonusG(TSpriteEngine* AParent);
   void Explode() override;
 
-  int32_t HitPoints = 0;
-  bool Exploded = false;
-
  protected:
-  void DoCollision(TSprite* Sprite, bool& Done) override;
   void DoMove(int MoveCount) override;
 };

@@ -75,7 +75,7 @@ void TEndG3::Explode() {
   FinishEnemyExplosion(*this);
 }
 
-TEndG3T::TEndG3T(TSpriteEngine* AParent) : TGegner(AParent) {
+TEndG3T::TEndG3T(TSpriteEngine* AParent) : THitPointEnemy(AParent, kPartRammingCost) {
   SetUpEnemy(*this, kPartImage, true, kPartAnimSpeed, true);
   HitPoints = Options().Difficulty * kPartHitPointFactor;
   Randomize();
@@ -86,10 +86,6 @@ void TEndG3T::DoMove(int MoveCount) {
   X -= kPartSpeed * MoveCount;
   Collision();
   EnemyRemovalTests(*this, kPartLeftLimit);
-}
-
-void TEndG3T::DoCollision(TSprite* Sprite, bool& Done) {
-  EnemyHitRule(*this, HitPoints, kPartRammingCost, Sprite, Done);
 }
 
 void TEndG3T::Explode() {

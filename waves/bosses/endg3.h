@@ -21,16 +21,12 @@ class TEndG3 : public TBoss {
 };
 
 // A destructible part that flies straight across the screen to the left.
-class TEndG3T : public TGegner {
+class TEndG3T : public THitPointEnemy {
  public:
   const char* TraceName() const override { return "TEndG3T"; }
   explicit TEndG3T(TSpriteEngine* AParent);
   void Explode() override;
 
-  int32_t HitPoints = 0;
-  bool Exploded = false;
-
  protected:
-  void DoCollision(TSprite* Sprite, bool& Done) override;
   void DoMove(int MoveCount) override;
 };
