@@ -59,7 +59,10 @@ tests/web/replay_level1.sh build-web build/data
 tests/web/corrupt_data.sh build-web build/data build/tessaril-sim
 tests/web/same_pictures.sh build-web build/data build/tessaril-sim
 echo "== windows: the mingw-w64 build under wine"
-scripts/windows.sh build-windows && tests/windows/run.sh build-windows build && tests/windows/game.sh build-windows build
+# One command a line: under set -e a failure inside an && list would not stop the run.
+scripts/windows.sh build-windows
+tests/windows/run.sh build-windows build
+tests/windows/game.sh build-windows build
 tests/windows/package_test.sh build-windows
 echo "== install and package: build"
 DISPLAY=$display SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 tests/install_test.sh build

@@ -4,8 +4,14 @@
 #include <cstdio>
 
 #ifdef _WIN32
+#include <chrono>
+#include <thread>
 #define popen _popen
 #define pclose _pclose
+namespace {
+constexpr int kStartAttempts = 3;
+constexpr std::chrono::milliseconds kPauseBeforeRetry{200};
+}  // namespace
 #else
 #include <sys/wait.h>
 #endif
@@ -28,7 +34,14 @@ ProgramRun RunProgram(const std::string& command) {
 #endif
   // Binary mode: the output is compared byte for byte, CR LF would differ.
 #ifdef _WIN32
-  FILE* pipe = popen(line.c_str(), "rb");
+  // Starting cmd.exe under wine on a loaded machine fails now and then
+  // before the program is even run: that is the harness's failure, not the
+  // program's, so it is tried again.
+  FILE* pipe = nullptr;
+  for (int attempt = 0; attempt < kStartAttempts && !pipe; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kPauseBeforeRetry);
+    pipe = popen(line.c_str(), "rb");
+  }
 #else
   FILE* pipe = popen(line.c_str(), "r");
 #endif
