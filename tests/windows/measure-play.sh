@@ -3,20 +3,27 @@
 # scripts/measure-play.sh measures the Linux one: CPU per second and per
 # frame (the game's process, and wineserver's share beside it), peak
 # resident memory (VmHWM) and the frames shown a second.
-#   tests/windows/measure-play.sh [--screen WxH] [--window | --fullscreen] [WINDOWS_BUILD_DIR [SECONDS]]
+#   tests/windows/measure-play.sh [--screen WxH] [--window | --fullscreen] [--program EXE]
+#                                 [--shares] [WINDOWS_BUILD_DIR [SECONDS]]
+# --program runs EXE (another build's, beside its data) instead of the build
+# directory's tessaril.exe; --shares prints what the resident memory is made
+# of at the end of play (tests/windows/memory_shares.py).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-screen=800x600 mode=--fullscreen positional=()
+screen=800x600 mode=--fullscreen program="" shares=0 positional=()
 while (($#)); do
   case "$1" in
     --screen) screen=${2:?--screen needs WxH}; shift 2 ;;
     --fullscreen | --window) mode=$1; shift ;;
+    --program) program=${2:?--program needs an exe}; shift 2 ;;
+    --shares) shares=1; shift ;;
     -*) echo "measure-play: unknown option '$1'" >&2; exit 2 ;;
     *) positional+=("$1"); shift ;;
   esac
 done
 win_dir=${positional[0]:-build-windows}
 seconds=${positional[1]:-10}
+program=${program:-$win_dir/tessaril.exe}
 source tests/windows/wine_env.sh
 
 work=$(mktemp -d)
@@ -36,7 +43,7 @@ export DISPLAY=$display
 sleep 1
 wine_boot
 
-"$wine" "$win_dir/tessaril.exe" "$mode" --verbose 2>"$work/said" &
+"$wine" "$program" "$mode" --verbose 2>"$work/said" &
 game_pid=$!
 window=""
 for _ in $(seq 120); do
@@ -60,13 +67,14 @@ sleep "$seconds"
 g1=$(ticks "$game_pid") s1=$(ticks "$server_pid") t1=$(date +%s%N)
 xdotool keyup --window "$window" space
 hwm=$(awk '/^VmHWM/ {print $2, $3}' "/proc/$game_pid/status")
+((shares)) && cp "/proc/$game_pid/smaps" "$work/smaps"
 xdotool key --window "$window" alt+F4
 for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 game_pid=""
 frames=$(sed -n 's/^tessaril: frames: //p' "$work/said" | tail -1)
 rate=$(sed -n 's/.* \([0-9.]*\) a second.*/\1/p' <<<"$frames")
 hz=$(getconf CLK_TCK)
-echo "wine, screen $screen, ${mode#--}, no window manager"
+echo "wine, screen $screen, ${mode#--}, no window manager, $program"
 awk -v g="$((g1 - g0))" -v s="$((s1 - s0))" -v hz="$hz" -v ns="$((t1 - t0))" -v rate="${rate:-0}" 'BEGIN {
   secs = ns / 1e9
   printf "CPU in play: %.1f %% of one core (%.2f s over %.1f s), wineserver %.1f %%\n", 100 * g / hz / secs, g / hz, secs, 100 * s / hz / secs
@@ -74,3 +82,7 @@ awk -v g="$((g1 - g0))" -v s="$((s1 - s0))" -v hz="$hz" -v ns="$((t1 - t0))" -v 
 }'
 echo "peak RSS: $hwm"
 echo "frames: ${frames:-not said}"
+if ((shares)); then
+  echo "resident at the end of play, by share:"
+  python3 tests/windows/memory_shares.py "$work/smaps" "$(basename "$program")"
+fi
