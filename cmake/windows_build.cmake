@@ -5,6 +5,9 @@
 
 # One exe with nothing beside it: the C and C++ runtimes and zlib linked in.
 add_link_options(-static)
+# Sections aligned in the file as in memory: wine then maps the image from
+# the file, sharing its pages, instead of reading a private copy in.
+add_link_options(-Wl,--file-alignment=4096,--section-alignment=4096)
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 # -O2, as the native build's: GCC 12 at -O3 warns falsely on string
