@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -143,7 +142,7 @@ class DibSection {
 // A scaled picture goes to the window a band of about this many bytes at a
 // time: the band stays in the caches, and no picture the screen's size is
 // kept beside the window system's own.
-constexpr size_t kBandBytes = size_t(1) << 20;
+constexpr size_t kBandBytes = size_t(1) << 17;
 
 struct Win32Backend::Impl final : PixelLender {
   std::wstring caption;
@@ -153,16 +152,15 @@ struct Win32Backend::Impl final : PixelLender {
   bool cursorVisible = true;
   bool verbose = false;
   RECT windowedRect{};
-  // Two frames at the game's size, which a present swaps: the last one
-  // presented, shown again after a resize, a restore or a full-screen switch
-  // without a frame of the game (also while the game composes one it does
-  // not show, paused), and shown as it is in a window of the game's size;
-  // and the one lent to the back buffer to compose the next frame in, so
-  // that no frame is copied.
-  std::array<DibSection, 2> pictures;
-  int shown = 0;
+  // The frame at the game's size, lent to the back buffer to compose in, so
+  // that no frame is copied; shown as it is in a window of the game's size.
+  // It is also what a resize, a restore or a full-screen switch shows again
+  // without a frame of the game: between iterations it holds the frame
+  // composed last, whole, and nothing composes while presenting stops
+  // (paused, minimised, hidden), so no second picture is kept for that.
+  DibSection picture;
   bool havePicture = false;
-  TSurface* borrower = nullptr;  // the back buffer composing into the other picture
+  TSurface* borrower = nullptr;  // the back buffer composing into the picture
   // A band of the scaled picture, for a window of another size.
   DibSection band;
   PictureScaler scaler;
@@ -185,8 +183,6 @@ struct Win32Backend::Impl final : PixelLender {
   void SurfaceGone(const TSurface& surface) override {
     if (&surface == borrower) borrower = nullptr;
   }
-  const DibSection& picture() const { return pictures[size_t(shown)]; }
-  DibSection& composing() { return pictures[size_t(1 - shown)]; }
 
   RECT client() const {
     RECT r{};
@@ -208,15 +204,16 @@ struct Win32Backend::Impl final : PixelLender {
     for (const RECT& bar : bars)
       if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
     if (!havePicture) return;
+    if (borrower) borrower->Settle();  // a clear still pending is in the picture too
     const int boxWidth = box.right - box.left, boxHeight = box.bottom - box.top;
     if (boxWidth == kPictureWidth && boxHeight == kPictureHeight) {
-      picture().blit(dc, box.left, box.top, kPictureHeight);
+      picture.blit(dc, box.left, box.top, kPictureHeight);
       return;
     }
     const int bandRows =
         std::clamp(int(kBandBytes / (size_t(boxWidth) * sizeof(uint32_t))), 1, boxHeight);
     if (boxWidth <= 0 || !band.resize(boxWidth, bandRows)) return;
-    const PictureScaler::Picture source{picture().pixels(), kPictureWidth, kPictureHeight,
+    const PictureScaler::Picture source{picture.pixels(), kPictureWidth, kPictureHeight,
                                         kPictureWidth};
     for (int first = 0; first < boxHeight; first += bandRows) {
       const int rows = std::min(bandRows, boxHeight - first);
@@ -358,9 +355,8 @@ Win32Backend::Win32Backend(const std::string& caption, const DesktopWindowOption
                              nullptr, nullptr, instance, this);
   if (!d.window)
     throw std::runtime_error("cannot open a window (error " + std::to_string(GetLastError()) + ")");
-  for (DibSection& picture : d.pictures)
-    if (!picture.resize(kPictureWidth, kPictureHeight))
-      throw std::runtime_error("cannot make the window's picture");
+  if (!d.picture.resize(kPictureWidth, kPictureHeight))
+    throw std::runtime_error("cannot make the window's picture");
   // High resolution where the system has it (Windows 10 1803 on); a plain
   // waitable timer elsewhere, which wakes at the system's tick.
   d.timer = CreateWaitableTimerExW(nullptr, nullptr, kTimerFlagHighResolution, TIMER_ALL_ACCESS);
@@ -386,16 +382,14 @@ void Win32Backend::present(TSurface& backBuffer) {
   if (backBuffer.Width() != kPictureWidth || backBuffer.Height() != kPictureHeight) return;
   if (d.borrower != &backBuffer) {
     // A back buffer composing in memory of its own: its frame copied this
-    // once, and from now on composed into the pictures.
+    // once, and from now on composed into the picture.
     if (d.borrower) d.borrower->ComposeIntoOwnMemory();
-    std::memcpy(d.composing().pixels(), backBuffer.Pixels(),
+    std::memcpy(d.picture.pixels(), backBuffer.Pixels(),
                 size_t(kPictureWidth) * kPictureHeight * sizeof(uint32_t));
+    backBuffer.ComposeInto(d.picture.pixels(), &d);
     d.borrower = &backBuffer;
   }
-  backBuffer.Settle();  // a fill still pending is in the picture too
-  d.shown = 1 - d.shown;
   d.havePicture = true;
-  backBuffer.ComposeInto(d.composing().pixels(), &d);
   d.showNow();
   d.frames.shown(Win32Clock().nowMs());
 }
