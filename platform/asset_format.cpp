@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <type_traits>
 
 #include "platform/codec.h"
 #include "platform/mix_levels.h"
@@ -174,25 +175,18 @@ void checkUniqueNames(const std::vector<Entry>& entries, const char* kind) {
   }
 }
 
-std::vector<uint8_t> pixelBytes(const std::vector<uint32_t>& pixels) {
-  std::vector<uint8_t> bytes(pixels.size() * 4);
+// The words' bytes as the files hold them, least significant first.
+template <typename Word>
+std::vector<uint8_t> littleEndianBytes(const std::vector<Word>& words) {
+  static_assert(std::is_integral_v<Word>);
+  std::vector<uint8_t> bytes(words.size() * sizeof(Word));
   if constexpr (std::endian::native == std::endian::little) {
-    if (!pixels.empty()) std::memcpy(bytes.data(), pixels.data(), bytes.size());
+    if (!words.empty()) std::memcpy(bytes.data(), words.data(), bytes.size());
   } else {
-    for (size_t i = 0; i < pixels.size(); ++i)
-      for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = uint8_t(pixels[i] >> (8 * b));
-  }
-  return bytes;
-}
-
-std::vector<uint8_t> sampleBytes(const std::vector<int16_t>& samples) {
-  std::vector<uint8_t> bytes(samples.size() * 2);
-  if constexpr (std::endian::native == std::endian::little) {
-    if (!samples.empty()) std::memcpy(bytes.data(), samples.data(), bytes.size());
-  } else {
-    for (size_t i = 0; i < samples.size(); ++i) {
-      bytes[i * 2] = uint8_t(uint16_t(samples[i]));
-      bytes[i * 2 + 1] = uint8_t(uint16_t(samples[i]) >> 8);
+    for (size_t i = 0; i < words.size(); ++i) {
+      const auto word = std::make_unsigned_t<Word>(words[i]);
+      for (size_t b = 0; b < sizeof(Word); ++b)
+        bytes[i * sizeof(Word) + b] = uint8_t(word >> (8 * b));
     }
   }
   return bytes;
@@ -419,6 +413,29 @@ void inflateExactly(const ByteReader& in, std::span<const uint8_t> packed, const
           " of " + std::to_string(bytes) + " inflated");
 }
 
+// Inflates `packed` into exactly `count` words, stored least significant
+// byte first: straight into `out` on a little-endian machine, through a
+// copy of the bytes elsewhere.
+template <typename Word>
+void inflateLittleEndianWords(const ByteReader& in, std::span<const uint8_t> packed,
+                              const char* what, size_t count, std::vector<Word>& out) {
+  static_assert(std::is_integral_v<Word>);
+  if constexpr (std::endian::native == std::endian::little) {
+    inflateExactly(in, packed, what, count * sizeof(Word), out);
+  } else {
+    std::vector<uint8_t> raw;
+    inflateExactly(in, packed, what, count * sizeof(Word), raw);
+    using Unsigned = std::make_unsigned_t<Word>;
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      Unsigned word = 0;
+      for (size_t b = 0; b < sizeof(Word); ++b)
+        word = Unsigned(word | Unsigned(raw[i * sizeof(Word) + b]) << (8 * b));
+      out[i] = Word(word);
+    }
+  }
+}
+
 template <typename Entry>
 void checkNameUnique(ByteReader& in, std::set<std::string>& seen, const Entry& e) {
   if (!seen.insert(foldCase(e.name)).second)
@@ -461,7 +478,7 @@ std::vector<uint8_t> encodeImageList(const std::vector<ImageEntry>& entries) {
     out.u16(uint16_t(e.patternWidth));
     out.u16(uint16_t(e.patternHeight));
     out.u16(uint16_t(e.patternCount));
-    const std::vector<uint8_t> raw = pixelBytes(e.pixels);
+    const std::vector<uint8_t> raw = littleEndianBytes(e.pixels);
     writePackedPayload(out, itemStart, deflateBytes(raw.data(), raw.size()));
   }
   return out.take();
@@ -514,7 +531,7 @@ std::vector<uint8_t> encodeWaveList(const std::vector<WaveEntry>& entries) {
     if (e.codec == WaveCodec::Vorbis) {
       writePackedPayload(out, itemStart, e.vorbis);
     } else {
-      const std::vector<uint8_t> raw = sampleBytes(e.samples);
+      const std::vector<uint8_t> raw = littleEndianBytes(e.samples);
       writePackedPayload(out, itemStart, deflateBytes(raw.data(), raw.size()));
     }
   }
@@ -563,16 +580,7 @@ ImageEntry ImageListReader::readNext() {
   const size_t pixelCount = size_t(e.stripWidth()) * size_t(e.patternHeight);
   state_->budget.pixels(pixelCount);
   const auto packed = readPackedPayload(in, itemStart, "pixel data", uint64_t(pixelCount) * 4);
-  if constexpr (std::endian::native == std::endian::little) {
-    inflateExactly(in, packed, "pixel data", pixelCount * 4, e.pixels);
-  } else {
-    std::vector<uint8_t> raw;
-    inflateExactly(in, packed, "pixel data", pixelCount * 4, raw);
-    e.pixels.resize(pixelCount);
-    for (size_t p = 0; p < pixelCount; ++p)
-      e.pixels[p] = uint32_t(raw[p * 4]) | uint32_t(raw[p * 4 + 1]) << 8 |
-                    uint32_t(raw[p * 4 + 2]) << 16 | uint32_t(raw[p * 4 + 3]) << 24;
-  }
+  inflateLittleEndianWords(in, packed, "pixel data", pixelCount, e.pixels);
   ++state_->read;
   return e;
 }
@@ -644,15 +652,7 @@ std::vector<WaveEntry> parseWaves(std::span<const uint8_t> bytes, const std::str
     budget.samples(sampleCount);
     budget.mixedFrames(MixedFrames(frames, sampleRate, mix::kRate));
     const auto packed = readPackedPayload(in, itemStart, "sample data", uint64_t(sampleCount) * 2);
-    if constexpr (std::endian::native == std::endian::little) {
-      inflateExactly(in, packed, "sample data", sampleCount * 2, e.samples);
-    } else {
-      std::vector<uint8_t> raw;
-      inflateExactly(in, packed, "sample data", sampleCount * 2, raw);
-      e.samples.resize(sampleCount);
-      for (size_t k = 0; k < sampleCount; ++k)
-        e.samples[k] = int16_t(uint16_t(raw[k * 2] | raw[k * 2 + 1] << 8));
-    }
+    inflateLittleEndianWords(in, packed, "sample data", sampleCount, e.samples);
     entries.push_back(std::move(e));
   }
   checkTrailingBytes(in);
