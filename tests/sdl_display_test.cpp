@@ -31,6 +31,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/sdl/x11_window_manager.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -246,20 +248,7 @@ class PrivateScreen {
     XSync(display_, False);
     return mapped;
   }
-  bool managed() {
-    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == 0) return false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool found =
-        XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data) == Success &&
-        count == 1;
-    if (data) XFree(data);
-    return found;
-  }
+  bool managed() { return X11WindowManagerRuns(display_); }
 
   int width_, height_;
   pid_t server_ = -1, manager_ = -1;

@@ -18,7 +18,8 @@
 
 // Last: Xlib's macros (None, Bool, Status...) would break the headers above.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
+
+#include "platform/sdl/x11_window_manager.h"
 
 namespace {
 
@@ -31,25 +32,13 @@ constexpr int kFrameRateSpanMs = 5000;
 // SDL's key codes up to here are ASCII characters.
 constexpr int32_t kLastAsciiKeycode = 0x7F;
 
-// Whether an EWMH window manager runs on the window's X display: only such a
-// one makes a window full screen when asked. False on other window systems.
-bool X11WindowManagerRuns(SDL_Window* window) {
+// Whether an EWMH window manager runs on the window's X display. True on
+// other window systems, whose own manager acts on the request.
+bool WindowManagerRuns(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  ::Display* display = info.info.x11.display;
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == 0) return false;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool found =
-      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                         &format, &count, &after, &data) == Success &&
-      data && count == 1 && format == 32;
-  if (data) XFree(data);
-  return found;
+  return X11WindowManagerRuns(info.info.x11.display);
 }
 
 // Without a window manager nobody acts on SDL's full-screen request, although
@@ -59,7 +48,7 @@ void CoverTheScreenWithoutWindowManager(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  if (X11WindowManagerRuns(window)) return;
+  if (WindowManagerRuns(window)) return;
   SDL_Rect bounds{};
   if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0) return;
   XMoveResizeWindow(info.info.x11.display, info.info.x11.window, bounds.x, bounds.y,
@@ -155,6 +144,21 @@ class SteadyClock : public Clock {
 };
 
 }  // namespace
+
+bool X11WindowManagerRuns(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && count == 1 && format == 32;
+  if (data) XFree(data);
+  return found;
+}
 
 LetterboxRect FitLetterbox(int outWidth, int outHeight, int picWidth, int picHeight) {
   if (outWidth <= 0 || outHeight <= 0 || picWidth <= 0 || picHeight <= 0) return {};
