@@ -330,17 +330,6 @@ void MixEngine::stopMusic(const MusicPiece& piece) {
   musicOwner_ = nullptr;
 }
 
-void MixEngine::haltAll() {
-  std::lock_guard lock(mutex_);
-  music_.reset();
-  fadingMusic_.clear();
-  musicOwner_ = nullptr;
-  for (const auto& sound : effects_) {
-    for (Playback& p : sound->voices) p.active = false;
-    sound->fading.clear();
-  }
-}
-
 namespace {
 
 // Whether a voice plays is SoundVoice's rule, on the game's clock; what the

@@ -70,8 +70,6 @@ class MixEngine {
   void startMusic(const std::shared_ptr<MusicPiece>& piece, bool loop);
   // Fades it out when it is the one playing.
   void stopMusic(const MusicPiece& piece);
-  // Ends every sound at once, without a fade.
-  void haltAll();
 
  private:
   struct Music;

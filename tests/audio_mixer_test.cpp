@@ -317,23 +317,6 @@ TEST(AudioMixer, AChangeOfMusicFadesTheOldOneOutWhileTheNewOneStarts) {
   EXPECT_LT(LargestStep(change), 0.6f * float(2 * std::numbers::pi * 660 / mix::kRate) * 1.3f);
 }
 
-TEST(AudioMixer, HaltEndsEverythingAtOnce) {
-  auto engine = std::make_shared<MixEngine>();
-  auto device = mix::MakeMixerAudioDevice(engine);
-  auto music = device->load(VorbisTone(440, 0.3, 1.0));
-  auto boom = device->load(Level("Explow", 8192, 2.0));
-  music->play(true);
-  boom->play(false);
-  Render(*engine, Frames(100));
-  engine->haltAll();
-  EXPECT_EQ(engine->soundingCount(), 0);
-  Render(*engine, Frames(mix::kLimiterLookAheadMs) + 1);  // what the limiter still delays
-  EXPECT_EQ(Peak(Render(*engine, Frames(100))), 0.0f);
-  // The game stopped nothing: what it asks of its voices stays as it was.
-  EXPECT_TRUE(music->playing());
-  EXPECT_TRUE(boom->playing());
-}
-
 TEST(AudioMixer, ConvertsWithoutEverReachingFullScale) {
   auto engine = std::make_shared<MixEngine>();
   auto device = mix::MakeMixerAudioDevice(engine);
