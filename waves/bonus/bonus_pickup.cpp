@@ -14,6 +14,10 @@ struct PickupKind {
 constexpr PickupKind kPickupKinds[] = {{"Energy"}, {"Money"}, {"1Up"}};
 constexpr int32_t kEnergyPickup = 25;
 constexpr int32_t kMoneyPickupPerLevel = 15;  // times the level
+constexpr double kAnimSpeed = 0.015;          // patterns per ms, looping
+constexpr int kUnderTheEnemyShots = 3;        // Z
+constexpr double kSpeed = 0.1;                // px/ms to the left
+constexpr double kLeftLimit = -50;            // removed at or left of this X
 
 }  // namespace
 
@@ -29,8 +33,8 @@ uint8_t BonusKindOf(int drop) {
 
 TBonus::TBonus(TSpriteEngine* AParent, uint8_t drop) : TGegner(AParent) {
   Kind = BonusKindOf(drop);
-  SetUpEnemy(*this, kPickupKinds[Kind - 1].image, true, 0.015, true);
-  Z = 3;  // under the enemy shots
+  SetUpEnemy(*this, kPickupKinds[Kind - 1].image, true, kAnimSpeed, true);
+  Z = kUnderTheEnemyShots;
   Randomize();
 }
 
@@ -44,9 +48,9 @@ void TBonus::DoCollision(TSprite* Sprite, bool& /*Done*/) {
 
 void TBonus::DoMove(int MoveCount) {
   TGegner::DoMove(MoveCount);
-  X -= 0.1 * MoveCount;
+  X -= kSpeed * MoveCount;
   Collision();
-  if (X <= -50) Dead();
+  if (X <= kLeftLimit) Dead();
 }
 
 void TBonus::Explode() {

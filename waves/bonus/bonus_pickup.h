@@ -26,5 +26,8 @@ class TBonus : public TGegner {
   void DoMove(int MoveCount) override;
 };
 
+// A carrier's drop roll, Random(kBonusDropValues): 0 to 100, each alike.
+inline constexpr int kBonusDropValues = 101;
+
 // What the fighter gets from a carrier's drop roll (0..100), one of BonusKinds.
 uint8_t BonusKindOf(int drop);
