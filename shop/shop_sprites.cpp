@@ -27,11 +27,11 @@ int32_t Laser() { return Fighter().LaserLevel; }
 int32_t Missel() { return Fighter().MisselLevel; }
 int32_t Mega() { return Fighter().MegaOwned; }
 int32_t EnergyMaximum() { return Fighter().MaxEnergy; }
-void SetMiniGun(int32_t v) { FighterRoom::EquipMiniGun(uint8_t(v)); }
-void SetLaser(int32_t v) { FighterRoom::EquipLaser(uint8_t(v)); }
-void SetMissel(int32_t v) { FighterRoom::EquipMissel(uint8_t(v)); }
-void SetMega(int32_t v) { FighterRoom::EquipMega(uint8_t(v)); }
-void SetEnergyMaximum(int32_t v) { FighterRoom::EquipMaxEnergy(v); }
+void SetMiniGun(ShopSale sale, int32_t v) { FighterRoom::EquipMiniGun(sale, uint8_t(v)); }
+void SetLaser(ShopSale sale, int32_t v) { FighterRoom::EquipLaser(sale, uint8_t(v)); }
+void SetMissel(ShopSale sale, int32_t v) { FighterRoom::EquipMissel(sale, uint8_t(v)); }
+void SetMega(ShopSale sale, int32_t v) { FighterRoom::EquipMega(sale, uint8_t(v)); }
+void SetEnergyMaximum(ShopSale sale, int32_t v) { FighterRoom::EquipMaxEnergy(sale, v); }
 // clang-format on
 
 // What the shop sells, one row per item. A purchase raises the item's value
@@ -41,7 +41,7 @@ void SetEnergyMaximum(int32_t v) { FighterRoom::EquipMaxEnergy(v); }
 struct ShopWare {
   uint8_t offer;  // ShopMessage while the cursor is on the item
   int32_t (*value)();
-  void (*setValue)(int32_t);
+  void (*setValue)(ShopSale, int32_t);
   int32_t lowest, step, maximum;
   std::array<int32_t, 5> prices;  // the price of each step up from `lowest`
 };
@@ -181,7 +181,7 @@ void TBuy::Purchase() {
     const ShopWare* ware = WareOffered(shop.ShopMessage);
     if (ware && BelowMaximum(*ware)) {
       FighterRoom::Pay(shop.ItemCost);
-      ware->setValue(ware->value() + ware->step);
+      ware->setValue(ShopSale(), ware->value() + ware->step);
       if (AtMaximum(*ware)) shop.ShopMessage = ShopMessages::Maxed;
     }
   } else if (Fighter().Money < shop.ItemCost) {

@@ -14,6 +14,14 @@ class TMiniGun;
 class TLaser;
 class TMissel;
 class TAntrieb;
+class TBuy;
+
+// The key to the shop's sales: only the shop's cursor can make one, so what
+// the fighter is equipped with changes through a sale and nowhere else.
+class ShopSale {
+  ShopSale() = default;
+  friend class TBuy;  // Return on an item
+};
 
 struct FighterState {
   uint8_t SelectedWeapon = 0;  // one of Weapons
@@ -69,12 +77,12 @@ class FighterRoom {
   static void Earn(int64_t amount);
   static void Pay(int32_t price);
 
-  // What the shop sells.
-  static void EquipMiniGun(uint8_t level) { state_.MiniGunLevel = level; }
-  static void EquipLaser(uint8_t level) { state_.LaserLevel = level; }
-  static void EquipMissel(uint8_t level) { state_.MisselLevel = level; }
-  static void EquipMega(uint8_t owned) { state_.MegaOwned = owned; }
-  static void EquipMaxEnergy(int32_t maximum) { state_.MaxEnergy = maximum; }
+  // What the shop sells, for a sale's key alone.
+  static void EquipMiniGun(ShopSale, uint8_t level) { state_.MiniGunLevel = level; }
+  static void EquipLaser(ShopSale, uint8_t level) { state_.LaserLevel = level; }
+  static void EquipMissel(ShopSale, uint8_t level) { state_.MisselLevel = level; }
+  static void EquipMega(ShopSale, uint8_t owned) { state_.MegaOwned = owned; }
+  static void EquipMaxEnergy(ShopSale, int32_t maximum) { state_.MaxEnergy = maximum; }
 
   // The end of a mega barrage: the weapon is owned again and its charge
   // empty. Also when a level hands over with a barrage still running, so
