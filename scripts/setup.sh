@@ -27,10 +27,10 @@ PLAY_PACKAGES=(
   libx11-dev libxext-dev
 )
 WEB_PACKAGES=(
-  emscripten libstb-dev libboost-dev nodejs chromium
+  emscripten libstb-dev nodejs chromium
 )
 WINDOWS_PACKAGES=(
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest libstb-dev libboost-dev
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest libstb-dev
   wine64 nsis
 )
 TEST_ONLY_PACKAGES=(

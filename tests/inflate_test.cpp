@@ -1,5 +1,5 @@
-// Inflating in steps (codec::InflateGrowing), for each build's codec: this
-// file is also built into tessaril-stb-tests.
+// Inflating in steps (codec::InflateGrowing) and the CRC-32, for each build's
+// codec: this file is also built into tessaril-stb-tests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +114,38 @@ TEST(AssetBudgetTest, InflatingGrowsToExactlyTheClaim) {
   EXPECT_EQ(out, raw);
   result = codec::InflateGrowing(packed, kSize - 1, grow);
   EXPECT_EQ(result.status, codec::Inflated::Status::OutputFull);
+}
+
+// The CRC-32 of zlib and PNG, a bit at a time: what each build's fast one
+// must give for every length and start, whatever it takes in a step.
+uint32_t BitwiseCrc32(std::span<const uint8_t> bytes) {
+  constexpr uint32_t kPolynomial = 0xEDB88320u;
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : bytes) {
+    crc ^= b;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ ((crc & 1u) ? kPolynomial : 0u);
+  }
+  return ~crc;
+}
+
+TEST(Crc32Test, GivesTheCheckValue) {
+  constexpr uint32_t kCheckValue = 0xCBF43926u;  // of the nine digits "123456789"
+  const std::string digits = "123456789";
+  EXPECT_EQ(codec::Crc32(std::span(reinterpret_cast<const uint8_t*>(digits.data()), digits.size())),
+            kCheckValue);
+  EXPECT_EQ(codec::Crc32({}), 0u);
+}
+
+TEST(Crc32Test, AgreesWithTheBitwiseCrcAtEveryLengthAndStart) {
+  constexpr size_t kLongest = 70;  // several steps of any width, and a tail of each length
+  constexpr size_t kStarts = 16;
+  const Bytes bytes = noise(kLongest + kStarts);
+  for (size_t start = 0; start < kStarts; ++start)
+    for (size_t length = 0; length <= kLongest; ++length) {
+      const auto part = std::span(bytes).subspan(start, length);
+      EXPECT_EQ(codec::Crc32(part), BitwiseCrc32(part))
+          << "start " << start << ", length " << length;
+    }
 }
 
 }  // namespace
