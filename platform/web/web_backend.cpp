@@ -268,17 +268,12 @@ Clock& WebClock() {
 }
 
 // The page calls this as each data file arrives, between frames, so that
-// the frame which loads the file does not read and check it.
-extern "C" EMSCRIPTEN_KEEPALIVE void tessaril_read_ahead(const char* fileName) {
-  const std::string name = fileName;
-  if (name.ends_with(".dxw")) ReadWaveListAhead(name);
-  if (name.ends_with(".dxg")) ReadImageListAhead(name);
-}
-
-// The same in parts, each a task of the page's that stays short: 1 once the
-// file is read ahead, 0 while there is more to read.
+// the frame which loads the file does not read and check it: a part of the
+// file each call, each in a task of the page's that stays short; 1 once the
+// file is read ahead, 0 while there is more to read. A music file is read
+// and checked in one part and handed to the page's audio in the next.
 extern "C" EMSCRIPTEN_KEEPALIVE int tessaril_read_ahead_part(const char* fileName) {
-  // A few milliseconds each, measured in a desktop browser.
+  // A few milliseconds each in a desktop browser.
   constexpr size_t kPixelBytesPerPart = size_t(1) << 20;
   constexpr size_t kSampleBytesPerPart = size_t(1) << 19;
   const std::string name = fileName;

@@ -97,6 +97,23 @@ test('music needed before it has come holds the game, blocking nothing, changing
        });
      });
 
+// A file read and checked in one task is a long task on a slow phone: the
+// page reads every data file in parts, each a task of its own (a music file
+// in two: read and checked, then handed to the page's audio).
+test('every data file is read ahead in parts, the music in two tasks or more', async () => {
+  const MUSIC = ['Musik1.dxw', 'ShopMusik.dxw', 'Musik2.dxw', 'Musik3.dxw', 'EndMusik.dxw'];
+  const LARGE_FIRST_FILES = ['Sound.dxw', 'Grafik.dxg'];
+  await withServedPage(shared.browser, {}, async (tab, url, problems) => {
+    await tab.goto(url);
+    await tab.waitForFunction((names) => names.every((n) => window.tessaril.readIn[n]),
+                              {timeout: 120000, polling: 200}, [...MUSIC, ...LARGE_FIRST_FILES]);
+    const readIn = await tab.evaluate(() => window.tessaril.readIn);
+    for (const name of [...MUSIC, ...LARGE_FIRST_FILES])
+      assert.ok(readIn[name] >= 2, `${name} was read in ${readIn[name]} task(s)`);
+    assert.deepEqual(problems, []);
+  });
+});
+
 test('a music file the server lacks when the shop needs it: named, and Retry goes on',
      async () => {
        const expected = await fs.readFile(path.join(recordings, 'level1.expected'), 'utf8');

@@ -31,6 +31,7 @@
     frameAtMs: [],     // and when each was shown (performance.now())
     presentMs: [],     // of that, showing it on the canvas
     firstFrameMs: 0,   // performance.now() at the first frame shown
+    readIn: {},        // data file -> the tasks it was read ahead in, once read
     replay: null,      // {frames, record, digest} when a replay has ended
     probe: function() { return ''; },
     audio: null,
@@ -267,31 +268,60 @@
     FS.writeFile(DATA_DIR + '/' + name, bytes, {canOwn: true});
   }
 
-  // Each music file is read and checked as it arrives, while the page is
-  // idle, so that the frame which loads it only starts it; before main has
-  // set the data directory they wait.
-  var mainRan = false;
-  var readAheadQueue = [];
-  function readAhead(name) {
-    window.Module.ccall('tessaril_read_ahead', null, ['string'], [name]);
-  }
+  // Each data file is read and checked in the program as it arrives, a part
+  // in each task of the page's (tessaril_read_ahead_part), one file after
+  // the other, so that no task is long and the frame which loads the file
+  // only takes it over. The first files are read while the page holds the
+  // loop, the music while the page is idle, or at once when the game waits
+  // for it; before main has set the data directory they wait.
+  var reader = {
+    mainRan: false,
+    queue: [],  // {name, done}, the first being read
+    busy: false,
+
+    read: function(name, done) {
+      reader.queue.push({name: name, done: done});
+      reader.next();
+    },
+
+    // The file the game waits for is read next.
+    hurry: function(name) {
+      var at = reader.queue.findIndex(function(file) { return file.name === name; });
+      var first = reader.busy ? 1 : 0;
+      if (at > first) reader.queue.splice(first, 0, reader.queue.splice(at, 1)[0]);
+    },
+
+    next: function() {
+      if (!reader.mainRan || reader.busy || !reader.queue.length) return;
+      reader.busy = true;
+      var file = reader.queue[0];
+      var parts = 0;
+      (function part() {
+        reader.afterThis(file.name, function() {
+          var read = window.Module.ccall('tessaril_read_ahead_part', 'number', ['string'],
+                                         [file.name]);
+          ++parts;
+          if (!read) return part();
+          tessaril.readIn[file.name] = parts;
+          reader.queue.shift();
+          reader.busy = false;
+          file.done();
+          reader.next();
+        });
+      })();
+    },
+
+    // A task of its own: soon when the game waits for the file, else when
+    // the page has time between frames.
+    afterThis: function(name, run) {
+      var waitedFor = readingFirstFiles || name === awaitedMusic;
+      if (waitedFor || !window.requestIdleCallback)
+        setTimeout(run, 0);
+      else
+        requestIdleCallback(run, {timeout: 1000});
+    },
+  };
   var readingFirstFiles = false;
-  function readOneByOne(names, done) {
-    if (!names.length) return done();
-    setTimeout(function() {
-      var read = window.Module.ccall('tessaril_read_ahead_part', 'number', ['string'], [names[0]]);
-      if (read) names.shift();
-      readOneByOne(names, done);
-    }, 0);
-  }
-  function readAheadWhenIdle(name) {
-    if (!mainRan) {
-      readAheadQueue.push(name);
-      return;
-    }
-    var idle = window.requestIdleCallback || function(f) { setTimeout(f, 0); };
-    idle(function() { readAhead(name); }, {timeout: 1000});
-  }
 
   // The music, downloaded in the background in the order a game needs it.
   // The program asks whether a file is still on its way; a game that needs
@@ -300,7 +330,9 @@
   // when it is here. A file that could not be had is named with the
   // server's answer, on a line at the top while the game does not need it
   // and in the hold when it does, and Retry fetches it again.
-  var music = {};           // name -> {state: queued|coming|failed|here, got, total, error}
+  // name -> {state: queued|coming|failed|reading|here, got, total, error};
+  // a file is on its way to the game until it has been read.
+  var music = {};
   var awaitedMusic = null;  // the file the game waits for
   var dataFS = null;
 
@@ -341,7 +373,7 @@
 
   function fetchMusic(name) {
     var file = music[name];
-    if (file.state === 'coming' || file.state === 'here') return file.arrival;
+    if (file.state !== 'queued' && file.state !== 'failed') return file.arrival;
     file.state = 'coming';
     file.got = 0;
     file.total = 0;
@@ -352,12 +384,8 @@
       if (name === awaitedMusic) progress.value = total ? got / total : 0;
     }).then(function(bytes) {
       writeData(dataFS, name, bytes);
-      file.state = 'here';
-      // The game waits for it: read now, and the next frame goes on.
-      if (name === awaitedMusic)
-        readAhead(name);
-      else
-        readAheadWhenIdle(name);
+      file.state = 'reading';
+      reader.read(name, function() { file.state = 'here'; });
     }, function(error) {
       console.warn(error.message);
       file.state = 'failed';
@@ -391,6 +419,7 @@
     if (!music[name]) return;
     awaitedMusic = name;
     if (music[name].state === 'queued') fetchMusic(name);
+    reader.hurry(name);
     showAwaited();
   }
 
@@ -582,15 +611,16 @@
       window.TessarilTouch.start(function(code, down) {
         Module.ccall('tessaril_touch_key', 'number', ['string', 'number'], [code, down ? 1 : 0]);
       });
-      mainRan = true;
-      // The first frame loads these: read before it, each in a task of its
-      // own while the page holds the loop, so that no task is long and the
-      // first frame only takes them over.
+      // The first frame loads these: read before it, while the page holds
+      // the loop, ahead of any music.
       readingFirstFiles = true;
-      readOneByOne(FIRST_FILES.slice(), function() {
-        readingFirstFiles = false;
-        readAheadQueue.splice(0).forEach(readAheadWhenIdle);
+      FIRST_FILES.forEach(function(name, i) {
+        reader.queue.splice(i, 0, {name: name, done: function() {
+          if (i === FIRST_FILES.length - 1) readingFirstFiles = false;
+        }});
       });
+      reader.mainRan = true;
+      reader.next();
       canvas.focus();
     }).catch(function(error) {
       fail(error.message || String(error));
