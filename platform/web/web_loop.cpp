@@ -75,24 +75,23 @@ class BrowserLoop {
   bool awaitFiles() {
     const std::vector<std::string> files = AwaitedWaveFiles();
     if (files.empty()) return false;
-    awaiting_ = true;
     for (const std::string& file : files) tessaril_file_awaited(file.c_str());
     return true;
   }
 
   // Loads what has arrived of the awaited files; false while some are still
   // on their way. The game's clock has not moved since it asked for them.
+  // The wave lists know what they await: with nothing awaited the list is
+  // empty and costs no allocation.
   bool filesArrived() {
-    if (!awaiting_) return true;
+    if (AwaitedWaveFiles().empty()) return true;
     if (!LoadArrivedWaveLists()) return false;
-    awaiting_ = false;
     tessaril_files_arrived();
     return true;
   }
 
   BrowserRunOptions options_;
   LoopDriver driver_;
-  bool awaiting_ = false;
 };
 
 std::unique_ptr<BrowserLoop> g_loop;
