@@ -11,13 +11,36 @@
 
 namespace {
 
+// How a sprite of the shop starts: its picture, draw order and position.
+struct SpriteStart {
+  const char* image;
+  int z;
+  double x, y;
+};
+
+constexpr SpriteStart kBackdrop{"Shop", 1, -300, 400};
+constexpr double kBackdropSpeed = 0.05;  // px/ms to the right, until X 0
+
+constexpr SpriteStart kLandingFighter{"GKampf", 2, 950, 430};
+constexpr double kFlightSpeed = 0.15;  // px/ms to the left
+constexpr double kOverThePadX = 50;    // it stops flying at or left of this X
+constexpr double kSinkSpeed = 0.05;    // px/ms down
+constexpr double kOnThePadY = 473;     // it has landed at or below this Y
+
+constexpr SpriteStart kBackButton{"BackGame", 5, 900, 400};
+constexpr double kBackButtonSpeed = 0.1;  // px/ms to the left
+constexpr double kBackButtonRestX = 702;  // it stops at or left of this X
+
+// The cursor's one lock for all three keys.
+constexpr int32_t kKeyLockMs = 200;
+
 // Image, Z, position, then the size of one pattern; none of the shop's
 // sprites is animated.
-void SetUp(TImageSprite& sprite, const char* image, int z, double x, double y) {
-  SetPicture(sprite, image);
-  sprite.Z = z;
-  sprite.X = x;
-  sprite.Y = y;
+void SetUp(TImageSprite& sprite, const SpriteStart& start) {
+  SetPicture(sprite, start.image);
+  sprite.Z = start.z;
+  sprite.X = start.x;
+  sprite.Y = start.y;
 }
 
 // The values the shop raises, read and written through one signature.
@@ -93,7 +116,9 @@ constexpr std::array<ShopStop, 6> kStops = {{{17, ShopMessages::MiniGunOffer},
                                              {317, ShopMessages::MegaOffer},
                                              {417, ShopMessages::PowerOffer},
                                              {517, ShopMessages::NextLevel}}};
-constexpr double kCursorY = 227;
+constexpr double kCursorY = 227;  // at every stop
+// The cursor starts on the next-level item.
+constexpr SpriteStart kCursor{"BuySelect", 2, kStops.back().x, kCursorY};
 
 uint8_t MessageOnArrival(const ShopStop& stop) {
   const ShopWare* ware = WareOffered(stop.offer);
@@ -128,30 +153,30 @@ void UpdateItemCost(ShopState& shop) {
 // --- TShop -----------------------------------------------------------------
 
 TShop::TShop(TSpriteEngine* AParent) : TImageSprite(AParent) {
-  SetUp(*this, "Shop", 1, -300, 400);
+  SetUp(*this, kBackdrop);
 }
 
 void TShop::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
-  if (X < 0) X = X + 0.05 * MoveCount;
+  if (X < 0) X = X + kBackdropSpeed * MoveCount;
 }
 
 // --- TGKampf ---------------------------------------------------------------
 
 TGKampf::TGKampf(TSpriteEngine* AParent) : TImageSprite(AParent) {
-  SetUp(*this, "GKampf", 2, 950, 430);
+  SetUp(*this, kLandingFighter);
 }
 
 void TGKampf::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
   // Separate tests: the fighter starts sinking in the frame it stops.
   if (Phase == GKampfPhases::FlyingLeft) {
-    X = X - 0.15 * MoveCount;
-    if (X <= 50) Phase = GKampfPhases::Sinking;
+    X = X - kFlightSpeed * MoveCount;
+    if (X <= kOverThePadX) Phase = GKampfPhases::Sinking;
   }
   if (Phase == GKampfPhases::Sinking) {
-    Y = Y + 0.05 * MoveCount;
-    if (Y >= 473) {
+    Y = Y + kSinkSpeed * MoveCount;
+    if (Y >= kOnThePadY) {
       Phase = GKampfPhases::Landed;
       EnterPhase(GamePhases::ShopOpen);
     }
@@ -161,7 +186,7 @@ void TGKampf::DoMove(int MoveCount) {
 // --- TBuy ------------------------------------------------------------------
 
 TBuy::TBuy(TSpriteEngine* AParent) : TGegner(AParent) {
-  SetUp(*this, "BuySelect", 2, kStops.back().x, kCursorY);
+  SetUp(*this, kCursor);
 }
 
 void TBuy::Move(int step) {
@@ -191,17 +216,17 @@ void TBuy::Purchase() {
 
 void TBuy::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
-  // One 200 ms lock for all three keys: only the first key held acts.
+  // One lock for all three keys: only the first key held acts.
   const TDXInputStates& keys = Form1->DXInput.States;
-  if (keys.Contains(isLeft) && Clock - LastKey >= 200) {
+  if (keys.Contains(isLeft) && Clock - LastKey >= kKeyLockMs) {
     LastKey = Clock;
     Move(-1);
   }
-  if (keys.Contains(isRight) && Clock - LastKey >= 200) {
+  if (keys.Contains(isRight) && Clock - LastKey >= kKeyLockMs) {
     LastKey = Clock;
     Move(+1);
   }
-  if (keys.Contains(isButton2) && Clock - LastKey >= 200) {
+  if (keys.Contains(isButton2) && Clock - LastKey >= kKeyLockMs) {
     LastKey = Clock;
     Purchase();
     if (Shop().ShopMessage == ShopMessages::NextLevel) {
@@ -217,15 +242,15 @@ void TBuy::DoMove(int MoveCount) {
 // --- TBack -----------------------------------------------------------------
 
 TBack::TBack(TSpriteEngine* AParent) : TImageSprite(AParent) {
-  SetUp(*this, "BackGame", 5, 900, 400);
+  SetUp(*this, kBackButton);
   Arrived = 0;
 }
 
 void TBack::DoMove(int MoveCount) {
   TImageSprite::DoMove(MoveCount);
   if (Arrived == 0) {
-    X = X - 0.1 * MoveCount;
-    if (X <= 702) Arrived = 1;
+    X = X - kBackButtonSpeed * MoveCount;
+    if (X <= kBackButtonRestX) Arrived = 1;
   }
   if (KeyHeld(isButton2)) ScreenRoom::RequestReturnToTitle();
 }
