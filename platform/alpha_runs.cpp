@@ -10,6 +10,9 @@ constexpr uint32_t kTransparent = 0, kOpaque = 255;
 // their neighbours: the blend gives the same result for them and a run
 // costs more than a few pixels.
 constexpr int kShortestRun = 8;
+// The blend kernels take this many pixels at a time and the rest one by one,
+// several times slower each: a star of one to three pixels is a whole run.
+constexpr int kBlendStep = 4;
 
 }  // namespace
 
@@ -49,6 +52,7 @@ AlphaRuns::AlphaRuns(const uint32_t* pixels, int stride, int w, int h)
       else
         runs_.push_back({s.start, s.end - s.start, kind, 0});
     }
+    widenBlendRuns(rowStart_.back());
     rowStart_.push_back(uint32_t(runs_.size()));
   }
   // Packed only while the copy stays under half the picture's size.
@@ -62,6 +66,25 @@ AlphaRuns::AlphaRuns(const uint32_t* pixels, int stride, int w, int h)
       Run& r = runs_[i];
       r.packedAt = uint32_t(packed_.size());
       packed_.insert(packed_.end(), p + r.start, p + r.start + r.length);
+    }
+  }
+}
+
+// Blending a transparent pixel leaves the destination exactly as it was, so
+// a short blend run may take in transparent neighbours until its length is a
+// multiple of kBlendStep: right where no other run follows closely, else left.
+void AlphaRuns::widenBlendRuns(size_t rowFirst) {
+  for (size_t i = rowFirst; i < runs_.size(); ++i) {
+    Run& r = runs_[i];
+    const int missing = (kBlendStep - r.length % kBlendStep) % kBlendStep;
+    if (r.kind != Kind::Blend || missing == 0) continue;
+    const int nextStart = i + 1 < runs_.size() ? runs_[i + 1].start : width_;
+    const int previousEnd = i > rowFirst ? runs_[i - 1].start + runs_[i - 1].length : 0;
+    if (r.start + r.length + missing <= nextStart) {
+      r.length += missing;
+    } else if (r.start - missing >= previousEnd) {
+      r.start -= missing;
+      r.length += missing;
     }
   }
 }

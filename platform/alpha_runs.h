@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,4 +33,6 @@ class AlphaRuns {
   std::vector<Run> runs_;
   std::vector<uint32_t> packed_;
   bool opaque_ = false;
+
+  void widenBlendRuns(size_t rowFirst);
 };

@@ -513,6 +513,9 @@ TEST(BlendAlpha, WideAndNarrowKernelsMakeTheSamePicture) {
       const bool was = blend::AllowWideBlend(wide != 0);
       picture.BlendAlpha(x, y, src.data(), kWidth, runs);
       picture.BlendAlpha(x + 1, y, src.data(), kWidth, kWidth - 1, kHeight);
+      // Each row again by itself, its one run's length without runs.
+      for (int row = 0; row < kHeight; ++row)
+        picture.BlendAlpha(x, y + row, src.data() + size_t(row) * kWidth, kWidth, row + 1, 1);
       blend::AllowWideBlend(was);
     }
     EXPECT_TRUE(std::equal(pictures[0].Pixels(), pictures[0].Pixels() + kWidth * kHeight,
@@ -521,6 +524,49 @@ TEST(BlendAlpha, WideAndNarrowKernelsMakeTheSamePicture) {
   }
 }
 #endif
+
+// Stars of one to five soft pixels, alone, at the rows' ends and beside
+// opaque stretches: their runs take in transparent neighbours to whole
+// steps of the blend kernels where there is room, and the picture stays the
+// same, plain and added, at any clipping.
+TEST(AlphaRuns, ShortSoftRunsTakeInTransparentNeighbours) {
+  constexpr int kWidth = 90, kHeight = 6, kStep = 4;
+  constexpr uint32_t kSoft = 0x60u << 24, kOpaque = 0xFFu << 24;
+  std::vector<uint32_t> src(size_t(kWidth) * kHeight);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+  auto paint = [&](int y, int from, int length, uint32_t alpha) {
+    for (int x = from; x < from + length; ++x) src[size_t(y) * kWidth + x] |= alpha;
+  };
+  for (int y = 0; y < kHeight; ++y) {
+    paint(y, 0, 1 + y % 3, kSoft);                 // at the left end
+    paint(y, 20 + y, 1 + y, kSoft);                // alone
+    paint(y, 40, 10, kOpaque);                     // an opaque stretch ...
+    paint(y, 50, 1 + y % 4, kSoft);                // ... and a star right of it
+    paint(y, 70 - (1 + y % 2), 1 + y % 2, kSoft);  // a star left of an opaque one
+    paint(y, 70, 12, kOpaque);
+    paint(y, kWidth - 1 - y % 3, 1 + y % 3, kSoft);  // at the right end
+  }
+  const AlphaRuns runs(src.data(), kWidth, kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (const AlphaRuns::Run* r = runs.RowBegin(y); r != runs.RowEnd(y); ++r) {
+      if (r->kind == AlphaRuns::Kind::Blend) {
+        EXPECT_EQ(r->length % kStep, 0) << "row " << y << " run at " << r->start;
+      }
+    }
+  }
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{0, 0}, {-3, -1}, {7, 2}, {-87, 0}, {11, -5}}) {
+    TSurface plain(100, 10), byRuns(100, 10);
+    for (int i = 0; i < 1000; ++i)
+      plain.Pixels()[i] = byRuns.Pixels()[i] = uint32_t(i * 40503u) & 0xFFFFFF;
+    plain.BlendAlpha(x, y, src.data(), kWidth, kWidth, kHeight);
+    byRuns.BlendAlpha(x, y, src.data(), kWidth, runs);
+    plain.DrawAdd(Bounds(x, y, kWidth, kHeight), src.data(), kWidth, kWidth, kHeight, 130);
+    byRuns.DrawAdd(Bounds(x, y, kWidth, kHeight), src.data(), kWidth, runs, 130);
+    EXPECT_TRUE(std::equal(plain.Pixels(), plain.Pixels() + 1000, byRuns.Pixels()))
+        << x << "," << y;
+  }
+}
 
 TEST(DrawAdd, RunsGiveTheSamePictureAsEveryPixelStretchedAndClipped) {
   const int w = 120, h = 30;
