@@ -98,6 +98,28 @@ __attribute__((target("avx2"))) inline void BlendRowWide(uint32_t* __restrict d,
   }
   BlendRow(d + i, s + i, n - i);
 }
+// CopyOpaqueRow 32 bytes a store, four stores a step: the copy of an opaque
+// layer streams from the outer caches, which give more to wider loads.
+__attribute__((target("avx2"))) inline void CopyOpaqueRowWide(uint32_t* __restrict d,
+                                                              const uint32_t* __restrict s, int n) {
+  int i = 0;
+  const __m256i colour = _mm256_set1_epi32(0xFFFFFF);
+  for (; i + 32 <= n; i += 32) {
+    const __m256i* from = reinterpret_cast<const __m256i*>(s + i);
+    __m256i* to = reinterpret_cast<__m256i*>(d + i);
+    const __m256i a = _mm256_loadu_si256(from), b = _mm256_loadu_si256(from + 1);
+    const __m256i c = _mm256_loadu_si256(from + 2), e = _mm256_loadu_si256(from + 3);
+    _mm256_storeu_si256(to, _mm256_and_si256(a, colour));
+    _mm256_storeu_si256(to + 1, _mm256_and_si256(b, colour));
+    _mm256_storeu_si256(to + 2, _mm256_and_si256(c, colour));
+    _mm256_storeu_si256(to + 3, _mm256_and_si256(e, colour));
+  }
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(d + i),
+        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), colour));
+  for (; i < n; ++i) d[i] = s[i] & 0xFFFFFF;
+}
 #endif
 
 // The same with one colour and the alpha of every pixel from a mask.
@@ -114,8 +136,24 @@ inline void BlendColourRow(uint32_t* __restrict d, const uint8_t* __restrict cov
   }
 }
 
+// Four vectors a step: the copy of an opaque layer streams from the outer
+// caches or memory, which give more to more loads under way at once.
 inline void CopyOpaqueRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = s[i] & 0xFFFFFF;
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i* from = reinterpret_cast<const __m128i*>(s + i);
+    __m128i* to = reinterpret_cast<__m128i*>(d + i);
+    const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1);
+    const __m128i c = _mm_loadu_si128(from + 2), e = _mm_loadu_si128(from + 3);
+    _mm_storeu_si128(to, _mm_and_si128(a, colour));
+    _mm_storeu_si128(to + 1, _mm_and_si128(b, colour));
+    _mm_storeu_si128(to + 2, _mm_and_si128(c, colour));
+    _mm_storeu_si128(to + 3, _mm_and_si128(e, colour));
+  }
+#endif
+  for (; i < n; ++i) d[i] = s[i] & 0xFFFFFF;
 }
 
 // A source pixel as DrawAdd adds it: scaled by its own alpha and by the

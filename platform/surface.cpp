@@ -49,6 +49,18 @@ inline void BlendRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n
   BlendRow(d, s, n);
 }
 
+// Opaque pixels copied by the widest kernel there is.
+inline void CopyRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n, bool wide) {
+#ifdef TESSARIL_WIDE_BLEND
+  if (wide) {
+    blend::CopyOpaqueRowWide(d, s, n);
+    return;
+  }
+#endif
+  (void)wide;
+  CopyOpaqueRow(d, s, n);
+}
+
 }  // namespace
 
 TSurface::TSurface(int width, int height)
@@ -157,7 +169,7 @@ void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, cons
       if (a >= b) continue;
       const uint32_t* from = packed ? packed + r->packedAt + (a - r->start) : s + a;
       if (r->kind == AlphaRuns::Kind::Opaque)
-        CopyOpaqueRow(d + (x + a), from, b - a);
+        CopyRun(d + (x + a), from, b - a, wide);
       else
         BlendRun(d + (x + a), from, b - a, wide);
     }

@@ -525,6 +525,43 @@ TEST(BlendAlpha, WideAndNarrowKernelsMakeTheSamePicture) {
 }
 #endif
 
+#ifdef TESSARIL_WIDE_BLEND
+// The opaque copy by AVX2 and by SSE2 alone: the source's colours without
+// its alpha, for every length of opaque run and at every clipping.
+TEST(BlendAlpha, WideAndNarrowCopiesOfOpaqueRunsAreTheSource) {
+  if (!blend::HasWideBlend()) GTEST_SKIP() << "no AVX2 on this processor";
+  constexpr int kWidth = 80, kHeight = 72;  // opaque runs of 8 .. 79 pixels
+  constexpr int kShortestOpaque = 8;
+  std::vector<uint32_t> src(size_t(kWidth) * kHeight);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = uint32_t(i * 2654435761u) & 0x00FFFFFF;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kShortestOpaque + y; ++x) src[size_t(y) * kWidth + x] |= 0xFF000000u;
+  const AlphaRuns runs(src.data(), kWidth, kWidth, kHeight);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {3, 1}, {-5, -2}, {61, 7}}) {
+    for (int wide = 0; wide < 2; ++wide) {
+      TSurface picture(kWidth, kHeight);
+      for (int i = 0; i < kWidth * kHeight; ++i)
+        picture.Pixels()[i] = uint32_t(i * 40503u) & 0xFFFFFF;
+      const TSurface before = picture;
+      const bool was = blend::AllowWideBlend(wide != 0);
+      picture.BlendAlpha(x, y, src.data(), kWidth, runs);
+      blend::AllowWideBlend(was);
+      for (int py = 0; py < kHeight; ++py) {
+        for (int px = 0; px < kWidth; ++px) {
+          const int sx = px - x, sy = py - y;
+          const bool covered =
+              sx >= 0 && sy >= 0 && sx < kWidth && sy < kHeight && sx < kShortestOpaque + sy;
+          const uint32_t want =
+              covered ? src[size_t(sy) * kWidth + sx] & 0xFFFFFF : before.Pixel(px, py);
+          ASSERT_EQ(picture.Pixel(px, py), want)
+              << (wide ? "wide" : "narrow") << " at " << x << "," << y << ": " << px << "," << py;
+        }
+      }
+    }
+  }
+}
+#endif
+
 // Stars of one to five soft pixels, alone, at the rows' ends and beside
 // opaque stretches: their runs take in transparent neighbours to whole
 // steps of the blend kernels where there is room, and the picture stays the
