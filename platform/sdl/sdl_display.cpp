@@ -156,14 +156,14 @@ void SdlDisplay::showLastPictureAgain() {
     SDL_RenderPresent(renderer_);
     return;
   }
-  if (inStrips(shownWidth_, shownHeight_)) {
+  if (throughStrips()) {
     // A picture kept in the window's surface of the old size leaves it.
     leaveWindowSurface();
     if (shown_ == Shown::Nowhere) {
       showBlack();
       return;
     }
-    if (showInStrips(pictures_[shownPicture_].data(), shownWidth_, shownHeight_, true)) return;
+    if (showInStrips(shownPixels(), shownWidth_, shownHeight_, true)) return;
   }
   leaveStrips();
   // First: a window's surface of another size takes the picture out of the
@@ -181,7 +181,7 @@ void SdlDisplay::showLastPictureAgain() {
   // The next frame, composed in the window's surface, would be drawn over.
   if (composingInWindowSurface()) takeBack();
   barsDrawnIn_ = nullptr;
-  drawInto(target, pictures_[shownPicture_].data(), shownWidth_, shownHeight_);
+  drawInto(target, shownPixels(), shownWidth_, shownHeight_);
   SDL_UpdateWindowSurface(window_);
 }
 
@@ -189,7 +189,7 @@ void SdlDisplay::present(TSurface& backBuffer) {
   if (borrower_ && borrower_ != &backBuffer) takeBack();
   if (renderer_)
     presentWithRenderer(backBuffer);
-  else if (inStrips(backBuffer.Width(), backBuffer.Height()))
+  else if (throughStrips())
     presentInStrips(backBuffer);
   else
     presentToWindowSurface(backBuffer);
@@ -237,10 +237,16 @@ SdlDisplay::Picture SdlDisplay::readBack() {
     picture.pixels.assign(size_t(picture.width) * picture.height, 0);
     const LetterboxRect box =
         FitLetterbox(picture.width, picture.height, shownWidth_, shownHeight_);
-    if (shown_ == Shown::InPicture && box.width > 0 && box.height > 0)
-      scaler_.scale({pictures_[shownPicture_].data(), shownWidth_, shownHeight_, shownWidth_},
-                    {picture.pixels.data() + size_t(box.y) * picture.width + box.x, box.width,
-                     box.height, picture.width});
+    const uint32_t* shown = shownPixels();
+    uint32_t* corner = picture.pixels.data() + size_t(box.y) * picture.width + box.x;
+    if (shown && box.width == shownWidth_ && box.height == shownHeight_) {
+      for (int y = 0; y < box.height; ++y)
+        std::memcpy(corner + size_t(y) * picture.width, shown + size_t(y) * shownWidth_,
+                    size_t(shownWidth_) * sizeof(uint32_t));
+    } else if (shown && box.width > 0 && box.height > 0) {
+      scaler_.scale({shown, shownWidth_, shownHeight_, shownWidth_},
+                    {corner, box.width, box.height, picture.width});
+    }
   } else {
     SDL_Surface* target = windowSurface();
     picture.width = target->w;
@@ -521,11 +527,15 @@ bool SdlDisplay::throughStrips() const {
   return strips_ && !strips_->failed();
 }
 
-bool SdlDisplay::inStrips(int pictureWidth, int pictureHeight) const {
-  if (!strips_ || strips_->failed()) return false;
-  int width = 0, height = 0;
-  SDL_GetWindowSizeInPixels(window_, &width, &height);
-  return width != pictureWidth || height != pictureHeight;
+const uint32_t* SdlDisplay::shownPixels() const {
+  switch (shown_) {
+    case Shown::InPicture:
+      return pictures_[shownPicture_].data();
+    case Shown::InSharedPicture:
+      return sharedShown_;
+    default:
+      return nullptr;
+  }
 }
 
 void SdlDisplay::presentInStrips(TSurface& backBuffer) {
@@ -533,12 +543,40 @@ void SdlDisplay::presentInStrips(TSurface& backBuffer) {
   // its frame back first.
   leaveWindowSurface();
   backBuffer.Settle();
-  if (!showInStrips(backBuffer.Pixels(), backBuffer.Width(), backBuffer.Height(), false)) {
+  const int width = backBuffer.Width(), height = backBuffer.Height();
+  const uint32_t* pixels = backBuffer.Pixels();
+  const bool composedShared = borrower_ == &backBuffer && lentMemory_ && lentMemory_ == sharedLent_;
+  if (!composedShared) {
+    // The first frame, or one composed in memory of its own: put where the
+    // next ones are composed, this once.
+    if (uint32_t* shared = strips_->pictureToCompose(width, height)) {
+      std::copy(pixels, pixels + size_t(width) * height, shared);
+      pixels = shared;
+    }
+  }
+  if (!showInStrips(pixels, width, height, false)) {
     presentToWindowSurface(backBuffer);
     return;
   }
-  shownWidth_ = backBuffer.Width();
-  shownHeight_ = backBuffer.Height();
+  shownWidth_ = width;
+  shownHeight_ = height;
+  if (pixels != backBuffer.Pixels() || composedShared) {
+    // Shown from the shared memory, where it stays; the next frame is
+    // composed in the other picture there.
+    if (uint32_t* next = strips_->pictureToCompose(width, height)) {
+      shown_ = Shown::InSharedPicture;
+      sharedShown_ = pixels;
+      // A back buffer new to this keeps its picture, as it would in memory
+      // of its own, which is handed over and let go first: never three
+      // pictures at once.
+      backBuffer.ComposeIntoInExchange(next, this);
+      if (!composedShared) std::copy(pixels, pixels + size_t(width) * height, next);
+      borrower_ = &backBuffer;
+      lentMemory_ = next;
+      sharedLent_ = next;
+      return;
+    }
+  }
   keepInPicture(backBuffer, nullptr);
 }
 

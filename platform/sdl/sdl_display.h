@@ -9,9 +9,11 @@
 // window restored). On the window-surface path it is kept without a copy:
 // the next frame is composed elsewhere than where the last one stays, in
 // one of two pictures of the display's own or in the window's surface.
-// On X11, a window of another size than the picture's (full screen) gets it
-// scaled a strip at a time through memory shared with the X server, and no
-// window surface as large as the screen is made.
+// On X11, the frames are composed in memory shared with the X server, in
+// one of two pictures by turns, and shown from there: the one not composed
+// in keeps the last picture shown. A window of another size than the
+// picture's (full screen) gets it scaled a strip at a time through more of
+// that memory. No window surface is made there.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -96,7 +98,8 @@ class SdlDisplay final : public PixelLender {
   // into it), and the next frame is composed in `next` or the other one.
   void keepInPicture(TSurface& backBuffer, uint32_t* next);
   // In strips through shared memory.
-  bool inStrips(int pictureWidth, int pictureHeight) const;
+  // The last presented picture at the game's size, or null.
+  const uint32_t* shownPixels() const;
   void presentInStrips(TSurface& backBuffer);
   bool showInStrips(const uint32_t* pixels, int width, int height, bool drawBars);
   void leaveStrips();
@@ -122,10 +125,11 @@ class SdlDisplay final : public PixelLender {
   // and the one the next frame is composed in.
   std::vector<uint32_t> pictures_[2];
   // Where the last presented picture is, of the game's size.
-  enum class Shown { Nowhere, InPicture, InWindowSurface };
+  enum class Shown { Nowhere, InPicture, InWindowSurface, InSharedPicture };
   Shown shown_ = Shown::Nowhere;
-  int shownPicture_ = 0;    // which of pictures_, when InPicture
-  LetterboxRect shownBox_;  // where in the window's surface, when InWindowSurface
+  int shownPicture_ = 0;                   // which of pictures_, when InPicture
+  const uint32_t* sharedShown_ = nullptr;  // where in the strips' memory, when InSharedPicture
+  LetterboxRect shownBox_;                 // where in the window's surface, when InWindowSurface
   int shownWidth_ = 0, shownHeight_ = 0;
   // The window surface whose black bars are drawn already.
   const void* barsDrawnIn_ = nullptr;
@@ -134,6 +138,7 @@ class SdlDisplay final : public PixelLender {
   // or one of pictures_, if any, and the memory it was lent.
   TSurface* borrower_ = nullptr;
   const void* lentMemory_ = nullptr;
+  const void* sharedLent_ = nullptr;  // the last memory of the strips' lent to it
   // The window surface that the back buffer composes in or the last picture
   // is shown from, and its size; null when neither is so.
   const void* windowPixelsInUse_ = nullptr;

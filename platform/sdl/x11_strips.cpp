@@ -78,91 +78,113 @@ struct X11Strips::Impl {
   GC gc = nullptr;
   int completionType = 0;
 
-  XShmSegmentInfo segment{};
-  XImage* image = nullptr;  // both strips, one above the other
-  int imageWidth = 0, stripRows = 0;
-  int turn = 0;     // the strip written next
-  int pending = 0;  // strips put that the X server has not said it copied out
+  // Pictures one above the other in one image of shared memory.
+  struct SharedImage {
+    XShmSegmentInfo segment{};
+    XImage* image = nullptr;
+    int width = 0, rows = 0;  // rows: of each picture
+    // The number of the last put of each picture, to be copied out before
+    // the picture is written again.
+    uint64_t put[kStrips] = {};
+    uint32_t* picture(int index) const {
+      return reinterpret_cast<uint32_t*>(image->data) + size_t(index) * rows * width;
+    }
+  };
+  SharedImage strips;
+  int turn = 0;  // the strip written next
+  // Pictures of the window's size composed where they are shown.
+  SharedImage whole;
+  int wholeShown = -1;  // which one holds the picture show() showed last
+  // Puts asked for and those the X server said it copied out.
+  uint64_t issued = 0, completed = 0;
   int barsWidth = 0, barsHeight = 0;
 
   ~Impl() {
-    dropImage();
+    dropImage(strips);
+    dropImage(whole);
     if (gc) XFreeGC(display, gc);
     if (display) XCloseDisplay(display);
     std::erase(open(), this);
   }
 
-  void dropImage() {
-    if (!image) return;
+  void dropImage(SharedImage& shared) {
+    if (!shared.image) return;
     finish();
-    XShmDetach(display, &segment);
+    XShmDetach(display, &shared.segment);
     XSync(display, False);
-    shmdt(segment.shmaddr);
-    image->data = nullptr;
-    XDestroyImage(image);
-    image = nullptr;
-    imageWidth = stripRows = 0;
-    turn = 0;
+    shmdt(shared.segment.shmaddr);
+    shared.image->data = nullptr;
+    XDestroyImage(shared.image);
+    shared = SharedImage{};
   }
 
-  // Both strips for pictures `width` wide; false when the X server takes
-  // no shared memory of ours.
-  bool makeImage(int width) {
-    if (image && imageWidth == width) return true;
-    dropImage();
-    const int rows = std::clamp(kStripBytes / (width * 4), kMinStripRows, kMaxStripRows);
-    image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment,
-                            unsigned(width), unsigned(kStrips * rows));
+  // kStrips pictures of width x rows; false when the X server takes no
+  // shared memory of ours.
+  bool makeImage(SharedImage& shared, int width, int rows) {
+    if (shared.image && shared.width == width && shared.rows == rows) return true;
+    dropImage(shared);
+    XImage* image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr,
+                                    &shared.segment, unsigned(width), unsigned(kStrips * rows));
     if (!image) return false;
     const bool ours = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
                       image->bytes_per_line == width * 4;
-    segment.shmid =
+    shared.segment.shmid =
         ours ? shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * image->height, IPC_CREAT | 0600)
              : -1;
     // shmat says it failed with the address -1.
-    void* const attached = segment.shmid >= 0 ? shmat(segment.shmid, nullptr, 0) : nullptr;
+    void* const attached =
+        shared.segment.shmid >= 0 ? shmat(shared.segment.shmid, nullptr, 0) : nullptr;
     if (!attached || reinterpret_cast<intptr_t>(attached) == -1) {
-      if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);
+      if (shared.segment.shmid >= 0) shmctl(shared.segment.shmid, IPC_RMID, nullptr);
       XDestroyImage(image);
-      image = nullptr;
+      shared = SharedImage{};
       return false;
     }
-    segment.shmaddr = static_cast<char*>(attached);
-    segment.readOnly = False;
-    image->data = segment.shmaddr;
+    shared.segment.shmaddr = static_cast<char*>(attached);
+    shared.segment.readOnly = False;
+    image->data = shared.segment.shmaddr;
     // A server on another machine cannot attach: it answers with an error.
-    XShmAttach(display, &segment);
+    XShmAttach(display, &shared.segment);
     XSync(display, False);
     // Gone from the system once both sides let go of it, even after a crash.
-    shmctl(segment.shmid, IPC_RMID, nullptr);
+    shmctl(shared.segment.shmid, IPC_RMID, nullptr);
     if (failed) {
-      shmdt(segment.shmaddr);
+      shmdt(shared.segment.shmaddr);
       image->data = nullptr;
       XDestroyImage(image);
-      image = nullptr;
+      shared = SharedImage{};
       return false;
     }
-    imageWidth = width;
-    stripRows = rows;
+    shared.image = image;
+    shared.width = width;
+    shared.rows = rows;
     return true;
   }
 
-  // Waits until the oldest strip put is copied out.
-  void awaitOneCompletion() {
-    for (;;) {
-      while (XPending(display) > 0) {
+  bool makeStrips(int width) {
+    return makeImage(strips, width,
+                     std::clamp(kStripBytes / (width * 4), kMinStripRows, kMaxStripRows));
+  }
+
+  // Puts picture `index` of `shared`, `rows` of it, at (x, y) in the window.
+  void put(SharedImage& shared, int index, int x, int y, int rows) {
+    XShmPutImage(display, window, gc, shared.image, 0, index * shared.rows, x, y,
+                 unsigned(shared.width), unsigned(rows), True);
+    XFlush(display);  // copied out while the next one is written
+    shared.put[index] = ++issued;
+  }
+
+  // Waits until the X server has copied out what was put as number `put`.
+  void awaitCompletion(uint64_t put) {
+    while (completed < put) {
+      while (completed < put && XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == completionType) {
-          --pending;
-          return;
-        }
+        if (event.type == completionType) ++completed;
       }
+      if (completed >= put) return;
       pollfd connection{ConnectionNumber(display), POLLIN, 0};
-      if (poll(&connection, 1, kCompletionWaitMs) <= 0) {
-        finish();  // no answer: ask for one
-        return;
-      }
+      if (poll(&connection, 1, kCompletionWaitMs) <= 0) finish();  // no answer: ask for one
     }
   }
 
@@ -173,7 +195,7 @@ struct X11Strips::Impl {
       XEvent event;
       XNextEvent(display, &event);
     }
-    pending = 0;
+    completed = issued;
   }
 
   void fillBlack(const XRectangle* rectangles, int count) {
@@ -204,7 +226,7 @@ std::unique_ptr<X11Strips> X11Strips::Open(SDL_Window* window) {
   impl->gc = XCreateGC(impl->display, impl->window, 0, nullptr);
   impl->completionType = XShmGetEventBase(impl->display) + ShmCompletion;
   // Tried once now, so that a server that shares nothing is known at once.
-  if (!impl->makeImage(800)) return nullptr;
+  if (!impl->makeStrips(800)) return nullptr;
   return std::unique_ptr<X11Strips>(new X11Strips(std::move(impl)));
 }
 
@@ -217,7 +239,16 @@ bool X11Strips::show(PictureScaler& scaler, const PictureScaler::Picture& pictur
   if (x.failed) return false;
   const LetterboxRect box = FitLetterbox(windowWidth, windowHeight, picture.width, picture.height);
   if (box.width <= 0 || box.height <= 0) return true;
-  if (!x.makeImage(box.width)) return false;
+  const bool sameSize = box.width == picture.width && box.height == picture.height;
+  // One of the pictures composed in shared memory, if it is one.
+  int whole = -1;
+  for (int i = 0; i < kStrips && x.whole.image; ++i)
+    if (picture.pixels == x.whole.picture(i) && picture.width == x.whole.width &&
+        picture.height == x.whole.rows && picture.pitch == picture.width)
+      whole = i;
+  if (!sameSize || whole < 0) {
+    if (!x.makeStrips(box.width)) return false;
+  }
   if (drawBars || windowWidth != x.barsWidth || windowHeight != x.barsHeight) {
     // Above and below, or left and right, of the picture.
     const int right = box.x + box.width, bottom = box.y + box.height;
@@ -234,14 +265,19 @@ bool X11Strips::show(PictureScaler& scaler, const PictureScaler::Picture& pictur
     x.barsWidth = windowWidth;
     x.barsHeight = windowHeight;
   }
-  const int pitch = x.image->bytes_per_line / 4;
-  const bool sameSize = box.width == picture.width && box.height == picture.height;
-  for (int y = 0; y < box.height; y += x.stripRows) {
-    const int rows = std::min(x.stripRows, box.height - y);
+  // The picture shown stays where it is until another one is shown.
+  x.wholeShown = whole;
+  if (sameSize && whole >= 0) {
+    x.put(x.whole, whole, box.x, box.y, box.height);
+    return !x.failed;
+  }
+  const int pitch = x.strips.width;
+  for (int y = 0; y < box.height; y += x.strips.rows) {
+    const int rows = std::min(x.strips.rows, box.height - y);
     // The strip about to be written is the older one: the X server may
     // still be copying it out.
-    while (x.pending >= kStrips) x.awaitOneCompletion();
-    auto* strip = reinterpret_cast<uint32_t*>(x.image->data) + size_t(x.turn) * x.stripRows * pitch;
+    x.awaitCompletion(x.strips.put[x.turn]);
+    uint32_t* strip = x.strips.picture(x.turn);
     if (sameSize) {
       for (int row = 0; row < rows; ++row)
         std::memcpy(strip + size_t(row) * pitch, picture.pixels + size_t(y + row) * picture.pitch,
@@ -249,13 +285,22 @@ bool X11Strips::show(PictureScaler& scaler, const PictureScaler::Picture& pictur
     } else {
       scaler.scaleBand(picture, box.width, box.height, y, {strip, box.width, rows, pitch});
     }
-    XShmPutImage(x.display, x.window, x.gc, x.image, 0, x.turn * x.stripRows, box.x, box.y + y,
-                 unsigned(box.width), unsigned(rows), True);
-    XFlush(x.display);  // copied out while the next strip is scaled
-    ++x.pending;
+    x.put(x.strips, x.turn, box.x, box.y + y, rows);
     x.turn = (x.turn + 1) % kStrips;
   }
   return !x.failed;
+}
+
+uint32_t* X11Strips::pictureToCompose(int width, int height) {
+  Impl& x = *impl_;
+  if (x.failed || width <= 0 || height > kMaxStripRows) return nullptr;
+  if (!x.whole.image || x.whole.width != width || x.whole.rows != height) {
+    x.wholeShown = -1;
+    if (!x.makeImage(x.whole, width, height)) return nullptr;
+  }
+  const int index = x.wholeShown == 0 ? 1 : 0;
+  x.awaitCompletion(x.whole.put[index]);
+  return x.whole.picture(index);
 }
 
 void X11Strips::showBlack(int windowWidth, int windowHeight) {

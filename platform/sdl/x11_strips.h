@@ -4,7 +4,11 @@
 // picture is scaled into one strip while the server copies the other out,
 // so a full-screen picture never lies whole in this process's memory: at
 // 3840 x 2160 that is 2 MB of strips instead of a 33 MB window surface, and
-// the strips stay in the caches while they are written.
+// the strips stay in the caches while they are written. A picture of the
+// window's own size is composed in one of two pictures of that shared
+// memory and shown from there, the other one keeping the last picture
+// shown: no copy of a frame is made in this process.
+#include <cstdint>
 #include <memory>
 
 #include "platform/picture_scaler.h"
@@ -27,6 +31,11 @@ class X11Strips {
   // other way from then on.
   bool show(PictureScaler& scaler, const PictureScaler::Picture& picture, int windowWidth,
             int windowHeight, bool drawBars);
+  // Memory shared with the X server for a picture of width x height to be
+  // composed in and shown by show() without a copy: the one of two that
+  // does not hold the picture show() showed last, once the X server has
+  // copied it out. Null where the X server takes no more shared memory.
+  uint32_t* pictureToCompose(int width, int height);
   // The whole window black.
   void showBlack(int windowWidth, int windowHeight);
   // Returns once the X server has done everything asked of it so far: what
