@@ -4,12 +4,16 @@
 // soon a touch reaches the game; the first frame of a second visit, from
 // the service worker's copy; and at 1.5 Mbit/s with 300 ms latency the
 // first frame against the time its bytes take, and the longest task.
+// The replay keeps the recording's pace, slow frames included: beside the
+// frames a second shown, the rate the recording keeps over the same frames
+// and the frames shown a refresh later than it asks.
 // Usage: node tests/web/measure-phone.mjs [--seconds N] [--taps N] [--query Q] [--frames-only]
 // (--query adds Q to the page's address for the frames, e.g. display=canvas.)
 import fs from 'node:fs/promises';
 import path from 'node:path';
 
 import {launch, repoDir, siteDir, waitForGame} from './browser.mjs';
+import {LATE_MS, latenessAgainst, recordedLags, recordedRate} from './recording_pace.mjs';
 import {serve} from './server.mjs';
 
 function option(name, fallback) {
@@ -81,9 +85,15 @@ async function frames(browser, url, name) {
   if (got.error) throw new Error(got.error);
   const span = (got.at[got.at.length - 1] - got.at[0]) / 1000;
   const gaps = got.at.slice(1).map((t, i) => t - got.at[i]);
+  // The replay keeps the recording's pace, which has slow frames of its own
+  // (276 ms where level 1 starts): a frame is held up only when it comes
+  // later than that.
+  const firstFrame = start + 1;
   return {
     fps: (got.at.length - 1) / span, median: quantile(got.work, 0.5), p99: quantile(got.work, 0.99),
     late: gaps.filter((g) => g > 2 * REFRESH_MS).length, touch: got.touch,
+    recordedFps: recordedRate(lags, firstFrame, got.at.length),
+    heldUp: latenessAgainst(lags, got.at, firstFrame).filter((v) => v > LATE_MS).length,
   };
 }
 
@@ -174,15 +184,19 @@ async function theRest() {
 }
 
 const keys = await fs.readFile(path.join(repoDir, 'tests/recordings/level1.keys'));
+const lags = recordedLags(keys.toString());
 const server = await serve(siteDir, {'/level1.keys': keys});
 const browser = await launch();
 try {
   console.log(`== frames, CPU slowed ${CPU_SLOWDOWN}x, ${seconds} s of the recorded level`);
-  console.log('profile          frames/s  work median  work p99  shown 2+ refreshes late  touch shown');
+  console.log('profile          frames/s  work median  work p99  shown 2+ refreshes late  touch shown' +
+              '  recording\'s frames/s  a refresh later than the recording');
   for (const name of Object.keys(PROFILES)) {
     const r = await frames(browser, server.url, name);
     console.log(`${name.padEnd(16)} ${f2(r.fps).padStart(8)}  ${f2(r.median).padStart(8)} ms` +
-                `  ${f2(r.p99).padStart(5)} ms  ${String(r.late).padStart(23)}  ${r.touch}`);
+                `  ${f2(r.p99).padStart(5)} ms  ${String(r.late).padStart(23)}  ` +
+                `${String(r.touch).padEnd(11)}  ${f2(r.recordedFps).padStart(20)}  ` +
+                `${String(r.heldUp).padStart(33)}`);
   }
   if (!framesOnly) await theRest();
 } finally {

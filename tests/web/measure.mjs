@@ -18,6 +18,7 @@ import zlib from 'node:zlib';
 import {fileURLToPath} from 'node:url';
 
 import {launch} from './browser.mjs';
+import {LATE_MS, latenessAgainst, recordedLags} from './recording_pace.mjs';
 import {serve} from './server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -94,15 +95,13 @@ async function frameWork(browser, url, display) {
   console.log(`showing the frame (upload): median ${f2(median(got.present))} ms, ` +
               `max ${f2(Math.max(...got.present))} ms`);
   console.log(histogram(work));
-  // A frame shown a whole animation frame (17 ms) or more later than the
+  // A frame shown a whole animation frame or more later than the
   // recording's pace asks (the lag before each frame): the browser's main
   // thread was busy with something else when it was due, the page's own
-  // tasks or a garbage collection. Less than that is the pace falling
-  // between two of the screen's refreshes.
+  // tasks or a garbage collection.
   if (got.at) {  // a page that tells when each frame was shown
-    const lateness =
-        got.at.slice(1).map((t, i) => t - got.at[i] - (recordedLags.get(i + 2) ?? 0));
-    const late = lateness.filter((v) => v > 17);
+    const lateness = latenessAgainst(lags, got.at, 1);
+    const late = lateness.filter((v) => v > LATE_MS);
     const worst = Math.max(...lateness);
     console.log(`frames shown a refresh (17 ms) late or more: ${late.length}; ` +
                 `the latest ${f2(worst)} ms ` +
@@ -143,12 +142,7 @@ async function programSize() {
 }
 
 const keys = await fs.readFile(path.join(repo, 'tests/recordings/level1.keys'));
-// "N lag L": frame N comes L ms after the one before it.
-const recordedLags = new Map();
-for (const line of keys.toString().split('\n')) {
-  const lag = /^(\d+) lag (\d+)$/.exec(line.trim());
-  if (lag) recordedLags.set(Number(lag[1]), Number(lag[2]));
-}
+const lags = recordedLags(keys.toString());
 const server = await serve(root, {'/level1.keys': keys});
 const browser = await launch();
 try {
