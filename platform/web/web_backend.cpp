@@ -273,8 +273,9 @@ Clock& WebClock() {
 // file is read ahead, 0 while there is more to read. A music file is read
 // and checked in one part and handed to the page's audio in the next.
 extern "C" EMSCRIPTEN_KEEPALIVE int tessaril_read_ahead_part(const char* fileName) {
-  // A few milliseconds each in a desktop browser.
-  constexpr size_t kPixelBytesPerPart = size_t(1) << 20;
+  // A few milliseconds each in a desktop browser, under 20 with its CPU
+  // slowed six times (a megabyte of pictures took up to 40).
+  constexpr size_t kPixelBytesPerPart = size_t(1) << 19;
   constexpr size_t kSampleBytesPerPart = size_t(1) << 19;
   const std::string name = fileName;
   if (name.ends_with(".dxg")) return ReadImageListAheadPart(name, kPixelBytesPerPart) ? 1 : 0;
