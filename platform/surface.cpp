@@ -61,6 +61,66 @@ inline void CopyRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
   CopyOpaqueRow(d, s, n);
 }
 
+// A blit by alpha runs: rows [firstRow, endRow) of the picture, columns
+// [first, last), onto the rows from `to` on, the picture's column 0 at x.
+struct RunRows {
+  uint32_t* to;
+  int toStride;
+  const uint32_t* src;
+  int srcStride;
+  const AlphaRuns* runs;
+  int x, firstRow, endRow, first, last;
+};
+
+struct NarrowKernels {
+  static void copy(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+    CopyOpaqueRow(d, s, n);
+  }
+  static void blend(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+    BlendRow(d, s, n);
+  }
+};
+
+// Every kernel inlined into the loop over the runs: a sparse picture (a
+// starfield) has a run of a few pixels for every row or two.
+template <class Kernels>
+[[gnu::always_inline]] inline void DrawRunRows(const RunRows& job) {
+  const AlphaRuns& runs = *job.runs;
+  const uint32_t* packed = runs.Packed();
+  const int first = job.first, last = job.last;
+  uint32_t* d = job.to + job.x;
+  for (int sy = job.firstRow; sy < job.endRow; ++sy, d += job.toStride) {
+    const uint32_t* s = packed ? packed : job.src + size_t(sy) * job.srcStride;
+    const AlphaRuns::Run* const end = runs.RowEnd(sy);
+    for (const AlphaRuns::Run* r = runs.RowBegin(sy); r != end; ++r) {
+      if (r->start >= last) break;
+      const int a = std::max(r->start, first), b = std::min(r->start + r->length, last);
+      if (a >= b) continue;
+      const uint32_t* from = packed ? s + r->packedAt + (a - r->start) : s + a;
+      if (r->kind == AlphaRuns::Kind::Opaque)
+        Kernels::copy(d + a, from, b - a);
+      else
+        Kernels::blend(d + a, from, b - a);
+    }
+  }
+}
+
+#ifdef TESSARIL_WIDE_BLEND
+struct WideKernels {
+  __attribute__((target("avx2"))) static void copy(uint32_t* __restrict d,
+                                                   const uint32_t* __restrict s, int n) {
+    blend::CopyOpaqueRowWide(d, s, n);
+  }
+  __attribute__((target("avx2"))) static void blend(uint32_t* __restrict d,
+                                                    const uint32_t* __restrict s, int n) {
+    blend::BlendRowWide(d, s, n);
+  }
+};
+__attribute__((target("avx2"))) void DrawRunRowsWide(const RunRows& job) {
+  DrawRunRows<WideKernels>(job);
+}
+#endif
+
 }  // namespace
 
 TSurface::TSurface(int width, int height)
@@ -156,24 +216,14 @@ void TSurface::BlendAlpha(int x, int y, const uint32_t* src, int srcStride, cons
     fillPending_ = false;  // every pixel is overwritten
   else
     settle();
-  const int first = x0 - x, last = x1 - x;  // visible source columns
-  const uint32_t* packed = runs.Packed();
-  const bool wide = WideBlend();
-  for (int dy = y0; dy < y1; ++dy) {
-    const int sy = dy - y;
-    const uint32_t* s = src + size_t(sy) * srcStride;
-    uint32_t* d = row(dy);
-    for (const AlphaRuns::Run* r = runs.RowBegin(sy); r != runs.RowEnd(sy); ++r) {
-      if (r->start >= last) break;
-      const int a = std::max(r->start, first), b = std::min(r->start + r->length, last);
-      if (a >= b) continue;
-      const uint32_t* from = packed ? packed + r->packedAt + (a - r->start) : s + a;
-      if (r->kind == AlphaRuns::Kind::Opaque)
-        CopyRun(d + (x + a), from, b - a, wide);
-      else
-        BlendRun(d + (x + a), from, b - a, wide);
-    }
+  const RunRows rows{row(y0), width_, src, srcStride, &runs, x, y0 - y, y1 - y, x0 - x, x1 - x};
+#ifdef TESSARIL_WIDE_BLEND
+  if (WideBlend()) {
+    DrawRunRowsWide(rows);
+    return;
   }
+#endif
+  DrawRunRows<NarrowKernels>(rows);
 }
 
 void TSurface::BlendMask(int x, int y, const uint8_t* coverage, int w, int h, uint32_t rgb) {
