@@ -72,15 +72,20 @@ inline void BlendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n
 bool HasWideBlend();
 bool AllowWideBlend(bool allowed);  // returns the previous setting
 
-// BlendWide on four pixels a lane: the same formula, twice as wide.
+// BlendWide on four pixels a lane, in fewer steps: the alpha spread by one
+// byte shuffle, and x / 255 rounded as (x + 127) * 0x8081 >> 23, which is
+// the same to the bit for every x up to 255 * 255. The alpha channel comes
+// out as a * a / 255 and is cleared after packing.
 __attribute__((target("avx2"))) inline __m256i BlendWide8(__m256i s, __m256i d) {
-  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-  const __m256i colour = _mm256_and_si256(s, _mm256_set1_epi64x(0x0000FFFFFFFFFFFFLL));
-  const __m256i na = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+  const __m256i spread =
+      _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1, 6, -1, 6, -1, 6,
+                       -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
+  const __m256i a = _mm256_shuffle_epi8(s, spread);
+  const __m256i na = _mm256_xor_si256(a, _mm256_set1_epi16(255));
   const __m256i x =
-      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(colour, a), _mm256_mullo_epi16(d, na)),
-                       _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, na)),
+                       _mm256_set1_epi16(127));
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(int16_t(0x8081))), 7);
 }
 
 // BlendRow eight pixels at a time; the rest as BlendRow does it.
@@ -88,16 +93,19 @@ __attribute__((target("avx2"))) inline void BlendRowWide(uint32_t* __restrict d,
                                                          const uint32_t* __restrict s, int n) {
   int i = 0;
   const __m256i zero = _mm256_setzero_si256();
+  const __m256i colour = _mm256_set1_epi32(0xFFFFFF);
   for (; i + 8 <= n; i += 8) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
     // Unpacked and packed again within each 128-bit lane: the order holds.
     const __m256i lo = BlendWide8(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero));
     const __m256i hi = BlendWide8(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                        _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour));
   }
   BlendRow(d + i, s + i, n - i);
 }
+
 // CopyOpaqueRow 32 bytes a store, four stores a step: the copy of an opaque
 // layer streams from the outer caches, which give more to wider loads.
 __attribute__((target("avx2"))) inline void CopyOpaqueRowWide(uint32_t* __restrict d,
