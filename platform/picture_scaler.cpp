@@ -30,12 +30,17 @@ inline uint32_t MixPixels(uint32_t a, uint32_t b, int weight) {
 }
 
 #ifdef TESSARIL_WIDE_KERNELS
-// Tests and benchmarks may ask for SSE2 alone, to compare.
-bool wideKernelsAllowed = true;
+// Tests and benchmarks may ask for narrower kernels, to compare.
+PictureScaler::Kernels widestAllowed = PictureScaler::Kernels::Avx512;
 
 bool HasWideKernels() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has && wideKernelsAllowed;
+  return has && widestAllowed != PictureScaler::Kernels::Sse2;
+}
+
+bool HasWidestKernels() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has && widestAllowed == PictureScaler::Kernels::Avx512;
 }
 #endif
 
@@ -169,17 +174,17 @@ __attribute__((target("avx2"))) inline __m256i Flipped(__m256i pixels) {
 // through together: they share the tables' loads. `width` is a multiple of
 // eight.
 template <int Rows>
-__attribute__((target("avx2"))) void StretchRowsWide(const uint32_t* const* rows,
-                                                     const PictureScaler::Tap* columns,
-                                                     const uint16_t* weights,
-                                                     const PictureScaler::Gather& gather, int width,
-                                                     uint32_t* const* out) {
+__attribute__((target("avx2"))) inline void StretchEight(const uint32_t* const* rows,
+                                                         const PictureScaler::Tap* columns,
+                                                         const uint16_t* weights,
+                                                         const PictureScaler::Gather& gather, int x,
+                                                         uint32_t* const* out) {
   // In locals: the stores below may alias anything, the tables' pointers too.
   const int32_t* const bases = gather.base.data();
   const uint8_t *const picksLow = gather.low.data(), *const picksHigh = gather.high.data();
   const uint8_t *const weightsLow = gather.weightLow.data(), *const weightsHigh =
                                                                  gather.weightHigh.data();
-  for (int x = 0; x < width; x += 8) {
+  {
     const int group = x / 4;
     const int first = bases[group], second = bases[group + 1];
     if (first < 0 || second < 0) {
@@ -190,7 +195,7 @@ __attribute__((target("avx2"))) void StretchRowsWide(const uint32_t* const* rows
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out[r] + x + 4),
                          StretchFour(rows[r], columns, weights, x + 4));
       }
-      continue;
+      return;
     }
     // Pixels 0 and 1 with 4 and 5 (one per half), 2 and 3 with 6 and 7:
     // packed together, the eight come out in order.
@@ -211,6 +216,81 @@ __attribute__((target("avx2"))) void StretchRowsWide(const uint32_t* const* rows
           reinterpret_cast<__m256i*>(out[r] + x),
           _mm256_packus_epi16(MixPairs(_mm256_shuffle_epi8(source, pickLow), wLow),
                               MixPairs(_mm256_shuffle_epi8(source, pickHigh), wHigh)));
+    }
+  }
+}
+
+// `ahead`: pixels from each row to the one to fetch into the caches while
+// this one is stretched, or 0. The picture was composed a frame ago and
+// has mostly left the caches; the processor's own prefetching does not
+// look far enough ahead for rows taken two by two.
+template <int Rows>
+__attribute__((target("avx2"))) void StretchRowsWide(const uint32_t* const* rows,
+                                                     const PictureScaler::Tap* columns,
+                                                     const uint16_t* weights,
+                                                     const PictureScaler::Gather& gather, int width,
+                                                     uint32_t* const* out, ptrdiff_t ahead) {
+  const int32_t* const bases = gather.base.data();
+  for (int x = 0; x < width; x += 8) {
+    const int last = bases[x / 4 + 1];
+    if (ahead && last >= 0)
+      for (int r = 0; r < Rows; ++r)
+        _mm_prefetch(reinterpret_cast<const char*>(rows[r] + ahead + last), _MM_HINT_T0);
+    StretchEight<Rows>(rows, columns, weights, gather, x, out);
+  }
+}
+
+// The same with AVX-512, sixteen output pixels at a time: four groups of
+// four, each 128-bit lane one group with its own source pixels, so that the
+// AVX2 kernel's tables serve as they are. `width` is a multiple of sixteen.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i MixPairs512(__m512i flippedPairs,
+                                                                       __m512i weights) {
+  const __m512i unflipAndRound = _mm512_set1_epi16(int16_t(128 * 256 + 128));
+  return _mm512_srli_epi16(
+      _mm512_add_epi16(_mm512_maddubs_epi16(weights, flippedPairs), unflipAndRound), 8);
+}
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i Flipped512(__m512i pixels) {
+  return _mm512_xor_si512(pixels, _mm512_set1_epi8(char(0x80)));
+}
+
+template <int Rows>
+__attribute__((target("avx512f,avx512bw"))) void StretchRowsWidest(
+    const uint32_t* const* rows, const PictureScaler::Tap* columns, const uint16_t* weights,
+    const PictureScaler::Gather& gather, int width, uint32_t* const* out, ptrdiff_t ahead) {
+  const int32_t* const bases = gather.base.data();
+  const uint8_t *const picksLow = gather.low.data(), *const picksHigh = gather.high.data();
+  const uint8_t *const weightsLow = gather.weightLow.data(), *const weightsHigh =
+                                                                 gather.weightHigh.data();
+  for (int x = 0; x < width; x += 16) {
+    const int group = x / 4;
+    const int b0 = bases[group], b1 = bases[group + 1], b2 = bases[group + 2],
+              b3 = bases[group + 3];
+    if ((b0 | b1 | b2 | b3) < 0) {
+      StretchEight<Rows>(rows, columns, weights, gather, x, out);
+      StretchEight<Rows>(rows, columns, weights, gather, x + 8, out);
+      continue;
+    }
+    const __m512i pickLow = _mm512_loadu_si512(picksLow + 16 * size_t(group));
+    const __m512i pickHigh = _mm512_loadu_si512(picksHigh + 16 * size_t(group));
+    const __m512i wLow = _mm512_loadu_si512(weightsLow + 16 * size_t(group));
+    const __m512i wHigh = _mm512_loadu_si512(weightsHigh + 16 * size_t(group));
+    for (int r = 0; r < Rows; ++r) {
+      const uint32_t* row = rows[r];
+      if (ahead) _mm_prefetch(reinterpret_cast<const char*>(row + ahead + b3), _MM_HINT_T0);
+      __m512i source =
+          _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + b0)));
+      source = _mm512_inserti32x4(source,
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + b1)), 1);
+      source = _mm512_inserti32x4(source,
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + b2)), 2);
+      source = _mm512_inserti32x4(source,
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + b3)), 3);
+      source = Flipped512(source);
+      _mm512_storeu_si512(
+          out[r] + x,
+          _mm512_packus_epi16(MixPairs512(_mm512_shuffle_epi8(source, pickLow), wLow),
+                              MixPairs512(_mm512_shuffle_epi8(source, pickHigh), wHigh)));
     }
   }
 }
@@ -243,8 +323,43 @@ __attribute__((target("avx2"))) void MixStretchedRowsWide(const uint32_t* a, con
   }
 }
 
+template <int Rows>
+__attribute__((target("avx512f,avx512bw"))) void MixStretchedRowsWidest(
+    const uint32_t* a, const uint32_t* b, const int* weights, int width, uint32_t* const* out,
+    bool streamed) {
+  __m512i w[Rows];
+  for (int r = 0; r < Rows; ++r) {
+    w[r] = _mm512_set1_epi16(int16_t((weights[r] << 8) | (kWeightOne - weights[r])));
+    streamed = streamed && (reinterpret_cast<uintptr_t>(out[r]) & 63) == 0;
+  }
+  for (int x = 0; x < width; x += 16) {
+    const __m512i fa = Flipped512(_mm512_loadu_si512(a + x));
+    const __m512i fb = Flipped512(_mm512_loadu_si512(b + x));
+    const __m512i low = _mm512_unpacklo_epi8(fa, fb), high = _mm512_unpackhi_epi8(fa, fb);
+    for (int r = 0; r < Rows; ++r) {
+      const __m512i mixed = _mm512_packus_epi16(MixPairs512(low, w[r]), MixPairs512(high, w[r]));
+      if (streamed)
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(out[r] + x), mixed);
+      else
+        _mm512_storeu_si512(out[r] + x, mixed);
+    }
+  }
+}
+
 void MixStretchedRowsWide(const uint32_t* a, const uint32_t* b, const int* weights, int rows,
                           int width, uint32_t* const* out, bool streamed) {
+  if (HasWidestKernels() && width % 16 == 0) {
+    switch (rows) {
+      case 1:
+        return MixStretchedRowsWidest<1>(a, b, weights, width, out, streamed);
+      case 2:
+        return MixStretchedRowsWidest<2>(a, b, weights, width, out, streamed);
+      case 3:
+        return MixStretchedRowsWidest<3>(a, b, weights, width, out, streamed);
+      default:
+        return MixStretchedRowsWidest<4>(a, b, weights, width, out, streamed);
+    }
+  }
   switch (rows) {
     case 1:
       return MixStretchedRowsWide<1>(a, b, weights, width, out, streamed);
@@ -261,11 +376,27 @@ void MixStretchedRowsWide(const uint32_t* a, const uint32_t* b, const int* weigh
 }  // namespace
 
 bool PictureScaler::AllowWideKernels(bool allowed) {
+  AllowKernels(allowed ? Kernels::Avx512 : Kernels::Sse2);
 #ifdef TESSARIL_WIDE_KERNELS
-  wideKernelsAllowed = allowed;
   return HasWideKernels() || !allowed;
 #else
   return !allowed;
+#endif
+}
+
+bool PictureScaler::AllowKernels(Kernels widest) {
+#ifdef TESSARIL_WIDE_KERNELS
+  widestAllowed = widest;
+  switch (widest) {
+    case Kernels::Sse2:
+      return true;
+    case Kernels::Avx2:
+      return HasWideKernels();
+    default:
+      return HasWidestKernels();
+  }
+#else
+  return widest == Kernels::Sse2;
 #endif
 }
 
@@ -407,11 +538,18 @@ const uint32_t* PictureScaler::stretchedWide(const Picture& source, int index) {
     const uint32_t* rows[2] = {source.pixels + size_t(index) * source.pitch,
                                source.pixels + size_t(index + 1) * source.pitch};
     uint32_t* out[2] = {stretchedPlace(index), stretchedPlace(index + 1)};
+    const bool widest = HasWidestKernels() && outWidth_ % 16 == 0;
+    // The two rows after these are stretched next.
+    const ptrdiff_t ahead = index + 3 < source.height ? 2 * ptrdiff_t(source.pitch) : 0;
     if (index + 1 < source.height) {
-      StretchRowsWide<2>(rows, columns_.data(), columnWeights_.data(), gather_, outWidth_, out);
+      (widest ? StretchRowsWidest<2> : StretchRowsWide<2>)(rows, columns_.data(),
+                                                           columnWeights_.data(), gather_,
+                                                           outWidth_, out, ahead);
       noteStretched(index + 1);
     } else {
-      StretchRowsWide<1>(rows, columns_.data(), columnWeights_.data(), gather_, outWidth_, out);
+      (widest ? StretchRowsWidest<1> : StretchRowsWide<1>)(rows, columns_.data(),
+                                                           columnWeights_.data(), gather_,
+                                                           outWidth_, out, 0);
     }
     noteStretched(index);
   }
@@ -430,8 +568,8 @@ void PictureScaler::scaleBand(const Picture& source, int width, int height, int 
   if (firstRow < 0 || firstRow >= lastRow || band.width < width) return;
   // A whole picture is far larger than the caches and read next by the
   // window system, not by this process: it is written past them. A band is
-  // small enough to stay.
-  const bool streamed = band.height >= height;
+  // small enough to stay, unless another process reads it.
+  const bool streamed = band.height >= height || band.readElsewhere;
   auto out = [&](int y) { return band.pixels + size_t(y - firstRow) * band.pitch; };
   if (source.width < 2 || source.height < 2) {
     // Nothing to mix: every output pixel takes its nearest source pixel.

@@ -21,6 +21,9 @@ class PictureScaler {
     uint32_t* pixels;
     int width, height;
     int pitch;
+    // Read next by another process (the window system), not by this one:
+    // written past the caches.
+    bool readElsewhere = false;
   };
 
   explicit PictureScaler(ScaleMode mode = ScaleMode::Smooth) : mode_(mode) {}
@@ -50,6 +53,9 @@ class PictureScaler {
   // them, for tests and benchmarks that compare both; true by default.
   // Returns whether the wish can be had here.
   static bool AllowWideKernels(bool allowed);
+  // The same by the widest kind allowed: whether that kind can be had here.
+  enum class Kernels { Sse2, Avx2, Avx512 };
+  static bool AllowKernels(Kernels widest);
 
   // The wide kernel's tables, by four output columns.
   struct Gather {

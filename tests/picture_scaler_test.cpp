@@ -100,6 +100,14 @@ TEST_P(PictureScalerTest, WideKernelsMakeTheSamePicture) {
   const bool wide = PictureScaler::AllowWideKernels(true);
   if (!wide) GTEST_SKIP() << "no wider kernels on this processor";
   EXPECT_EQ(Scaled(source, c.toWidth, c.toHeight, c.mode, c.toPitch).pixels, narrow.pixels);
+  // Each kind of wide kernel alone, where the processor has it.
+  for (const PictureScaler::Kernels kind :
+       {PictureScaler::Kernels::Avx2, PictureScaler::Kernels::Avx512}) {
+    if (!PictureScaler::AllowKernels(kind)) continue;
+    EXPECT_EQ(Scaled(source, c.toWidth, c.toHeight, c.mode, c.toPitch).pixels, narrow.pixels)
+        << "kernels up to " << int(kind);
+  }
+  PictureScaler::AllowWideKernels(true);
 }
 
 // Made a band at a time, as strips for the window system are, with one

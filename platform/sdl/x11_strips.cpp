@@ -283,7 +283,7 @@ bool X11Strips::show(PictureScaler& scaler, const PictureScaler::Picture& pictur
         std::memcpy(strip + size_t(row) * pitch, picture.pixels + size_t(y + row) * picture.pitch,
                     size_t(box.width) * 4);
     } else {
-      scaler.scaleBand(picture, box.width, box.height, y, {strip, box.width, rows, pitch});
+      scaler.scaleBand(picture, box.width, box.height, y, {strip, box.width, rows, pitch, true});
     }
     x.put(x.strips, x.turn, box.x, box.y + y, rows);
     x.turn = (x.turn + 1) % kStrips;
