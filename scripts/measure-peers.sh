@@ -14,6 +14,8 @@
 #
 # Usage: scripts/measure-peers.sh [OPTIONS] [BUILD_DIR [SECONDS]]   (defaults: build, 10)
 #   --rounds N          rounds of both (default 3)
+#   --before DIR        also measure the game built in DIR (an older build, with its data in
+#                       DIR/data) in each round, for figures before and after a change
 #   --screen WxH        the screen's size (default 1920x1080)
 #   --software          set the SDL variables as the tests do (SDL_RENDER_DRIVER=software,
 #                       SDL_FRAMEBUFFER_ACCELERATION=0); without it, a player's environment
@@ -21,15 +23,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rounds=3 screen=1920x1080 software=0 manager=0
+rounds=3 screen=1920x1080 software=0 manager=0 before=""
 positional=()
 while (($#)); do
   case "$1" in
     --rounds) rounds=${2:?--rounds needs a number}; shift 2 ;;
+    --before) before=${2:?--before needs a build directory}; shift 2 ;;
     --screen) screen=${2:?--screen needs WxH}; shift 2 ;;
     --software) software=1; shift ;;
     --window-manager) manager=1; shift ;;
-    -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "measure-peers: unknown option '$1' (try --help)" >&2; exit 2 ;;
     *) positional+=("$1"); shift ;;
   esac
@@ -41,6 +44,7 @@ seconds=${positional[1]:-10}
 game="$build_dir/tessaril"
 peer=/usr/games/kobodl
 [ -x "$game" ] || { echo "measure-peers: no $game; build first (scripts/setup.sh $build_dir)" >&2; exit 1; }
+[ -z "$before" ] || [ -x "$before/tessaril" ] || { echo "measure-peers: no $before/tessaril" >&2; exit 1; }
 if [ ! -x "$peer" ] || ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null ||
   { ((manager)) && ! command -v openbox >/dev/null; }; then
   scripts/setup.sh --for measure --install-only
@@ -100,8 +104,10 @@ stop() {
 }
 
 # Each prints "NAME PIXELS CPU_SECONDS WALL_SECONDS PEAK_KB FPS".
+# round_game [NAME BUILD_DIR]
 round_game() {
-  start "$game" --window --verbose --data "$build_dir/data"
+  local name=${1:-tessaril} dir=${2:-$build_dir}
+  start "$dir/tessaril" --window --verbose --data "$dir/data"
   # The logo and the title's fade; Return on "Start" (again, in case the
   # menu pages were still moving: Return means nothing in play); the fighter
   # flies in.
@@ -115,7 +121,7 @@ round_game() {
   # The game says on leaving how many frames it showed a second.
   local fps
   fps=$(sed -n 's/^tessaril: frames: .* \([0-9.]*\) a second.*/\1/p' "$said" | tail -1)
-  echo "tessaril $((800 * 600)) $figures ${fps:-60}"
+  echo "$name $((800 * 600)) $figures ${fps:-60}"
 }
 
 round_peer() {
@@ -138,6 +144,7 @@ round_peer() {
 results=$(mktemp)
 for round in $(seq "$rounds"); do
   round_game >>"$results"
+  [ -z "$before" ] || round_game before "$before" >>"$results"
   round_peer >>"$results"
 done
 
@@ -148,7 +155,9 @@ awk '{
   printf "%-9s %8.2f %6.1f %10.3f %12.3f %9.1f\n", $1, cpu, $6, ms, ns, $5 / 1024
 }' "$results"
 echo "medians:"
-for name in tessaril kobodl; do
+names=(tessaril)
+[ -z "$before" ] || names+=(before)
+for name in "${names[@]}" kobodl; do
   awk -v n="$name" '$1 == n' "$results" | awk '{
     cpu[NR] = 100 * $3 / $4; ms[NR] = 1000 * $3 / ($4 * $6); ns[NR] = 1e6 * ms[NR] / $2; mb[NR] = $5 / 1024
   }
