@@ -176,7 +176,11 @@ struct Win32Backend::Impl final : PixelLender {
       std::fprintf(stderr, "tessaril: frames: %lld shown, %.1f a second over the last %d s\n",
                    static_cast<long long>(frames.count()), frames.rate(kFrameRateSpanMs),
                    kFrameRateSpanMs / kMsPerSecond);
-    if (window) DestroyWindow(window);
+    // The window is left to the process's end, which takes it away: hiding
+    // or destroying it here makes wine, on an X server without a window
+    // manager, wait 2 s for a withdrawal no manager confirms. Its messages
+    // reach no backend from now on.
+    if (window) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     if (timer) CloseHandle(timer);
   }
 

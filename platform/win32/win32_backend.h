@@ -15,6 +15,7 @@ class Win32Backend : public Backend {
  public:
   // Raises std::runtime_error when the window cannot be made.
   Win32Backend(const std::string& caption, const DesktopWindowOptions& options);
+  // Leaves the window to the end of the process (the program's last step).
   ~Win32Backend() override;
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
