@@ -22,9 +22,15 @@ data="$native_dir/data"
 
 work=$(mktemp -d)
 pids=()
+# Two prefixes, each with its own persistent wineserver: the first screen's,
+# and the one of the screen twice the picture's size (a prefix keeps the
+# monitor of the screen it first met).
+factor=2
+scale_prefix="$work/screen-$factor"
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wine_end
+  (wine_env "$scale_prefix" && wine_end)
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -58,13 +64,66 @@ window_of() {
   return 1
 }
 press() { xdotool key --window "$1" "$2" 2>/dev/null || true; }
+# Waits up to 10 s for the X server on $DISPLAY to answer.
+x_ready() {
+  for _ in $(seq 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Alt+F4 on $window; the game, $game_pid, has 10 s to end (then it is
+# ended); its status in $status.
+close_game() {
+  status=0
+  press "$window" alt+F4
+  for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$game_pid" 2>/dev/null && echo "windows game: the game did not end on Alt+F4" >&2
+  wait "$game_pid" || status=$?
+}
+closes_with_status_0() {  # closes_with_status_0 WHAT: the check that close_game gives 0
+  close_game
+  check "$1 (got $status)" [ "$status" -eq 0 ]
+}
+# The game's trace, written by the game running now.
+trace=""
+# The value that PATTERN ends in, in the trace's frame before the last (the
+# last may be half written).
+traced() { tail -n 2 "$trace" 2>/dev/null | head -n 1 | grep -o "$1" | head -n 1 | sed 's/.*://'; }
+state_soon() {  # state_soon NAME VALUE: waits up to 20 s for the state to be VALUE
+  for _ in $(seq 200); do
+    [ "$(traced "\"$1\":[0-9]*")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  echo "windows game: $1 is $(traced "\"$1\":[0-9]*"), not $2, at $(traced '"frame":[0-9]*')" >&2
+  return 1
+}
+# Waits up to 20 s for the menu's pages to rest (the left one at x 300 or
+# right of it), when the title's menu takes Return.
+menu_rests() {
+  local x=""
+  for _ in $(seq 200); do
+    x=$(traced '"class":"TSeite1","x":[-0-9.e]*' | sed 's/.*"x"://')
+    [ -n "$x" ] && ! above 300 "$x" && return 0
+    sleep 0.1
+  done
+  echo "windows game: the menu's pages did not rest (the left one at x ${x:-none})" >&2
+  return 1
+}
 
 display_number=$((120 + RANDOM % 100))
+scale_display=":$((display_number + 100))"
 export DISPLAY=":$display_number"
 Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
-sleep 1
+Xvfb "$scale_display" -screen 0 "$((800 * factor))x$((600 * factor))x24" -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+x_ready
+# The second prefix boots on its screen meanwhile.
+(wine_env "$scale_prefix" && DISPLAY=$scale_display x_ready && DISPLAY=$scale_display wine_boot) &
+scale_boot=$!
 wine_boot
+wine_stay
 
 for manager in none openbox; do
   if [ "$manager" = openbox ]; then
@@ -73,14 +132,15 @@ for manager in none openbox; do
     manager_pid=$!
     sleep 1
   fi
-  "$wine" "$game" --window --verbose --data "$data" >"$work/out.txt" 2>&1 &
+  trace="$work/trace-$manager.jsonl"
+  "$wine" "$game" --window --verbose --data "$data" --trace "$trace" >"$work/out.txt" 2>&1 &
   game_pid=$!
   window=$(window_of) || { check "$manager: the window opens" false; kill "$game_pid"; continue; }
   # Where the window's picture is: its client area on the screen.
   eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
   area="$X,$Y,800,600"
   check "$manager: the window shows the title" lit_soon "$area" 0.02
-  sleep 6  # the title's fade-in ends; Start is chosen
+  menu_rests || true  # Start is chosen
   press "$window" Return
   check "$manager: Return starts a game (the level fills the window)" lit_soon "$area" 0.8
   press "$window" alt+Return
@@ -99,11 +159,7 @@ for manager in none openbox; do
   # Right of where the 800 x 600 picture ended: lit only when it is scaled.
   check "$manager: a resize while paused: the paused frame, scaled (${WIDTH}x$HEIGHT)" \
     lit_soon "$((X + 850)),$((Y + 100)),$((WIDTH - 900)),$((HEIGHT - 200))" 0.8
-  press "$window" alt+F4
-  status=0
-  for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.25; done
-  wait "$game_pid" || status=$?
-  check "$manager: Alt+F4 ends the game with status 0 (got $status)" [ "$status" -eq 0 ]
+  closes_with_status_0 "$manager: Alt+F4 ends the game with status 0"
   check "$manager: WASAPI opened at 44.1 kHz" grep -q "sound: WASAPI shared, 44100 Hz" "$work/out.txt"
   mixed=$(sed -n 's/.*sound: \([0-9]*\) ms mixed.*/\1/p' "$work/out.txt")
   check "$manager: the sound stream flowed (${mixed:-no} ms mixed)" above "${mixed:-0}" 3000
@@ -118,17 +174,6 @@ pad() {  # pad [BUTTON...]: the pad plugged in, those held; pad unplugged
   if [ "${1:-}" = unplugged ]; then rm -f "$pad_script"; else
     printf '%s\n' "$*" >"$pad_script.new" && mv "$pad_script.new" "$pad_script"
   fi
-}
-# The value that PATTERN ends in, in the trace's frame before the last (the
-# last may be half written).
-traced() { tail -n 2 "$work/trace.jsonl" 2>/dev/null | head -n 1 | grep -o "$1" | head -n 1 | sed 's/.*://'; }
-state_soon() {  # state_soon NAME VALUE: waits up to 20 s for the state to be VALUE
-  for _ in $(seq 80); do
-    [ "$(traced "\"$1\":[0-9]*")" = "$2" ] && return 0
-    sleep 0.25
-  done
-  echo "windows game: $1 is $(traced "\"$1\":[0-9]*"), not $2, at $(traced '"frame":[0-9]*')" >&2
-  return 1
 }
 fighter_y() { traced '"class":"TKampf","x":[-0-9.e]*,"y":[-0-9.e]*' | sed 's/.*"y"://'; }
 in_play=5         # GameScreen: a level is played
@@ -166,13 +211,13 @@ wait "$manager_pid" 2>/dev/null || true
 mkdir -p "$work/with-pad"
 cp "$game" "$win_dir/tests/windows/xinput1_4.dll" "$work/with-pad/"
 pad unplugged
+trace="$work/trace-pad.jsonl"
 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4=n,b" TESSARIL_SCRIPTED_PAD="$pad_script" TESSARIL_NO_WASAPI=1 \
-  "$wine" "$work/with-pad/tessaril.exe" --window --verbose --data "$data" --trace "$work/trace.jsonl" \
+  "$wine" "$work/with-pad/tessaril.exe" --window --verbose --data "$data" --trace "$trace" \
   >"$work/out.txt" 2>&1 &
 game_pid=$!
 if window=$(window_of); then
-  state_soon GameScreen 3 >/dev/null 2>&1 || true
-  sleep 3  # the title's fade-in ends; Start is chosen
+  menu_rests || true  # Start is chosen
   pad
   sleep 1.5  # an empty slot is asked again once a second
   pad b
@@ -209,12 +254,7 @@ if window=$(window_of); then
   wait "$other_pid" 2>/dev/null || true
   click_on "$window"
   sleep 0.5
-  press "$window" alt+F4
-  status=0
-  for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.25; done
-  kill "$game_pid" 2>/dev/null && echo "windows game: the game did not end on Alt+F4" >&2
-  wait "$game_pid" || status=$?
-  check "without WASAPI: the game ends with status 0 (got $status)" [ "$status" -eq 0 ]
+  closes_with_status_0 "without WASAPI: the game ends with status 0"
   check "without WASAPI: waveOut opened at 44.1 kHz" grep -q "sound: waveOut, 44100 Hz" "$work/out.txt"
   mixed=$(sed -n 's/.*sound: \([0-9]*\) ms mixed.*/\1/p' "$work/out.txt")
   check "waveOut's stream flowed (${mixed:-no} ms mixed)" above "${mixed:-0}" 3000
@@ -226,23 +266,21 @@ fi
 # --scale sharp full screen on a screen twice the picture's size: every
 # pixel of the game a block of 2 x 2 the same (over the title's letters,
 # where neighbours differ most); smooth, the blocks blend.
-factor=2
 title_letters="$((250 * factor)),$((20 * factor)),$((300 * factor)),$((80 * factor))"
 uniform() { "$screen" "$work/screen.png" --uniform "$factor" "$title_letters"; }
-export DISPLAY=":$((display_number + 100))"
-Xvfb "$DISPLAY" -screen 0 "$((800 * factor))x$((600 * factor))x24" -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
-# A prefix keeps the monitor of the screen it first met: a new one here.
+export DISPLAY=$scale_display
 wine_end
-wine_env "$work/screen-$factor"
-wine_boot
+wait "$scale_boot" || true
+wine_env "$scale_prefix"
+wine_stay
+in_menu=3  # GameScreen: the title at full strength, with the menu
 for scale in sharp smooth; do
-  "$wine" "$game" --fullscreen --scale "$scale" --data "$data" >"$work/out.txt" 2>&1 &
+  trace="$work/trace-$scale.jsonl"
+  "$wine" "$game" --fullscreen --scale "$scale" --data "$data" --trace "$trace" >"$work/out.txt" 2>&1 &
   game_pid=$!
   window=$(window_of) || { check "--scale $scale: the window opens" false; kill "$game_pid"; continue; }
   check "--scale $scale: the title shows" lit_soon "$title_letters" 0.1
-  sleep 1  # the title's letters are steady
+  state_soon GameScreen "$in_menu" || true  # the title's letters are steady
   share=$(uniform)
   if [ "$scale" = sharp ]; then
     # Once the window covers the screen.
@@ -257,10 +295,7 @@ for scale in sharp smooth; do
     check "--scale smooth: the enlarged pixels blend ($share of the blocks one colour)" \
       not_above "$share" 0.9
   fi
-  press "$window" alt+F4
-  for _ in $(seq 40); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.25; done
-  kill "$game_pid" 2>/dev/null || true
-  wait "$game_pid" || true
+  close_game
 done
 
 # A broken data file: the one line naming it, and status 2.

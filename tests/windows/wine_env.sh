@@ -6,6 +6,7 @@
 #   wine_env WORK [NAME...]  # exports HOME, WINEPREFIX, ... under WORK; NAMEs: more DLLs or
 #                            # programs wine leaves out
 #   wine_boot                # makes the prefix
+#   wine_stay                # keeps the prefix's services running between programs
 #   wine_end                 # ends every process of the prefix, wineserver too
 # "$wine" and "$wineserver" are the programs (WINE and WINESERVER choose others).
 wine=${WINE:-/usr/lib/wine/wine64}
@@ -25,6 +26,15 @@ wine_env() {
 
 wine_boot() {
   "$wine" wineboot --init >/dev/null 2>&1
+}
+
+# Keeps an idle program of the prefix running until wine_end: wine stops the
+# prefix's services when its last program ends, and a program that starts
+# while they stop waits 10 s for COM's RpcSs service (WASAPI needs COM).
+wine_stay() {
+  mkfifo "$WINEPREFIX.idle"
+  "$wine" cmd /q <"$WINEPREFIX.idle" >/dev/null 2>&1 &
+  exec {wine_idle_input}>"$WINEPREFIX.idle"
 }
 
 wine_end() {
