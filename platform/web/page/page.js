@@ -311,14 +311,26 @@
       })();
     },
 
-    // A task of its own: soon when the game waits for the file, else when
-    // the page has time between frames.
+    // A task of its own: at once when the game waits for the file, else
+    // when the page has time between frames.
     afterThis: function(name, run) {
       var waitedFor = readingFirstFiles || name === awaitedMusic;
       if (waitedFor || !window.requestIdleCallback)
-        setTimeout(run, 0);
+        reader.soon(run);
       else
         requestIdleCallback(run, {timeout: 1000});
+    },
+
+    // A message to itself: a new task without the 4 ms a timeout set from
+    // a timeout waits after a few in a row.
+    soon: function(run) {
+      if (!reader.channel) {
+        reader.channel = new MessageChannel();
+        reader.channel.port1.onmessage = function() { reader.waiting.shift()(); };
+        reader.waiting = [];
+      }
+      reader.waiting.push(run);
+      reader.channel.port2.postMessage(0);
     },
   };
   var readingFirstFiles = false;
