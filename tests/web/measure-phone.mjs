@@ -31,6 +31,7 @@ const SLOW_NETWORK = {latencyMs: 300, bitsPerSecond: 1.5e6};
 // first two data files.
 const FIRST_FRAME_FILES = ['index.html', 'page.js', 'touch.js', 'tessaril.js', 'tessaril.wasm',
                            'Sound.dxw', 'Grafik.dxg', 'LiberationSans-Regular.ttf'];
+const MUSIC_FILES = ['Musik1.dxw', 'ShopMusik.dxw', 'Musik2.dxw', 'Musik3.dxw', 'EndMusik.dxw'];
 
 const PHONE = {
   viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
@@ -163,10 +164,15 @@ async function slowNetwork(browser, url) {
   await tab.goto(url);
   await tab.waitForFunction(() => window.tessaril.frames > 0, {timeout: 300000, polling: 200});
   const firstFrameMs = await tab.evaluate(() => window.tessaril.firstFrameMs);
+  // Until the last music file has come and been read ahead, and a few
+  // seconds more.
+  await tab.waitForFunction((names) => names.every((name) => window.tessaril.readIn[name]),
+                            {timeout: 300000, polling: 500}, MUSIC_FILES);
+  const allReadMs = await tab.evaluate(() => performance.now());
   await new Promise((resolve) => setTimeout(resolve, 5000));
   const longest = await tab.evaluate(() => Math.max(0, ...window.longTasks));
   await fresh.close();
-  return {firstFrameMs, bytesMs: (bytes / bytesPerSecond) * 1000, bytes, longest};
+  return {firstFrameMs, bytesMs: (bytes / bytesPerSecond) * 1000, bytes, longest, allReadMs};
 }
 
 async function theRest() {
@@ -180,7 +186,8 @@ async function theRest() {
   console.log(`\n== ${SLOW_NETWORK.bitsPerSecond / 1e6} Mbit/s, ${SLOW_NETWORK.latencyMs} ms latency`);
   console.log(`first frame ${f2(slow.firstFrameMs)} ms; its ${slow.bytes} bytes take ` +
               `${f2(slow.bytesMs)} ms at that rate: ${f2(slow.firstFrameMs / slow.bytesMs)}x; ` +
-              `the longest task ${f2(slow.longest)} ms`);
+              `the longest task until the music has come and been read (at ` +
+              `${f2(slow.allReadMs)} ms) ${f2(slow.longest)} ms`);
 }
 
 const keys = await fs.readFile(path.join(repoDir, 'tests/recordings/level1.keys'));
