@@ -386,11 +386,15 @@ void Win32Backend::present(TSurface& backBuffer) {
   if (backBuffer.Width() != kPictureWidth || backBuffer.Height() != kPictureHeight) return;
   if (d.borrower != &backBuffer) {
     // A back buffer composing in memory of its own: its frame copied this
-    // once, and from now on composed into the picture.
+    // once, and from now on composed into the picture. Its own memory is
+    // handed over and freed here, not kept beside the picture.
     if (d.borrower) d.borrower->ComposeIntoOwnMemory();
-    std::memcpy(d.picture.pixels(), backBuffer.Pixels(),
-                size_t(kPictureWidth) * kPictureHeight * sizeof(uint32_t));
-    backBuffer.ComposeInto(d.picture.pixels(), &d);
+    constexpr size_t kBytes = size_t(kPictureWidth) * kPictureHeight * sizeof(uint32_t);
+    // Memory another display lent stays where it is; the surface's own goes.
+    if (backBuffer.ComposesIntoLentMemory())
+      std::memcpy(d.picture.pixels(), backBuffer.Pixels(), kBytes);
+    const std::vector<uint32_t> own = backBuffer.ComposeIntoInExchange(d.picture.pixels(), &d);
+    if (!own.empty()) std::memcpy(d.picture.pixels(), own.data(), kBytes);
     d.borrower = &backBuffer;
   }
   d.havePicture = true;

@@ -59,16 +59,23 @@ done
 [ -n "$server_pid" ] || { echo "measure-play: no wineserver of this prefix" >&2; exit 1; }
 ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 sleep 7
-for _ in 1 2 3; do xdotool key --window "$window" Return; sleep 1; done
+# Wine may make the game's X window anew while it opens: found again for
+# every key.
+keys() {
+  local found
+  found=$(xdotool search --name "^Veltrane 2 - Tessaril$" 2>/dev/null | tail -1) || true
+  xdotool "$1" --window "${found:-$window}" "$2" 2>/dev/null || true
+}
+for _ in 1 2 3; do keys key Return; sleep 1; done
 sleep 1
-xdotool keydown --window "$window" space
+keys keydown space
 g0=$(ticks "$game_pid") s0=$(ticks "$server_pid") t0=$(date +%s%N)
 sleep "$seconds"
 g1=$(ticks "$game_pid") s1=$(ticks "$server_pid") t1=$(date +%s%N)
-xdotool keyup --window "$window" space
+keys keyup space
 hwm=$(awk '/^VmHWM/ {print $2, $3}' "/proc/$game_pid/status")
 ((shares)) && cp "/proc/$game_pid/smaps" "$work/smaps"
-xdotool key --window "$window" alt+F4
+keys key alt+F4
 for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 game_pid=""
 frames=$(sed -n 's/^tessaril: frames: //p' "$work/said" | tail -1)
