@@ -1,5 +1,6 @@
 #include "platform/pad_keys.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -38,6 +39,17 @@ struct Lean {
 };
 
 }  // namespace
+
+double LeanOf(AxisReading reading) {
+  // The side the reading is on, of the end on that side; a reading past an
+  // end counts as that end.
+  const auto towards = [&](int32_t end) {
+    return end != 0 && (reading.value < 0) == (end < 0) && reading.value != 0
+               ? std::min(double(reading.value) / end, 1.0)
+               : 0.0;
+  };
+  return towards(reading.rightEnd) - towards(reading.leftEnd);
+}
 
 void PadKeys::button(int32_t pad, PadButton button, bool down, const FormEvents& events) {
   const KeyHolders::Source source{pad, int32_t(button)};

@@ -23,9 +23,6 @@ constexpr SdlButton kSdlButtons[] = {
     {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
 };
 
-// An axis's full deflection one way.
-constexpr double kAxisFull = 32767.0;
-
 }  // namespace
 
 SdlPads::SdlPads() {
@@ -92,8 +89,9 @@ void SdlPads::button(const SDL_ControllerButtonEvent& e, KeyHolders& holders,
 void SdlPads::axis(const SDL_ControllerAxisEvent& e, KeyHolders& holders,
                    const FormEvents& events) {
   if (!pads_.count(e.which)) return;
+  const AxisReading reading{e.value, kAxisLowest, kAxisHighest};
   if (e.axis == SDL_CONTROLLER_AXIS_LEFTX)
-    PadKeys(holders).stick(e.which, PadAxis::LeftX, e.value / kAxisFull, events);
+    PadKeys(holders).stick(e.which, PadAxis::LeftX, reading, events);
   else if (e.axis == SDL_CONTROLLER_AXIS_LEFTY)
-    PadKeys(holders).stick(e.which, PadAxis::LeftY, e.value / kAxisFull, events);
+    PadKeys(holders).stick(e.which, PadAxis::LeftY, reading, events);
 }

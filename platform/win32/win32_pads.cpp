@@ -15,7 +15,6 @@ constexpr int kPads = XUSER_MAX_COUNT;
 // A pad that is not there costs XInputGetState a long wait on some systems:
 // empty slots are asked again only this often.
 constexpr DWORD kEmptySlotRetryMs = 1000;
-constexpr double kStickRange = 32768.0;
 
 struct ButtonBit {
   WORD mask;
@@ -80,11 +79,13 @@ void Win32Pads::poll(const FormEvents& events) {
     for (const ButtonBit& b : kButtons)
       if ((current.wButtons & b.mask) != (slot.last.wButtons & b.mask))
         d.keys.button(pad, b.button, (current.wButtons & b.mask) != 0, events);
-    // XInput's stick is up for positive Y; PadKeys leans down for positive.
+    // XInput's stick is up for positive Y.
     if (current.sThumbLX != slot.last.sThumbLX)
-      d.keys.stick(pad, PadAxis::LeftX, current.sThumbLX / kStickRange, events);
+      d.keys.stick(pad, PadAxis::LeftX, AxisReading{current.sThumbLX, kAxisLowest, kAxisHighest},
+                   events);
     if (current.sThumbLY != slot.last.sThumbLY)
-      d.keys.stick(pad, PadAxis::LeftY, -current.sThumbLY / kStickRange, events);
+      d.keys.stick(pad, PadAxis::LeftY, AxisReading{current.sThumbLY, kAxisHighest, kAxisLowest},
+                   events);
     slot.last = current;
   }
 }
