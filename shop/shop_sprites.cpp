@@ -205,8 +205,9 @@ void TBuy::Purchase() {
   if (Fighter().Money > shop.ItemCost) {
     const ShopWare* ware = WareOffered(shop.ShopMessage);
     if (ware && BelowMaximum(*ware)) {
-      FighterRoom::Pay(shop.ItemCost);
-      ware->setValue(ShopSale(), ware->value() + ware->step);
+      const ShopSale sale{};
+      FighterRoom::Pay(sale, shop.ItemCost);
+      ware->setValue(sale, ware->value() + ware->step);
       if (AtMaximum(*ware)) shop.ShopMessage = ShopMessages::Maxed;
     }
   } else if (Fighter().Money < shop.ItemCost) {

@@ -1,7 +1,7 @@
 # Compiles the small files of tests/fixtures/state_owner on their own: reading
 # a room's state through its view compiles, writing into it from outside its
 # owner does not, for the reason the case names; nor does equipping the fighter
-# outside the shop's sales.
+# or taking its money, outside the shop's sales.
 #   CXX: the compiler; SOURCE_ROOT: the repository; FIXTURE: the files
 cmake_minimum_required(VERSION 3.25)
 set(cases
@@ -19,6 +19,7 @@ set(cases
   "equips_a_game_and_a_level.cpp!0!"
   "equips_outside_the_shop.cpp!1!is private|a private constructor"
   "forges_a_sale.cpp!1!is private|a private constructor"
+  "pays_outside_the_shop.cpp!1!is private|a private constructor"
   "equips_without_a_sale.cpp!1!no matching function|too few arguments")
 set(failures 0)
 foreach(case IN LISTS cases)

@@ -14,6 +14,6 @@ void FighterRoom::Earn(int64_t amount) {
   state_.Money = ClampedSum(state_.Money, amount);
 }
 
-void FighterRoom::Pay(int32_t price) {
+void FighterRoom::Pay(ShopSale, int32_t price) {
   state_.Money = ClampedSum(state_.Money, -int64_t(price));
 }

@@ -75,7 +75,8 @@ class FighterRoom {
   }
   // Money stays at the ends of int32 as every sum of game values does.
   static void Earn(int64_t amount);
-  static void Pay(int32_t price);
+  // Money goes only on a sale.
+  static void Pay(ShopSale, int32_t price);
 
   // What the shop sells, for a sale's key alone.
   static void EquipMiniGun(ShopSale, uint8_t level) { state_.MiniGunLevel = level; }
