@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -229,7 +230,7 @@ __attribute__((target("avx2"))) void StretchRowsWide(const uint32_t* const* rows
                                                      const PictureScaler::Tap* columns,
                                                      const uint16_t* weights,
                                                      const PictureScaler::Gather& gather, int width,
-                                                     uint32_t* const* out, ptrdiff_t ahead) {
+                                                     uint32_t* const* out, std::ptrdiff_t ahead) {
   const int32_t* const bases = gather.base.data();
   for (int x = 0; x < width; x += 8) {
     const int last = bases[x / 4 + 1];
@@ -257,7 +258,7 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i Flipped512(__m512i pi
 template <int Rows>
 __attribute__((target("avx512f,avx512bw"))) void StretchRowsWidest(
     const uint32_t* const* rows, const PictureScaler::Tap* columns, const uint16_t* weights,
-    const PictureScaler::Gather& gather, int width, uint32_t* const* out, ptrdiff_t ahead) {
+    const PictureScaler::Gather& gather, int width, uint32_t* const* out, std::ptrdiff_t ahead) {
   const int32_t* const bases = gather.base.data();
   const uint8_t *const picksLow = gather.low.data(), *const picksHigh = gather.high.data();
   const uint8_t *const weightsLow = gather.weightLow.data(), *const weightsHigh =
@@ -540,7 +541,7 @@ const uint32_t* PictureScaler::stretchedWide(const Picture& source, int index) {
     uint32_t* out[2] = {stretchedPlace(index), stretchedPlace(index + 1)};
     const bool widest = HasWidestKernels() && outWidth_ % 16 == 0;
     // The two rows after these are stretched next.
-    const ptrdiff_t ahead = index + 3 < source.height ? 2 * ptrdiff_t(source.pitch) : 0;
+    const std::ptrdiff_t ahead = index + 3 < source.height ? 2 * std::ptrdiff_t(source.pitch) : 0;
     if (index + 1 < source.height) {
       (widest ? StretchRowsWidest<2> : StretchRowsWide<2>)(rows, columns_.data(),
                                                            columnWeights_.data(), gather_,

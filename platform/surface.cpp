@@ -49,18 +49,6 @@ inline void BlendRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n
   BlendRow(d, s, n);
 }
 
-// Opaque pixels copied by the widest kernel there is.
-inline void CopyRun(uint32_t* __restrict d, const uint32_t* __restrict s, int n, bool wide) {
-#ifdef TESSARIL_WIDE_BLEND
-  if (wide) {
-    blend::CopyOpaqueRowWide(d, s, n);
-    return;
-  }
-#endif
-  (void)wide;
-  CopyOpaqueRow(d, s, n);
-}
-
 // A blit by alpha runs: rows [firstRow, endRow) of the picture, columns
 // [first, last), onto the rows from `to` on, the picture's column 0 at x.
 struct RunRows {
