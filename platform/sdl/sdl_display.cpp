@@ -545,7 +545,8 @@ void SdlDisplay::presentInStrips(TSurface& backBuffer) {
   backBuffer.Settle();
   const int width = backBuffer.Width(), height = backBuffer.Height();
   const uint32_t* pixels = backBuffer.Pixels();
-  const bool composedShared = borrower_ == &backBuffer && lentMemory_ && lentMemory_ == sharedLent_;
+  const bool composedShared =
+      borrower_ == &backBuffer && lentMemory_ && strips_->holdsPicture(lentMemory_);
   if (!composedShared) {
     // The first frame, or one composed in memory of its own: put where the
     // next ones are composed, this once.
@@ -573,7 +574,6 @@ void SdlDisplay::presentInStrips(TSurface& backBuffer) {
       if (!composedShared) std::copy(pixels, pixels + size_t(width) * height, next);
       borrower_ = &backBuffer;
       lentMemory_ = next;
-      sharedLent_ = next;
       return;
     }
   }

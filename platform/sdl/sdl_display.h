@@ -138,7 +138,6 @@ class SdlDisplay final : public PixelLender {
   // or one of pictures_, if any, and the memory it was lent.
   TSurface* borrower_ = nullptr;
   const void* lentMemory_ = nullptr;
-  const void* sharedLent_ = nullptr;  // the last memory of the strips' lent to it
   // The window surface that the back buffer composes in or the last picture
   // is shown from, and its size; null when neither is so.
   const void* windowPixelsInUse_ = nullptr;

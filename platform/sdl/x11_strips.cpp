@@ -95,6 +95,12 @@ struct X11Strips::Impl {
   // Pictures of the window's size composed where they are shown.
   SharedImage whole;
   int wholeShown = -1;  // which one holds the picture show() showed last
+  // Which of `whole`'s pictures `memory` is, or -1.
+  int wholePicture(const void* memory) const {
+    for (int i = 0; i < kStrips && whole.image; ++i)
+      if (memory == whole.picture(i)) return i;
+    return -1;
+  }
   // Puts asked for and those the X server said it copied out.
   uint64_t issued = 0, completed = 0;
   int barsWidth = 0, barsHeight = 0;
@@ -241,11 +247,10 @@ bool X11Strips::show(PictureScaler& scaler, const PictureScaler::Picture& pictur
   if (box.width <= 0 || box.height <= 0) return true;
   const bool sameSize = box.width == picture.width && box.height == picture.height;
   // One of the pictures composed in shared memory, if it is one.
-  int whole = -1;
-  for (int i = 0; i < kStrips && x.whole.image; ++i)
-    if (picture.pixels == x.whole.picture(i) && picture.width == x.whole.width &&
-        picture.height == x.whole.rows && picture.pitch == picture.width)
-      whole = i;
+  int whole = x.wholePicture(picture.pixels);
+  if (picture.width != x.whole.width || picture.height != x.whole.rows ||
+      picture.pitch != picture.width)
+    whole = -1;
   if (!sameSize || whole < 0) {
     if (!x.makeStrips(box.width)) return false;
   }
@@ -301,6 +306,10 @@ uint32_t* X11Strips::pictureToCompose(int width, int height) {
   const int index = x.wholeShown == 0 ? 1 : 0;
   x.awaitCompletion(x.whole.put[index]);
   return x.whole.picture(index);
+}
+
+bool X11Strips::holdsPicture(const void* memory) const {
+  return impl_->wholePicture(memory) >= 0;
 }
 
 void X11Strips::showBlack(int windowWidth, int windowHeight) {

@@ -36,6 +36,8 @@ class X11Strips {
   // does not hold the picture show() showed last, once the X server has
   // copied it out. Null where the X server takes no more shared memory.
   uint32_t* pictureToCompose(int width, int height);
+  // Whether `memory` is one of the pictures pictureToCompose() hands out.
+  bool holdsPicture(const void* memory) const;
   // The whole window black.
   void showBlack(int windowWidth, int windowHeight);
   // Returns once the X server has done everything asked of it so far: what
